@@ -1,0 +1,46 @@
+// The one seam between the tool and the machine it runs on. Every file and
+// console access goes through a Host; one backend file per host implements
+// it, and tests substitute an in-memory one.
+#ifndef CMD2SCR_TEXTIO_HOST_H_
+#define CMD2SCR_TEXTIO_HOST_H_
+
+typedef int HostHandle;
+const HostHandle kNoHandle = -1;
+
+class Host {
+ public:
+  // Opens an existing file for reading. Gives kNoHandle when the file is
+  // missing, the name is invalid, the host refuses, or the name is a
+  // directory.
+  virtual HostHandle open_existing(const char* name) = 0;
+
+  // Creates a file, or cuts an existing one to length zero, for writing.
+  // Gives kNoHandle when that is not possible (a directory, a missing
+  // parent directory, a read-only file, an empty name).
+  virtual HostHandle create_truncate(const char* name) = 0;
+
+  // Reads up to `capacity` bytes. Gives the count read, 0 at the end of the
+  // file, or -1 on a read error.
+  virtual int read_bytes(HostHandle handle, char* buffer, int capacity) = 0;
+
+  // Writes all `count` bytes. Gives 0 when the host took them all, else -1.
+  virtual int write_bytes(HostHandle handle, const char* bytes, int count) = 0;
+
+  // Releases the handle. Gives 0, or -1 when the host reports a failure.
+  virtual int close_handle(HostHandle handle) = 0;
+
+  // Deletes a file by name. Gives 0, or -1 (missing, read-only, invalid).
+  virtual int delete_name(const char* name) = 0;
+
+  // Gives 1 when both names exist and are one and the same file (links
+  // followed), else 0.
+  virtual int same_file(const char* a, const char* b) = 0;
+
+  // The handle of standard output; it is never closed by the tool.
+  virtual HostHandle console_output() = 0;
+
+ protected:
+  ~Host() {}
+};
+
+#endif  // CMD2SCR_TEXTIO_HOST_H_

@@ -1,0 +1,21 @@
+// Sizes that depend on the host the tool is built for. A build for a small
+// host defines the macros on the compiler's command line.
+#ifndef CMD2SCR_TEXTIO_HOST_LIMITS_H_
+#define CMD2SCR_TEXTIO_HOST_LIMITS_H_
+
+// Longest file name the host accepts, in characters (4095 is the Linux path
+// limit without its terminating zero; a DOS build uses 79).
+#ifndef CMD2SCR_MAX_NAME_LENGTH
+#define CMD2SCR_MAX_NAME_LENGTH 4095
+#endif
+
+// Bytes a stream holds between host reads or writes.
+#ifndef CMD2SCR_STREAM_BUFFER_SIZE
+#define CMD2SCR_STREAM_BUFFER_SIZE 32768
+#endif
+
+const int kMaxNameLength = CMD2SCR_MAX_NAME_LENGTH;
+const int kNameSlotSize = kMaxNameLength + 1;
+const int kStreamBufferSize = CMD2SCR_STREAM_BUFFER_SIZE;
+
+#endif  // CMD2SCR_TEXTIO_HOST_LIMITS_H_

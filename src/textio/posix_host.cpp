@@ -1,0 +1,74 @@
+// Every system call of the tool on a POSIX host, each one checked.
+#include "textio/posix_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+HostHandle PosixHost::open_existing(const char* name) {
+  int fd;
+  do {
+    fd = open(name, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return kNoHandle;
+  // open() accepts a directory for reading; the tool reads only files.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
+HostHandle PosixHost::create_truncate(const char* name) {
+  int fd;
+  do {
+    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoHandle : fd;
+}
+
+int PosixHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
+  ssize_t count;
+  do {
+    count = read(handle, buffer, (size_t)capacity);
+  } while (count < 0 && errno == EINTR);
+  return count < 0 ? -1 : (int)count;
+}
+
+int PosixHost::write_bytes(HostHandle handle, const char* bytes, int count) {
+  while (count > 0) {
+    ssize_t written = write(handle, bytes, (size_t)count);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return -1;
+    bytes += written;
+    count -= (int)written;
+  }
+  return 0;
+}
+
+int PosixHost::close_handle(HostHandle handle) {
+  // A close interrupted by a signal has still released the descriptor on
+  // Linux, so it is not retried; its failure is reported.
+  return close(handle) == 0 ? 0 : -1;
+}
+
+int PosixHost::delete_name(const char* name) {
+  return unlink(name) == 0 ? 0 : -1;
+}
+
+int PosixHost::same_file(const char* a, const char* b) {
+  struct stat info_a;
+  struct stat info_b;
+  if (stat(a, &info_a) != 0 || stat(b, &info_b) != 0)
+    return 0;
+  return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+}
+
+HostHandle PosixHost::console_output() {
+  return STDOUT_FILENO;
+}

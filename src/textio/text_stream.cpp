@@ -1,0 +1,190 @@
+#include "textio/text_stream.h"
+
+#include "textio/text.h"
+
+namespace {
+
+const int kEndOfText = -1;
+const int kReadError = -2;
+const char kEndOfFileMark = 0x1A;
+
+// Makes sure the buffer holds an unread byte. Gives 1, kEndOfText or
+// kReadError.
+int fill_buffer(TextStream& stream) {
+  if (stream.position < stream.filled)
+    return 1;
+  if (stream.failed)
+    return kReadError;
+  if (stream.at_end)
+    return kEndOfText;
+  int count = stream.host->read_bytes(stream.handle, stream.buffer,
+                                      kStreamBufferSize);
+  if (count < 0) {
+    stream.failed = true;
+    return kReadError;
+  }
+  stream.position = 0;
+  stream.filled = count;
+  if (count == 0) {
+    stream.at_end = true;
+    return kEndOfText;
+  }
+  return 1;
+}
+
+// The next byte of the file's text without taking it: 0..255, kEndOfText
+// (the physical end, or a 0x1A, after which nothing more is delivered) or
+// kReadError.
+int peek_byte(TextStream& stream) {
+  int status = fill_buffer(stream);
+  if (status != 1)
+    return status;
+  char byte = stream.buffer[stream.position];
+  if (byte == kEndOfFileMark) {
+    stream.at_end = true;
+    stream.position = stream.filled = 0;
+    return kEndOfText;
+  }
+  return (unsigned char)byte;
+}
+
+void open_stream(TextStream& stream, Host& host, HostHandle handle,
+                 StreamMode mode) {
+  init_stream(stream);
+  stream.host = &host;
+  stream.handle = handle;
+  stream.mode = mode;
+  stream.closes_handle = true;
+}
+
+}  // namespace
+
+void init_stream(TextStream& stream) {
+  stream.host = 0;
+  stream.handle = kNoHandle;
+  stream.mode = kStreamClosed;
+  stream.at_end = false;
+  stream.failed = false;
+  stream.closes_handle = false;
+  stream.position = 0;
+  stream.filled = 0;
+}
+
+bool is_open(const TextStream& stream) {
+  return stream.mode != kStreamClosed;
+}
+
+int open_for_reading(TextStream& stream, Host& host, const char* name) {
+  init_stream(stream);
+  HostHandle handle = host.open_existing(name);
+  if (handle == kNoHandle)
+    return -1;
+  open_stream(stream, host, handle, kStreamReading);
+  return 0;
+}
+
+int open_for_writing(TextStream& stream, Host& host, const char* name) {
+  init_stream(stream);
+  HostHandle handle = host.create_truncate(name);
+  if (handle == kNoHandle)
+    return -1;
+  open_stream(stream, host, handle, kStreamWriting);
+  return 0;
+}
+
+void open_console(TextStream& stream, Host& host) {
+  open_stream(stream, host, host.console_output(), kStreamWriting);
+  stream.closes_handle = false;
+}
+
+int read_line(TextStream& stream, LineBuffer& line) {
+  int count = 0;
+  while (count < kMaxPieceLength) {
+    int byte = peek_byte(stream);
+    if (byte == kReadError)
+      return -1;
+    if (byte == kEndOfText)
+      break;
+    ++stream.position;
+    if (byte == '\r') {
+      // A CR ends a line only together with the LF right behind it, which
+      // may lie in the next buffer; anything else leaves the CR a character.
+      int next = peek_byte(stream);
+      if (next == kReadError)
+        return -1;
+      if (next == '\n') {
+        ++stream.position;
+        byte = '\n';
+      }
+    }
+    line.text[count++] = (char)byte;
+    if (byte == '\n')
+      break;
+  }
+  line.text[count] = 0;
+  line.length = count;
+  return count > 0 ? 1 : 0;
+}
+
+int flush_stream(TextStream& stream) {
+  if (stream.failed)
+    return -1;
+  if (stream.filled > 0) {
+    int status = stream.host->write_bytes(stream.handle, stream.buffer,
+                                          stream.filled);
+    stream.filled = 0;
+    if (status != 0) {
+      stream.failed = true;
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int write_piece(TextStream& stream, const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (stream.filled + 2 > kStreamBufferSize && flush_stream(stream) != 0)
+      return -1;
+    if (bytes[i] == '\n')
+      stream.buffer[stream.filled++] = '\r';
+    stream.buffer[stream.filled++] = bytes[i];
+  }
+  return stream.failed ? -1 : 0;
+}
+
+int write_text(TextStream& stream, const char* text) {
+  return write_piece(stream, text, text_length(text));
+}
+
+int close_file(TextStream& stream) {
+  int status = 0;
+  if (stream.mode == kStreamWriting && flush_stream(stream) != 0)
+    status = -1;
+  if (stream.mode == kStreamReading && stream.failed)
+    status = -1;
+  if (stream.closes_handle && stream.host->close_handle(stream.handle) != 0)
+    status = -1;
+  init_stream(stream);
+  return status;
+}
+
+int delete_file(Host& host, const char* name) {
+  return host.delete_name(name) == 0 ? 0 : -1;
+}
+
+void print_message(TextStream& console, const char* pattern,
+                   const char* text) {
+  // The pattern is written around the text rather than filled into a buffer,
+  // so a name of any length fits.
+  int i = 0;
+  for (; pattern[i] != 0; ++i) {
+    if (pattern[i] == '%' && pattern[i + 1] == 's')
+      break;
+  }
+  write_piece(console, pattern, i);
+  if (pattern[i] != 0) {
+    write_text(console, text);
+    write_text(console, pattern + i + 2);
+  }
+  flush_stream(console);
+}

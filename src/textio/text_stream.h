@@ -1,0 +1,85 @@
+// DOS text files over a Host. On disk a line ends in CR LF and the byte
+// 0x1A ends a file's text; inside the tool a line ends in one line feed and
+// 0x1A is never seen. Reading delivers a file in pieces of at most 127
+// characters; writing turns each line feed into CR LF. Streams are buffered:
+// the host is called once per buffer, not per byte or piece.
+#ifndef CMD2SCR_TEXTIO_TEXT_STREAM_H_
+#define CMD2SCR_TEXTIO_TEXT_STREAM_H_
+
+#include "textio/host.h"
+#include "textio/host_limits.h"
+
+const int kLineBufferSize = 256;
+const int kMaxPieceLength = 127;
+
+// One piece as read_line delivers it: up to 127 characters (a final line
+// feed counted) and a terminating zero. `length` counts every byte delivered,
+// also those behind a zero byte read from the file.
+struct LineBuffer {
+  char text[kLineBufferSize];
+  int length;
+};
+
+enum StreamMode { kStreamClosed, kStreamReading, kStreamWriting };
+
+// One open DOS text file (or standard output). Owned by whoever opened it
+// until close_file.
+struct TextStream {
+  Host* host;
+  HostHandle handle;
+  StreamMode mode;
+  bool at_end;   // reading: the physical end or a 0x1A was met
+  bool failed;   // a host read or write failed; sticky until the close
+  bool closes_handle;  // false for standard output, which stays open
+  int position;  // reading: next byte in `buffer`
+  int filled;    // bytes held in `buffer`
+  char buffer[kStreamBufferSize];
+};
+
+// Puts a stream into the closed state. Every stream starts there.
+void init_stream(TextStream& stream);
+
+// True while the stream is open in either direction.
+bool is_open(const TextStream& stream);
+
+// Opens `name` for reading at its start. Gives 0, or -1 when the file is
+// missing, is a directory or the host refuses it (the stream stays closed).
+int open_for_reading(TextStream& stream, Host& host, const char* name);
+
+// Opens `name` for writing on an empty file: an existing file is cut to
+// length zero at once, a missing one is created. Gives 0 or -1.
+int open_for_writing(TextStream& stream, Host& host, const char* name);
+
+// Opens a writing stream on standard output.
+void open_console(TextStream& stream, Host& host);
+
+// Reads the next piece into `line`: the characters up to and including the
+// next line feed, at most 127 of them, CR LF taken as one line feed. Gives 1
+// with a piece, 0 with nothing stored when no character was left, or -1 when
+// the host reported a read error (the stream's text is then not trusted).
+int read_line(TextStream& stream, LineBuffer& line);
+
+// Writes `length` bytes, each line feed as CR LF. Gives 0 when all went to
+// the stream, -1 when the host has refused a write on this stream (now or
+// before). Text may stay buffered until flush_stream or close_file.
+int write_piece(TextStream& stream, const char* bytes, int length);
+
+// write_piece of a zero-terminated text, without its zero.
+int write_text(TextStream& stream, const char* text);
+
+// Hands held text to the host. Gives 0, or -1 when any write has failed.
+int flush_stream(TextStream& stream);
+
+// Flushes and releases the stream. Gives 0, or -1 when held text failed to
+// reach the file (now or in an earlier write) or the host refused the close.
+// The stream is closed in both cases.
+int close_file(TextStream& stream);
+
+// Deletes a closed file by name. Gives 0, or -1.
+int delete_file(Host& host, const char* name);
+
+// Writes `pattern` to the console stream with "%s" replaced by `text`, adds
+// nothing, and flushes so the message is out at once.
+void print_message(TextStream& console, const char* pattern, const char* text);
+
+#endif  // CMD2SCR_TEXTIO_TEXT_STREAM_H_

@@ -1,0 +1,1 @@
+#include "translate/command_fields.h"

@@ -1,0 +1,100 @@
+#include "memory_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::string MemoryHost::resolve(const std::string& name) const {
+  auto link = links.find(name);
+  return link == links.end() ? name : link->second;
+}
+
+MemoryHost::OpenFile* MemoryHost::find(HostHandle handle) {
+  if (handle < 0 || handle >= (int)open_files_.size() ||
+      !open_files_[handle].open)
+    return nullptr;
+  return &open_files_[handle];
+}
+
+int MemoryHost::open_count() const {
+  return (int)std::count_if(open_files_.begin(), open_files_.end(),
+                            [](const OpenFile& f) { return f.open; });
+}
+
+
+HostHandle MemoryHost::open_existing(const char* name) {
+  calls.push_back(std::string("read ") + name);
+  std::string real = resolve(name);
+  if (refuse_read_open.count(name) || files.find(real) == files.end())
+    return kNoHandle;
+  OpenFile file;
+  file.name = real;
+  file.open = true;
+  open_files_.push_back(file);
+  most_open = std::max(most_open, open_count());
+  return (HostHandle)open_files_.size() - 1;
+}
+
+HostHandle MemoryHost::create_truncate(const char* name) {
+  calls.push_back(std::string("write ") + name);
+  if (refuse_write_open.count(name) || name[0] == 0)
+    return kNoHandle;
+  std::string real = resolve(name);
+  files[real].clear();
+  OpenFile file;
+  file.name = real;
+  file.writing = true;
+  file.open = true;
+  open_files_.push_back(file);
+  most_open = std::max(most_open, open_count());
+  return (HostHandle)open_files_.size() - 1;
+}
+
+int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
+  OpenFile* file = find(handle);
+  if (file == nullptr || file->writing || fail_reads.count(file->name))
+    return -1;
+  const std::string& bytes = files[file->name];
+  size_t left = bytes.size() > file->offset ? bytes.size() - file->offset : 0;
+  size_t count = std::min(left, (size_t)std::min(capacity, read_chunk));
+  std::memcpy(buffer, bytes.data() + file->offset, count);
+  file->offset += count;
+  return (int)count;
+}
+
+int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
+  if (handle == kMemoryConsole) {
+    console.append(bytes, (size_t)count);
+    return 0;
+  }
+  OpenFile* file = find(handle);
+  if (file == nullptr || !file->writing || fail_writes.count(file->name))
+    return -1;
+  files[file->name].append(bytes, (size_t)count);
+  return 0;
+}
+
+int MemoryHost::close_handle(HostHandle handle) {
+  OpenFile* file = find(handle);
+  if (file == nullptr)
+    return -1;
+  file->open = false;
+  calls.push_back("close " + file->name);
+  return fail_closes.count(file->name) ? -1 : 0;
+}
+
+int MemoryHost::delete_name(const char* name) {
+  calls.push_back(std::string("delete ") + name);
+  if (refuse_delete.count(name))
+    return -1;
+  return files.erase(resolve(name)) == 1 ? 0 : -1;
+}
+
+int MemoryHost::same_file(const char* a, const char* b) {
+  std::string real_a = resolve(a);
+  std::string real_b = resolve(b);
+  return files.count(real_a) && files.count(real_b) && real_a == real_b;
+}
+
+HostHandle MemoryHost::console_output() {
+  return kMemoryConsole;
+}

@@ -1,0 +1,63 @@
+// An in-memory Host for tests: files are byte strings held by name, and any
+// host call can be made to fail for a chosen name.
+#ifndef CMD2SCR_TESTS_SUPPORT_MEMORY_HOST_H_
+#define CMD2SCR_TESTS_SUPPORT_MEMORY_HOST_H_
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "textio/host.h"
+
+class MemoryHost : public Host {
+ public:
+  // Files by name; a test reads and sets them directly.
+  std::map<std::string, std::string> files;
+  // Bytes written to standard output.
+  std::string console;
+
+  // Failure injection, by file name.
+  std::set<std::string> refuse_read_open;   // open_existing fails
+  std::set<std::string> refuse_write_open;  // create_truncate fails
+  std::set<std::string> fail_writes;        // write_bytes fails
+  std::set<std::string> fail_closes;        // close_handle fails
+  std::set<std::string> fail_reads;         // read_bytes fails at once
+  std::set<std::string> refuse_delete;      // delete_name fails
+  // Names that are links to another name: same_file follows them.
+  std::map<std::string, std::string> links;
+
+  // Largest count a single read_bytes gives, to exercise buffer seams.
+  int read_chunk = 1 << 20;
+  // Every host call, in order, as "verb name" lines.
+  std::vector<std::string> calls;
+  // Highest number of file handles open at once.
+  int most_open = 0;
+
+  HostHandle open_existing(const char* name) override;
+  HostHandle create_truncate(const char* name) override;
+  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
+  int write_bytes(HostHandle handle, const char* bytes, int count) override;
+  int close_handle(HostHandle handle) override;
+  int delete_name(const char* name) override;
+  int same_file(const char* a, const char* b) override;
+  HostHandle console_output() override;
+
+  int open_count() const;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    bool writing = false;
+    size_t offset = 0;
+    bool open = false;
+  };
+  std::string resolve(const std::string& name) const;
+  OpenFile* find(HostHandle handle);
+  std::vector<OpenFile> open_files_;
+};
+
+// Console handle of MemoryHost.
+const HostHandle kMemoryConsole = 1000;
+
+#endif  // CMD2SCR_TESTS_SUPPORT_MEMORY_HOST_H_
