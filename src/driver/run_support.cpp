@@ -1,0 +1,66 @@
+#include "driver/run_context.h"
+
+#include "textio/text.h"
+
+const char kFileNotFound[] = "file not found .. %s";
+const char kFileWriteError[] = "file write error .. %s";
+const char kFileReadError[] = "file read error .. %s";
+const char kFileUsedTwice[] = "file used twice .. %s";
+const char kFileNameTooLong[] = "file name too long .. %s";
+
+void init_run_context(RunContext& context, Host& host) {
+  context.host = &host;
+  init_command_line(context.command_line);
+  init_stream(context.command);
+  init_stream(context.work);
+  init_stream(context.header);
+  init_stream(context.script);
+  open_console(context.console, host);
+  context.line.text[0] = 0;
+  context.line.length = 0;
+}
+
+const char* slot_name(const RunContext& context, Slot slot) {
+  return context.command_line.slots[slot];
+}
+
+int report(RunContext& context, const char* pattern, Slot slot) {
+  print_message(context.console, pattern, slot_name(context, slot));
+  return 1;
+}
+
+int slots_name_same_file(RunContext& context, Slot a, Slot b) {
+  const char* name_a = slot_name(context, a);
+  const char* name_b = slot_name(context, b);
+  if (name_a[0] == 0 || name_b[0] == 0)
+    return 0;
+  if (texts_equal(name_a, name_b))
+    return 1;
+  return context.host->same_file(name_a, name_b) ? 1 : 0;
+}
+
+CopyResult copy_pieces(RunContext& context, TextStream& from, TextStream& to,
+                       PieceFilter keep) {
+  LineBuffer& line = context.line;
+  for (;;) {
+    int status = read_line(from, line);
+    if (status < 0)
+      return kCopyReadFailed;
+    if (status == 0)
+      return kCopied;
+    if (keep != 0 && !keep(line))
+      continue;
+    if (write_piece(to, line.text, line.length) != 0)
+      return kCopyWriteFailed;
+  }
+}
+
+void close_open_streams(RunContext& context) {
+  TextStream* streams[] = {&context.command, &context.work, &context.header,
+                           &context.script};
+  for (TextStream* stream : streams) {
+    if (is_open(*stream))
+      close_file(*stream);
+  }
+  flush_stream(context.console);
+}

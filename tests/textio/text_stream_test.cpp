@@ -1,1 +1,195 @@
+#include "textio/text_stream.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_host.h"
+
+namespace {
+
+// Every piece that read_line delivers from `bytes`, each as its full length.
+std::vector<std::string> read_pieces(const std::string& bytes,
+                                     int read_chunk = 1 << 20) {
+  MemoryHost host;
+  host.read_chunk = read_chunk;
+  host.files["F"] = bytes;
+  TextStream stream;
+  EXPECT_EQ(open_for_reading(stream, host, "F"), 0);
+  std::vector<std::string> pieces;
+  LineBuffer line;
+  while (read_line(stream, line) == 1) {
+    EXPECT_EQ(line.text[line.length], 0);
+    pieces.push_back(std::string(line.text, (size_t)line.length));
+  }
+  EXPECT_EQ(close_file(stream), 0);
+  return pieces;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> pieces;
+};
+
+TEST(TextStreamTest, ReadLinePieces) {
+  const std::string a126(126, 'a');
+  const std::string a127(127, 'a');
+  const std::string b300(300, 'b');
+  const ReadCase cases[] = {
+      {"empty file", "", {}},
+      {"0x1A first", "\x1A" "AB\r\n", {}},
+      {"last line without line end", "AB\r\nCD", {"AB\n", "CD"}},
+      {"0x1A ends the text", "AB\x1A" "CD\r\n", {"AB"}},
+      {"0x1A right after CR", "A\r\x1A" "B", {"A\r"}},
+      {"126 characters arrive whole", a126 + "\r\n", {a126 + "\n"}},
+      {"127 characters", a127 + "\r\n", {a127, "\n"}},
+      {"300 characters", b300 + "\r\n",
+       {b300.substr(0, 127), b300.substr(127, 127), b300.substr(254) + "\n"}},
+      {"CR CR LF", "\r\r\n", {"\r\n"}},
+      {"lone LF", "A\nB\n", {"A\n", "B\n"}},
+      {"lone CR is a character", "A\rB\r\n", {"A\rB\n"}},
+      {"CR as the last byte", "AB\r", {"AB\r"}},
+      {"high bytes", "\x80\xFF\xE9\r\n", {"\x80\xFF\xE9\n"}},
+      {"zero byte is kept by length", std::string("A\0B\r\n", 5),
+       {std::string("A\0B\n", 4)}},
+  };
+  for (const ReadCase& c : cases) {
+    EXPECT_EQ(read_pieces(c.bytes), c.pieces) << c.name;
+    // The host may hand the bytes over in any chunks, a CR LF pair split
+    // between two of them included.
+    EXPECT_EQ(read_pieces(c.bytes, 1), c.pieces) << c.name << " (1-byte reads)";
+  }
+}
+
+TEST(TextStreamTest, EndOfTextLastsUntilClose) {
+  MemoryHost host;
+  host.files["F"] = "A\x1A" "B\r\n";
+  TextStream stream;
+  ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
+  LineBuffer line;
+  EXPECT_EQ(read_line(stream, line), 1);
+  EXPECT_EQ(read_line(stream, line), 0);
+  EXPECT_EQ(read_line(stream, line), 0);
+  close_file(stream);
+}
+
+TEST(TextStreamTest, ReadErrorIsNotTheEnd) {
+  MemoryHost host;
+  host.files["F"] = "A\r\n";
+  host.fail_reads.insert("F");
+  TextStream stream;
+  ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
+  LineBuffer line;
+  EXPECT_EQ(read_line(stream, line), -1);
+  EXPECT_EQ(read_line(stream, line), -1);
+  EXPECT_EQ(close_file(stream), -1);
+}
+
+TEST(TextStreamTest, OpenFailuresGiveNoStream) {
+  MemoryHost host;
+  TextStream stream;
+  EXPECT_EQ(open_for_reading(stream, host, "MISSING"), -1);
+  EXPECT_FALSE(is_open(stream));
+  host.refuse_write_open.insert("RO");
+  EXPECT_EQ(open_for_writing(stream, host, "RO"), -1);
+  EXPECT_FALSE(is_open(stream));
+}
+
+TEST(TextStreamTest, WriteTurnsLineFeedsIntoCrLf) {
+  MemoryHost host;
+  host.files["F"] = "old text";
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  EXPECT_EQ(host.files["F"], "");  // cut to length zero at once
+  EXPECT_EQ(write_text(stream, "a\nb\n"), 0);
+  EXPECT_EQ(write_text(stream, "c"), 0);
+  EXPECT_EQ(write_text(stream, ""), 0);
+  EXPECT_EQ(write_text(stream, "d\r\n"), 0);  // a CR stays a CR
+  EXPECT_EQ(write_piece(stream, "\0e\n", 3), 0);
+  EXPECT_EQ(close_file(stream), 0);
+  EXPECT_EQ(host.files["F"], std::string("a\r\nb\r\ncd\r\r\n\0e\r\n", 15));
+}
+
+TEST(TextStreamTest, WritesAreBufferedNotOnePerPiece) {
+  MemoryHost host;
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  for (int i = 0; i < 1000; ++i)
+    write_text(stream, "line\n");
+  EXPECT_EQ(host.files["F"], "");  // still held
+  EXPECT_EQ(close_file(stream), 0);
+  EXPECT_EQ(host.files["F"].size(), 6000u);
+}
+
+TEST(TextStreamTest, CopyReproducesTheText) {
+  const std::string long_line(300, 'x');
+  const std::string original =
+      "one\r\n" + long_line + "\r\n\r\nlone\rCR\r\n\x80\xFFlast";
+  MemoryHost host;
+  host.read_chunk = 7;
+  host.files["IN"] = original + "\x1A" "gone";
+  TextStream in, out;
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  LineBuffer line;
+  while (read_line(in, line) == 1)
+    write_piece(out, line.text, line.length);
+  close_file(in);
+  EXPECT_EQ(close_file(out), 0);
+  EXPECT_EQ(host.files["OUT"], original);
+  // A file written and closed reads back exactly as written.
+  EXPECT_EQ(read_pieces(host.files["OUT"]), read_pieces(original));
+}
+
+TEST(TextStreamTest, WriteFailureIsReportedByTheClose) {
+  MemoryHost host;
+  host.fail_writes.insert("F");
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  EXPECT_EQ(write_text(stream, "held\n"), 0);  // not yet handed to the host
+  EXPECT_EQ(close_file(stream), -1);
+  EXPECT_FALSE(is_open(stream));
+}
+
+TEST(TextStreamTest, WriteFailureIsStickyOnceSeen) {
+  MemoryHost host;
+  host.fail_writes.insert("F");
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  std::string big(kStreamBufferSize, 'x');
+  EXPECT_EQ(write_piece(stream, big.data(), (int)big.size()), -1);
+  EXPECT_EQ(write_text(stream, "more"), -1);
+  EXPECT_EQ(close_file(stream), -1);
+}
+
+TEST(TextStreamTest, CloseFailureIsReported) {
+  MemoryHost host;
+  host.fail_closes.insert("F");
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  write_text(stream, "x\n");
+  EXPECT_EQ(close_file(stream), -1);
+  EXPECT_EQ(host.files["F"], "x\r\n");
+  EXPECT_FALSE(is_open(stream));
+}
+
+TEST(TextStreamTest, DeleteFile) {
+  MemoryHost host;
+  host.files["F"] = "";
+  EXPECT_EQ(delete_file(host, "F"), 0);
+  EXPECT_EQ(delete_file(host, "F"), -1);
+}
+
+TEST(TextStreamTest, PrintMessageAddsNothing) {
+  MemoryHost host;
+  TextStream console;
+  open_console(console, host);
+  print_message(console, "file not found .. %s", "C:\\DIR\\%d.TXT");
+  EXPECT_EQ(host.console, "file not found .. C:\\DIR\\%d.TXT");  // out at once
+  print_message(console, "x %s", "");
+  EXPECT_EQ(host.console, "file not found .. C:\\DIR\\%d.TXTx ");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The state of one process: the command line, the streams that the runs
+// open, the line buffer and the record of the current command line. The
+// entry point creates one and passes it by reference to everything else.
+#ifndef CMD2SCR_DRIVER_RUN_CONTEXT_H_
+#define CMD2SCR_DRIVER_RUN_CONTEXT_H_
+
+#include "driver/command_line.h"
+#include "textio/host.h"
+#include "textio/text_stream.h"
+#include "translate/command_fields.h"
+
+struct RunContext {
+  Host* host;
+  CommandLine command_line;
+  TextStream command;  // slot 1
+  TextStream work;     // slot 2
+  TextStream header;   // slot 3
+  TextStream script;   // slot 4
+  TextStream console;  // standard output
+  LineBuffer line;
+  CommandFields fields;
+};
+
+// The console messages, each printed with one name in place of "%s".
+extern const char kFileNotFound[];
+extern const char kFileWriteError[];
+extern const char kFileReadError[];
+extern const char kFileUsedTwice[];
+extern const char kFileNameTooLong[];
+
+// Prepares a context on `host`: empty slots, every file stream closed, the
+// console stream open.
+void init_run_context(RunContext& context, Host& host);
+
+// The name held in `slot`.
+const char* slot_name(const RunContext& context, Slot slot);
+
+// Prints `pattern` with the name of `slot` and gives 1, the exit status of
+// a run that stops on a failure.
+int report(RunContext& context, const char* pattern, Slot slot);
+
+// Gives 1 when slots `a` and `b` name one file: both set and the same name
+// byte for byte, or both existing and one file on the host. An empty slot
+// names no file.
+int slots_name_same_file(RunContext& context, Slot a, Slot b);
+
+enum CopyResult { kCopied, kCopyReadFailed, kCopyWriteFailed };
+
+// Decides whether a piece is copied.
+typedef bool (*PieceFilter)(const LineBuffer& line);
+
+// Copies `from` to `to` piece by piece until the end of `from`, each piece
+// written whole by its length; with a filter only the pieces it keeps. Stops
+// at the first read or write failure.
+CopyResult copy_pieces(RunContext& context, TextStream& from, TextStream& to,
+                       PieceFilter keep);
+
+// Closes every file stream still open (after a failure) and flushes the
+// console, so nothing held is lost at the process end.
+void close_open_streams(RunContext& context);
+
+#endif  // CMD2SCR_DRIVER_RUN_CONTEXT_H_
