@@ -1,1 +1,137 @@
+// The "-ATO" run of the built tool on real files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "tool_runner.h"
+
+namespace {
+
+const char kOriginal[] = "FORUM X\r\n#a\r\na#\nFORUM X # note\r\nlast a#b";
+const char kFiltered[] = "FORUM X\r\na#\r\n";
+
+TEST(StripMarkedE2ETest, RewritesTheCommandFileInPlace) {
+  TempDir dir;
+  write_file(dir / "CMD.TXT", kOriginal);
+  write_file(dir / "HDR.TXT", "h");
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.TXT", "-Ato", "TMP.TXT", "HDR.TXT", "OUT.TXT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), kFiltered);
+  EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+  EXPECT_FALSE(file_exists(dir / "OUT.TXT"));
+  EXPECT_EQ(read_file(dir / "HDR.TXT"), "h");
+}
+
+TEST(StripMarkedE2ETest, KeepsEveryByteOfALargeFile) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += "line " + std::to_string(i) + (i % 3 ? " kept\r\n" : " # gone\r\n") +
+            std::string(i % 300, 'z') + "\r\n";
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 3)
+      expected += "line " + std::to_string(i) + " kept\r\n";
+    // A long run of z's arrives in pieces, and each is kept.
+    expected += std::string(i % 300, 'z') + "\r\n";
+  }
+  write_file(dir / "CMD.TXT", text);
+  ToolResult result = run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "-ATO"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(read_file(dir / "CMD.TXT") == expected);
+}
+
+TEST(StripMarkedE2ETest, NameBeyondTheHostLimitIsRefused) {
+  TempDir dir;
+  write_file(dir / "CMD.TXT", kOriginal);
+  std::string long_name(4096, 'w');
+  ToolResult result =
+      run_tool(dir.path(), {"-ATO", "CMD.TXT", long_name});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "file name too long .. " + long_name);
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
+  // A switch is never refused, whatever its length.
+  result = run_tool(dir.path(), {"-ATO" + long_name, "CMD.TXT", "TMP.TXT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), kFiltered);
+}
+
+// How a failure is brought about on a real file system.
+enum Means { kPlain, kUnprivileged, kFault };
+
+struct FailureCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  Means means;
+  const char* calls;  // kFault: the system calls that fail, on `target`
+  const char* target;  // "" for every such call
+  const char* console;
+  int status;
+  const char* work_after;  // the work file's text after the run; null: gone
+};
+
+TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
+  const FailureCase cases[] = {
+      {"command file missing", {"NONE.TXT", "TMP.TXT", "-ato"}, kPlain, "", "",
+       "file not found .. NONE.TXT", 1, nullptr},
+      {"command file is a directory", {"SUB", "TMP.TXT", "-ato"}, kPlain, "",
+       "", "file not found .. SUB", 1, nullptr},
+      {"no work file name", {"CMD.TXT", "-ato"}, kPlain, "", "",
+       "file write error .. ", 1, nullptr},
+      {"work file in a missing directory", {"CMD.TXT", "NODIR/TMP.TXT", "-ato"},
+       kPlain, "", "", "file write error .. NODIR/TMP.TXT", 1, nullptr},
+      {"work file is a directory", {"CMD.TXT", "SUB", "-ato"}, kPlain, "", "",
+       "file write error .. SUB", 1, nullptr},
+      {"work file on a full disk", {"CMD.TXT", "/dev/full", "-ato"}, kPlain,
+       "", "", "file write error .. /dev/full", 1, nullptr},
+      {"work file is the command file", {"CMD.TXT", "./CMD.TXT", "-ato"},
+       kPlain, "", "", "file used twice .. ./CMD.TXT", 1, nullptr},
+      {"work file links to the command file", {"CMD.TXT", "LINK.TXT", "-ato"},
+       kPlain, "", "", "file used twice .. LINK.TXT", 1, nullptr},
+      {"command file is read-only", {"RO.TXT", "TMP.TXT", "-ato"},
+       kUnprivileged, "", "", "file write error .. RO.TXT", 1, kFiltered},
+      {"command file read error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
+       "read", "CMD.TXT", "file read error .. CMD.TXT", 1, ""},
+      {"work file read-back error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
+       "read", "TMP.TXT", "file read error .. TMP.TXT", 1, kFiltered},
+      {"work file cannot be deleted", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
+       "unlink,unlinkat", "", "", 255, kFiltered},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "CMD.TXT", kOriginal);
+    write_file(dir / "RO.TXT", kOriginal);
+    chmod((dir / "RO.TXT").c_str(), 0444);
+    mkdir((dir / "SUB").c_str(), 0777);
+    ASSERT_EQ(symlink("CMD.TXT", (dir / "LINK.TXT").c_str()), 0);
+    std::vector<std::string> prefix;
+    std::string why;
+    if (c.means == kUnprivileged)
+      prefix = unprivileged_prefix(&why);
+    if (c.means == kFault)
+      prefix = fault_prefix(c.calls, "EIO", *c.target ? dir / c.target : "", &why);
+    if (c.means != kPlain && prefix.empty()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << why << "\n";
+      continue;
+    }
+    ToolResult result = run_tool(dir.path(), c.arguments, prefix);
+    EXPECT_EQ(result.output, c.console);
+    EXPECT_EQ(result.status, c.status);
+    bool damaged_by_the_fault =
+        c.means == kFault && std::string(c.target) == "TMP.TXT" && c.status == 1;
+    if (!damaged_by_the_fault) {
+      EXPECT_EQ(read_file(dir / "CMD.TXT"),
+                c.status == 255 ? kFiltered : kOriginal);
+    }
+    EXPECT_EQ(read_file(dir / "RO.TXT"), kOriginal);
+    EXPECT_EQ(file_exists(dir / "TMP.TXT"), c.work_after != nullptr);
+    if (c.work_after != nullptr)
+      EXPECT_EQ(read_file(dir / "TMP.TXT"), c.work_after);
+  }
+}
+
+}  // namespace

@@ -1,1 +1,155 @@
+#include "tool_runner.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
+
+TempDir::TempDir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "cmd2scr-test-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (made == nullptr) {
+    ADD_FAILURE() << "mkdtemp failed";
+    return;
+  }
+  path_ = made;
+  // Open to an unprivileged user as well, for the tests that run as one.
+  chmod(path_.c_str(), 0777);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::operator/(const std::string& name) const {
+  return path_ + "/" + name;
+}
+
+ToolResult run_tool(const std::string& directory,
+                    const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& prefix) {
+  std::vector<std::string> command = prefix;
+  command.push_back(CMD2SCR_TOOL_PATH);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0)
+    return {-1, "pipe failed"};
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, STDIN_FILENO);
+    if (chdir(directory.c_str()) != 0)
+      _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  ToolResult result{-1, ""};
+  char buffer[4096];
+  ssize_t count;
+  while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, (size_t)count);
+  close(pipe_ends[0]);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  if (WIFEXITED(wait_status))
+    result.status = WEXITSTATUS(wait_status);
+  return result;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  chmod(path.c_str(), 0666);
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string find_program(const std::string& program) {
+  const char* path = getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return "";
+}
+
+std::vector<std::string> unprivileged_prefix(std::string* why) {
+  if (geteuid() != 0)
+    return {"env"};  // permission bits already apply
+  std::string setpriv = find_program("setpriv");
+  if (setpriv.empty()) {
+    *why = "running as root and setpriv is missing";
+    return {};
+  }
+  std::vector<std::string> prefix = {setpriv, "--reuid=65534", "--regid=65534",
+                                     "--clear-groups", "--"};
+  std::string probe;
+  for (const std::string& word : prefix)
+    probe += word + " ";
+  probe += std::string("test -x ") + CMD2SCR_TOOL_PATH;
+  if (system(probe.c_str()) != 0) {
+    *why = "the unprivileged user cannot run the tool from this build folder";
+    return {};
+  }
+  return prefix;
+}
+
+std::vector<std::string> fault_prefix(const std::string& calls,
+                                      const std::string& error,
+                                      const std::string& path,
+                                      std::string* why) {
+  std::string strace = find_program("strace");
+  if (strace.empty()) {
+    *why = "strace is missing, so no system call can be made to fail";
+    return {};
+  }
+  // Probe once: strace may be present but unable to trace (containers).
+  int probe = system((strace + " -f -o /dev/null true >/dev/null 2>&1").c_str());
+  if (probe != 0) {
+    *why = "strace cannot trace processes here";
+    return {};
+  }
+  std::vector<std::string> prefix = {strace, "-f", "-o", "/dev/null"};
+  if (!path.empty()) {
+    prefix.push_back("-P");
+    prefix.push_back(path);
+  }
+  for (std::string option : {"trace=" + calls, "inject=" + calls + ":error=" + error}) {
+    prefix.push_back("-e");
+    prefix.push_back(option);
+  }
+  return prefix;
+}
