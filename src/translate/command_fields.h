@@ -1,11 +1,61 @@
 // CommandFields: the record of one split command line.
+//
+// A line has two lists of words (the A words, from the command word on, and
+// the B words, from an opening parenthesis on) and two texts (C and D). One
+// piece of the command file holds at most 127 characters, and every stored
+// byte comes from a distinct position of it, so all fields of a line
+// together never hold more than 127 bytes. The record therefore keeps a
+// log of the stored bytes, each tagged with the field it belongs to, rather
+// than a fixed slot per field: 128 entries hold every byte that a piece can
+// give (the rewrite of a command word to "SENDT" adds at most one more),
+// and clearing the record only resets the count.
 #ifndef CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 #define CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 
 enum FieldKind { kAWord, kBWord, kCText, kDText };
 
+// Word indexes 0 to 125 per list. A byte stored in a 127-character piece at
+// word index k needs the command word's first byte, k separators and the
+// byte itself at distinct positions, so no piece stores above index 125.
+const int kWordsPerList = 126;
+
+// Bytes the record holds, all fields together.
+const int kFieldLogSize = 128;
+
+// Size of a buffer that any field's text fits into, its zero included.
+const int kFieldTextSize = kFieldLogSize + 1;
+
 struct CommandFields {
-  int placeholder;
+  int count;                           // log entries in use
+  unsigned char tags[kFieldLogSize];   // field of each stored byte
+  char bytes[kFieldLogSize];           // the stored bytes, in stored order
 };
+
+// Makes every field empty. Costs nothing per byte stored before.
+void clear_fields(CommandFields& fields);
+
+// Appends `byte` to the end of the field's text. Gives 0, or -1 with the
+// record unchanged when the byte is zero, the field does not exist (an
+// index outside 0 to kWordsPerList - 1 for a word, other than 0 for a
+// text) or the record is full.
+int append_field_byte(CommandFields& fields, FieldKind kind, int index,
+                      char byte);
+
+// True when the field holds at least one byte; false for fields that do
+// not exist.
+bool field_is_set(const CommandFields& fields, FieldKind kind, int index);
+
+// Copies the field's text into `out` with a terminating zero (an empty
+// text for fields that do not exist). Gives its length, or -1 when it does
+// not fit in `capacity` bytes (then `out` holds as much as fits,
+// terminated, if `capacity` is positive). kFieldTextSize always fits.
+int read_field(const CommandFields& fields, FieldKind kind, int index,
+               char* out, int capacity);
+
+// Replaces the field's text by `text`; every other field keeps its bytes.
+// Gives 0, or -1 with the record unchanged when the field does not exist
+// or the record has no room for the new text.
+int set_field(CommandFields& fields, FieldKind kind, int index,
+              const char* text);
 
 #endif  // CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_

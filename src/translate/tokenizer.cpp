@@ -1,3 +1,105 @@
 #include "translate/tokenizer.h"
 
-int tokenize_line(const char*, CommandFields&) { return 1; }
+#include "textio/text.h"
+
+namespace {
+
+// What the scan carries from one byte to the next.
+struct ScanState {
+  FieldKind mode;   // kAWord, kBWord or kDText: where stored bytes go
+  int word_index;   // the A or B word that receives the next stored byte
+  bool separated;   // a blank has advanced the word index since the last
+                    // stored byte, so further blanks are dropped
+};
+
+}  // namespace
+
+// Highest position the scans look at. A complete line ends in its line
+// feed at `length - 1`, which is never looked at; a piece without a line
+// feed is scanned as though one followed it, so its last byte is.
+static int last_scanned_position(const char* text) {
+  int length = text_length(text);
+  if (length == 0 || text[length - 1] != '\n')
+    ++length;
+  return length - 2;
+}
+
+static bool is_leading_filler(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '#';
+}
+
+static bool is_ignore_mark(char byte) {
+  return byte == ';' || byte == '\'';
+}
+
+// Moves on to the next word. The index stops one past the record's last
+// word, which only a text longer than a piece can reach; the record refuses
+// bytes there.
+static void next_word(ScanState& state) {
+  if (state.word_index < kWordsPerList)
+    ++state.word_index;
+}
+
+// Stores `byte` in the field that the mode selects.
+static void store_byte(char byte, ScanState& state, CommandFields& fields) {
+  int index = state.mode == kDText ? 0 : state.word_index;
+  append_field_byte(fields, state.mode, index, byte);
+  state.separated = false;
+}
+
+// Applies one byte after the first. Gives 1 when the byte ignores the
+// whole line, else 0.
+static int scan_byte(char byte, ScanState& state, CommandFields& fields) {
+  if (is_ignore_mark(byte))
+    return 1;
+  switch (byte) {
+    case ' ':
+      if (!state.separated) {
+        next_word(state);
+        state.separated = true;
+      }
+      return 0;
+    case ',':
+    case '/':
+      // Unlike a blank these leave the separated flag alone, so a comma
+      // next to a blank leaves an empty word between its neighbours.
+      next_word(state);
+      return 0;
+    case '(':
+      state.mode = kBWord;
+      state.word_index = 0;
+      return 0;
+    case ')':
+      return 0;
+    case '-':
+      if (state.mode == kAWord) {
+        state.mode = kDText;
+        return 0;
+      }
+      break;
+  }
+  store_byte(byte, state, fields);
+  return 0;
+}
+
+int tokenize_line(const char* text, CommandFields& fields) {
+  clear_fields(fields);
+  int last = last_scanned_position(text);
+  int position = 0;
+  while (position < last && is_leading_filler(text[position]))
+    ++position;
+  if (position >= last)
+    return 0;
+  if (is_ignore_mark(text[position]))
+    return 1;
+  // The first byte begins the command word whatever it is, a separator
+  // included.
+  append_field_byte(fields, kAWord, 0, text[position]);
+  ScanState state = {kAWord, 0, false};
+  while (position < last) {
+    ++position;
+    if (scan_byte(text[position], state, fields) == 1)
+      return 1;
+  }
+  return 0;
+}
