@@ -1,3 +1,13 @@
+// Turns one split command line into lines of the script.
+//
+// The command word (A word 0) decides the form: SIG gives one SG line; an
+// area command (FORUM, MAIL, KAIGI, OLT, BBS, CIRCLE, CLUB) gives the
+// assignment lines and a gosub line with the suffix UP or TL (for that
+// second word) or SL (for a parenthesised list); the end commands EXIT, OFF
+// and QUIT give one OWARI line; any other word gives the assignment lines
+// and a gosub line naming it, SEND and IN being named SENDT and IN. Every
+// keyword matches the start of the command word in any case. Every gosub
+// line is followed by an empty line.
 #ifndef CMD2SCR_TRANSLATE_TRANSLATOR_H_
 #define CMD2SCR_TRANSLATE_TRANSLATOR_H_
 
@@ -5,11 +15,16 @@
 #include "translate/command_fields.h"
 
 // Writes the script lines for one split command line to `work`. Gives 1
-// after an end command's OWARI line, else 0.
+// after an end command's OWARI line, else 0 (also when A word 0 is empty
+// and nothing is written). The only change to `fields` is the rewrite of a
+// command word that begins with SEND or IN to "SENDT" or "IN". Results of
+// the writes are not looked at.
 int translate_line(CommandFields& fields, TextStream& work);
 
-// Writes the assignment lines of `fields` to `work`, A words from
-// `first_a`, B words from `first_b`, then the C and D texts.
+// Writes the assignment lines of `fields` to `work`: A[i] lines from A word
+// `first_a` and B[i] lines from B word `first_b`, each list up to its first
+// empty word or the end of the record, then the C[0] line and the D[0] line
+// for the texts that are set. Reads nothing outside the record.
 void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
                  int first_b);
 
