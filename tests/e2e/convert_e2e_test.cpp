@@ -1,1 +1,132 @@
+// The conversion run of the built tool on real files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "tool_runner.h"
+
+namespace {
+
+const std::string kExamples = CMD2SCR_EXAMPLES_DIR;
+
+TEST(ConvertE2ETest, ShippedExample) {
+  TempDir dir;
+  write_file(dir / "SCRIPT.SCR", "old text that must go");
+  ToolResult result =
+      run_tool(dir.path(), {kExamples + "/COMMANDS.TXT", "WORK.TMP",
+                            kExamples + "/HEADER.TXT", "SCRIPT.SCR"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_FALSE(file_exists(dir / "WORK.TMP"));
+  std::string script = read_file(dir / "SCRIPT.SCR");
+  EXPECT_EQ(script, read_file(kExamples + "/EXPECTED.SCR"));
+  // Every line ends in CR LF, and the last one is "return".
+  ASSERT_GE(script.size(), 8u);
+  EXPECT_EQ(script.substr(script.size() - 8), "return\r\n");
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '\n')
+      EXPECT_EQ(script[i - 1], '\r') << "at byte " << i;
+  }
+}
+
+TEST(ConvertE2ETest, LargeCommandFile) {
+  TempDir dir;
+  std::string commands;
+  std::string body;
+  for (int i = 0; i < 50000; ++i) {
+    commands += "FORUM R" + std::to_string(i) + "\r\n; note\r\n";
+    body += "A[1] = \"R" + std::to_string(i) + "\"\r\ngosub FORUM\r\n\r\n";
+  }
+  write_file(dir / "CMD.TXT", commands);
+  write_file(dir / "HDR.TXT", "h\r\n");
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(read_file(dir / "OUT.TXT") == "h\r\n" + body + "return\r\n");
+}
+
+enum Means { kPlain, kUnprivileged, kFault };
+
+struct FailureCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  Means means;
+  const char* target;  // kFault: the file whose reads fail
+  const char* console;
+  bool work_kept;  // TMP.TXT holds the complete body afterwards
+};
+
+TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
+  const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
+  const FailureCase cases[] = {
+      {"no arguments", {}, kPlain, "", "file not found .. ", false},
+      {"command file missing", {"NONE.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
+       kPlain, "", "file not found .. NONE.TXT", false},
+      {"command file is a directory", {"SUB", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
+       kPlain, "", "file not found .. SUB", false},
+      {"only a command file", {"CMD.TXT"}, kPlain, "", "file write error .. ",
+       false},
+      {"work file is a directory", {"CMD.TXT", "SUB", "HDR.TXT", "OUT.TXT"},
+       kPlain, "", "file write error .. SUB", false},
+      {"work file on a full disk", {"CMD.TXT", "/dev/full", "HDR.TXT", "OUT.TXT"},
+       kPlain, "", "file write error .. /dev/full", false},
+      {"work file links to the header",
+       {"CMD.TXT", "LINK.TXT", "HDR.TXT", "OUT.TXT"}, kPlain, "",
+       "file used twice .. LINK.TXT", false},
+      {"header file missing", {"CMD.TXT", "TMP.TXT", "NONE.TXT", "OUT.TXT"},
+       kPlain, "", "file not found .. NONE.TXT", true},
+      {"header file is a directory", {"CMD.TXT", "TMP.TXT", "SUB", "OUT.TXT"},
+       kPlain, "", "file not found .. SUB", true},
+      {"script file in a missing directory",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "NODIR/OUT.TXT"}, kPlain, "",
+       "file write error .. NODIR/OUT.TXT", true},
+      {"script file on a full disk", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/full"},
+       kPlain, "", "file write error .. /dev/full", true},
+      {"script file links to the header",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
+       "file used twice .. LINK.TXT", true},
+      {"script file is read-only", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "RO.TXT"},
+       kUnprivileged, "", "file write error .. RO.TXT", true},
+      {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
+       kFault, "CMD.TXT", "file read error .. CMD.TXT", false},
+      {"header file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
+       kFault, "HDR.TXT", "file read error .. HDR.TXT", true},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "CMD.TXT", "FORUM\r\n");
+    write_file(dir / "HDR.TXT", "h\r\n");
+    write_file(dir / "OUT.TXT", "old");
+    write_file(dir / "RO.TXT", "old");
+    chmod((dir / "RO.TXT").c_str(), 0444);
+    mkdir((dir / "SUB").c_str(), 0777);
+    ASSERT_EQ(symlink("HDR.TXT", (dir / "LINK.TXT").c_str()), 0);
+    std::vector<std::string> prefix;
+    std::string why;
+    if (c.means == kUnprivileged)
+      prefix = unprivileged_prefix(&why);
+    if (c.means == kFault)
+      prefix = fault_prefix("read", "EIO", dir / c.target, &why);
+    if (c.means != kPlain && prefix.empty()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << why << "\n";
+      continue;
+    }
+    ToolResult result = run_tool(dir.path(), c.arguments, prefix);
+    EXPECT_EQ(result.output, c.console);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(read_file(dir / "CMD.TXT"), "FORUM\r\n");
+    EXPECT_EQ(read_file(dir / "HDR.TXT"), "h\r\n");
+    // The header is read only once the script file has been created.
+    if (std::string(c.what) != "header file read error")
+      EXPECT_EQ(read_file(dir / "OUT.TXT"), "old");
+    EXPECT_EQ(read_file(dir / "RO.TXT"), "old");
+    if (c.work_kept)
+      EXPECT_EQ(read_file(dir / "TMP.TXT"), body);
+    else if (std::string(c.what) != "command file read error")
+      EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+  }
+}
+
+}  // namespace
