@@ -151,5 +151,8 @@ std::vector<std::string> fault_prefix(const std::string& calls,
     prefix.push_back("-e");
     prefix.push_back(option);
   }
+  // A sanitized build's leak checker cannot run under a tracer.
+  for (std::string word : {"env", "ASAN_OPTIONS=detect_leaks=0"})
+    prefix.push_back(word);
   return prefix;
 }
