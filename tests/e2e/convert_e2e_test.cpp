@@ -105,15 +105,16 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     ASSERT_EQ(symlink("HDR.TXT", (dir / "LINK.TXT").c_str()), 0);
     std::vector<std::string> prefix;
     std::string why;
+    std::string tool = kToolPath;
     if (c.means == kUnprivileged)
-      prefix = unprivileged_prefix(&why);
+      prefix = unprivileged_prefix(dir, &tool, &why);
     if (c.means == kFault)
       prefix = fault_prefix("read", "EIO", dir / c.target, &why);
     if (c.means != kPlain && prefix.empty()) {
       std::cout << "[ SKIPPED  ] " << c.what << ": " << why << "\n";
       continue;
     }
-    ToolResult result = run_tool(dir.path(), c.arguments, prefix);
+    ToolResult result = run_tool(dir.path(), c.arguments, prefix, tool);
     EXPECT_EQ(result.output, c.console);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(read_file(dir / "CMD.TXT"), "FORUM\r\n");

@@ -110,15 +110,16 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     ASSERT_EQ(symlink("CMD.TXT", (dir / "LINK.TXT").c_str()), 0);
     std::vector<std::string> prefix;
     std::string why;
+    std::string tool = kToolPath;
     if (c.means == kUnprivileged)
-      prefix = unprivileged_prefix(&why);
+      prefix = unprivileged_prefix(dir, &tool, &why);
     if (c.means == kFault)
       prefix = fault_prefix(c.calls, "EIO", *c.target ? dir / c.target : "", &why);
     if (c.means != kPlain && prefix.empty()) {
       std::cout << "[ SKIPPED  ] " << c.what << ": " << why << "\n";
       continue;
     }
-    ToolResult result = run_tool(dir.path(), c.arguments, prefix);
+    ToolResult result = run_tool(dir.path(), c.arguments, prefix, tool);
     EXPECT_EQ(result.output, c.console);
     EXPECT_EQ(result.status, c.status);
     bool damaged_by_the_fault =

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+const char kToolPath[] = CMD2SCR_TOOL_PATH;
+
 TempDir::TempDir() {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "cmd2scr-test-XXXXXX").string();
@@ -37,9 +39,10 @@ std::string TempDir::operator/(const std::string& name) const {
 
 ToolResult run_tool(const std::string& directory,
                     const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& prefix) {
+                    const std::vector<std::string>& prefix,
+                    const std::string& tool) {
   std::vector<std::string> command = prefix;
-  command.push_back(CMD2SCR_TOOL_PATH);
+  command.push_back(tool);
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : command)
@@ -106,7 +109,9 @@ std::string find_program(const std::string& program) {
   return "";
 }
 
-std::vector<std::string> unprivileged_prefix(std::string* why) {
+std::vector<std::string> unprivileged_prefix(const TempDir& dir,
+                                             std::string* tool,
+                                             std::string* why) {
   if (geteuid() != 0)
     return {"env"};  // permission bits already apply
   std::string setpriv = find_program("setpriv");
@@ -116,14 +121,21 @@ std::vector<std::string> unprivileged_prefix(std::string* why) {
   }
   std::vector<std::string> prefix = {setpriv, "--reuid=65534", "--regid=65534",
                                      "--clear-groups", "--"};
+  std::string bin = dir / "bin";
+  std::error_code error;
+  std::filesystem::create_directory(bin, error);
+  std::filesystem::copy_file(kToolPath, bin + "/cmd2scr", error);
+  chmod(bin.c_str(), 0755);
+  chmod((bin + "/cmd2scr").c_str(), 0755);
   std::string probe;
   for (const std::string& word : prefix)
     probe += word + " ";
-  probe += std::string("test -x ") + CMD2SCR_TOOL_PATH;
-  if (system(probe.c_str()) != 0) {
-    *why = "the unprivileged user cannot run the tool from this build folder";
+  probe += "test -x " + bin + "/cmd2scr";
+  if (error || system(probe.c_str()) != 0) {
+    *why = "the unprivileged user cannot reach the temporary directory";
     return {};
   }
+  *tool = bin + "/cmd2scr";
   return prefix;
 }
 

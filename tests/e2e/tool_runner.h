@@ -23,11 +23,15 @@ class TempDir {
   std::string path_;
 };
 
-// Runs the tool with `arguments` in `directory`. `prefix` is a command that
+// The built tool.
+extern const char kToolPath[];
+
+// Runs `tool` with `arguments` in `directory`. `prefix` is a command that
 // runs the tool (setpriv, strace ...), empty to run it directly.
 ToolResult run_tool(const std::string& directory,
                     const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& prefix = {});
+                    const std::vector<std::string>& prefix = {},
+                    const std::string& tool = kToolPath);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
@@ -37,8 +41,12 @@ bool file_exists(const std::string& path);
 std::string find_program(const std::string& program);
 
 // A prefix that runs the tool as an unprivileged user (so permission bits
-// stop it), or {} with `why` set when that is not possible here.
-std::vector<std::string> unprivileged_prefix(std::string* why);
+// stop it), or {} with `why` set when that is not possible here. The user
+// may not reach the build folder, so `*tool` is set to a copy of the tool
+// inside `dir`.
+std::vector<std::string> unprivileged_prefix(const TempDir& dir,
+                                             std::string* tool,
+                                             std::string* why);
 
 // A prefix that makes the system calls `calls` on the file `path` (an
 // absolute name; "" for every such call) fail with `error`, or {} with `why`
