@@ -97,25 +97,57 @@ void open_console(TextStream& stream, Host& host) {
   stream.closes_handle = false;
 }
 
+// Copies plain bytes from the buffer into the piece, up to `limit`
+// characters in all, stopping after a line feed or before a byte that needs
+// care (CR, 0x1A) or the buffer's end. Gives true when a line feed ended it.
+static bool take_plain_bytes(TextStream& stream, LineBuffer& line, int* count,
+                             int limit) {
+  int available = stream.filled - stream.position;
+  int wanted = limit - *count;
+  int n = available < wanted ? available : wanted;
+  const char* from = stream.buffer + stream.position;
+  char* to = line.text + *count;
+  int i = 0;
+  bool line_ended = false;
+  for (; i < n; ++i) {
+    char byte = from[i];
+    if (byte == '\r' || byte == kEndOfFileMark)
+      break;
+    to[i] = byte;
+    if (byte == '\n') {
+      ++i;
+      line_ended = true;
+      break;
+    }
+  }
+  stream.position += i;
+  *count += i;
+  return line_ended;
+}
+
 int read_line(TextStream& stream, LineBuffer& line) {
   int count = 0;
   while (count < kMaxPieceLength) {
+    if (take_plain_bytes(stream, line, &count, kMaxPieceLength))
+      break;
+    if (count == kMaxPieceLength)
+      break;
     int byte = peek_byte(stream);
     if (byte == kReadError)
       return -1;
     if (byte == kEndOfText)
       break;
+    if (byte != '\r')
+      continue;  // the buffer was refilled: plain bytes again
     ++stream.position;
-    if (byte == '\r') {
-      // A CR ends a line only together with the LF right behind it, which
-      // may lie in the next buffer; anything else leaves the CR a character.
-      int next = peek_byte(stream);
-      if (next == kReadError)
-        return -1;
-      if (next == '\n') {
-        ++stream.position;
-        byte = '\n';
-      }
+    // A CR ends a line only together with the LF right behind it, which
+    // may lie in the next buffer; anything else leaves the CR a character.
+    int next = peek_byte(stream);
+    if (next == kReadError)
+      return -1;
+    if (next == '\n') {
+      ++stream.position;
+      byte = '\n';
     }
     line.text[count++] = (char)byte;
     if (byte == '\n')
@@ -142,6 +174,19 @@ int flush_stream(TextStream& stream) {
 }
 
 int write_piece(TextStream& stream, const char* bytes, int length) {
+  if (stream.failed)
+    return -1;
+  if (stream.filled + 2 * length <= kStreamBufferSize) {
+    // Room for the piece even if every byte were a line feed.
+    char* to = stream.buffer + stream.filled;
+    for (int i = 0; i < length; ++i) {
+      if (bytes[i] == '\n')
+        *to++ = '\r';
+      *to++ = bytes[i];
+    }
+    stream.filled = (int)(to - stream.buffer);
+    return 0;
+  }
   for (int i = 0; i < length; ++i) {
     if (stream.filled + 2 > kStreamBufferSize && flush_stream(stream) != 0)
       return -1;
