@@ -5,13 +5,9 @@
 
 #include "memory_host.h"
 #include "run_in_memory.h"
+#include "test_bytes.h"
 
 namespace {
-
-template <size_t N>
-std::string bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
 
 const char kHeader[] = "' header\r\ninit\r\n";
 const std::vector<std::string> kUsual = {"CMD", "TMP", "HDR", "OUT"};
@@ -99,19 +95,9 @@ TEST_F(ConvertFixture, FailedDeleteGives255) {
   EXPECT_EQ(host.files["OUT"], std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n");
 }
 
-enum Fault {
-  kNoFault,
-  kMissing,
-  kRefuseReadOpen,
-  kRefuseWriteOpen,
-  kFailWrites,
-  kFailCloses,
-  kFailReads,
-};
-
 struct FailureCase {
   const char* what;
-  Fault fault;
+  HostFault fault;
   const char* file;
   std::vector<std::string> arguments;
   const char* console;
@@ -177,15 +163,7 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
     host.files["OUT"] = "old script";
     host.links["LINK"] = "HDR";
     std::string file = c.file;
-    switch (c.fault) {
-      case kNoFault: break;
-      case kMissing: host.files.erase(file); break;
-      case kRefuseReadOpen: host.refuse_read_open.insert(file); break;
-      case kRefuseWriteOpen: host.refuse_write_open.insert(file); break;
-      case kFailWrites: host.fail_writes.insert(file); break;
-      case kFailCloses: host.fail_closes.insert(file); break;
-      case kFailReads: host.fail_reads.insert(file); break;
-    }
+    host.inject(c.fault, file);
     if (c.fault == kRefuseWriteOpen && file == "OUT")
       host.fail_reads.insert("HDR");
     EXPECT_EQ(run_in_memory(host, c.arguments), 1) << c.what;

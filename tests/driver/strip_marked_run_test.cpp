@@ -6,14 +6,9 @@
 #include "driver/runs.h"
 #include "memory_host.h"
 #include "run_in_memory.h"
+#include "test_bytes.h"
 
 namespace {
-
-// A byte string from a literal that may hold zero bytes.
-template <size_t N>
-std::string bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
 
 bool unmarked(const std::string& piece) {
   LineBuffer line;
@@ -109,18 +104,9 @@ TEST_F(StripFixture, FailedDeleteGives255) {
   EXPECT_EQ(host.console, "");
 }
 
-enum Fault {
-  kNoFault,
-  kRefuseReadOpen,
-  kRefuseWriteOpen,
-  kFailWrites,
-  kFailCloses,
-  kFailReads,
-};
-
 struct FailureCase {
   const char* what;
-  Fault fault;
+  HostFault fault;
   const char* file;  // the file the fault hits
   std::vector<std::string> arguments;
   const char* console;
@@ -135,7 +121,7 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
   const char* filtered = "keep\r\n";
   const std::vector<std::string> usual = {"CMD", "TMP", "-ato"};
   const FailureCase cases[] = {
-      {"command file missing", kRefuseReadOpen, "CMD", usual,
+      {"command file missing", kMissing, "CMD", usual,
        "file not found .. CMD", nullptr, "-"},
       {"work file cannot be created", kRefuseWriteOpen, "TMP", usual,
        "file write error .. TMP", nullptr, "-"},
@@ -163,18 +149,8 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
   for (const FailureCase& c : cases) {
     MemoryHost fresh;
     host = fresh;
-    std::string file = c.file;
-    switch (c.fault) {
-      case kNoFault: break;
-      case kRefuseReadOpen: host.refuse_read_open.insert(file); break;
-      case kRefuseWriteOpen: host.refuse_write_open.insert(file); break;
-      case kFailWrites: host.fail_writes.insert(file); break;
-      case kFailCloses: host.fail_closes.insert(file); break;
-      case kFailReads: host.fail_reads.insert(file); break;
-    }
     host.files["CMD"] = original;
-    if (c.fault == kRefuseReadOpen && file == "CMD")
-      host.files.erase("CMD");
+    host.inject(c.fault, c.file);
     EXPECT_EQ(run_in_memory(host, c.arguments), 1) << c.what;
     if (host.files.count("CMD"))
       EXPECT_EQ(host.files["CMD"], c.command_after ? c.command_after

@@ -46,8 +46,6 @@ TEST(ConvertE2ETest, LargeCommandFile) {
   EXPECT_TRUE(read_file(dir / "OUT.TXT") == "h\r\n" + body + "return\r\n");
 }
 
-enum Means { kPlain, kUnprivileged, kFault };
-
 struct FailureCase {
   const char* what;
   std::vector<std::string> arguments;
@@ -103,18 +101,13 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     chmod((dir / "RO.TXT").c_str(), 0444);
     mkdir((dir / "SUB").c_str(), 0777);
     ASSERT_EQ(symlink("HDR.TXT", (dir / "LINK.TXT").c_str()), 0);
-    std::vector<std::string> prefix;
-    std::string why;
-    std::string tool = kToolPath;
-    if (c.means == kUnprivileged)
-      prefix = unprivileged_prefix(dir, &tool, &why);
-    if (c.means == kFault)
-      prefix = fault_prefix("read", "EIO", dir / c.target, &why);
-    if (c.means != kPlain && prefix.empty()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": " << why << "\n";
+    Launch launch = launch_for(c.means, dir, "read", c.target);
+    if (!launch.skip_reason.empty()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
       continue;
     }
-    ToolResult result = run_tool(dir.path(), c.arguments, prefix, tool);
+    ToolResult result =
+        run_tool(dir.path(), c.arguments, launch.prefix, launch.tool);
     EXPECT_EQ(result.output, c.console);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(read_file(dir / "CMD.TXT"), "FORUM\r\n");

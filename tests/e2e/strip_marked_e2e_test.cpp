@@ -59,9 +59,6 @@ TEST(StripMarkedE2ETest, NameBeyondTheHostLimitIsRefused) {
   EXPECT_EQ(read_file(dir / "CMD.TXT"), kFiltered);
 }
 
-// How a failure is brought about on a real file system.
-enum Means { kPlain, kUnprivileged, kFault };
-
 struct FailureCase {
   const char* what;
   std::vector<std::string> arguments;
@@ -108,18 +105,13 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     chmod((dir / "RO.TXT").c_str(), 0444);
     mkdir((dir / "SUB").c_str(), 0777);
     ASSERT_EQ(symlink("CMD.TXT", (dir / "LINK.TXT").c_str()), 0);
-    std::vector<std::string> prefix;
-    std::string why;
-    std::string tool = kToolPath;
-    if (c.means == kUnprivileged)
-      prefix = unprivileged_prefix(dir, &tool, &why);
-    if (c.means == kFault)
-      prefix = fault_prefix(c.calls, "EIO", *c.target ? dir / c.target : "", &why);
-    if (c.means != kPlain && prefix.empty()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": " << why << "\n";
+    Launch launch = launch_for(c.means, dir, c.calls, c.target);
+    if (!launch.skip_reason.empty()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
       continue;
     }
-    ToolResult result = run_tool(dir.path(), c.arguments, prefix, tool);
+    ToolResult result =
+        run_tool(dir.path(), c.arguments, launch.prefix, launch.tool);
     EXPECT_EQ(result.output, c.console);
     EXPECT_EQ(result.status, c.status);
     bool damaged_by_the_fault =

@@ -109,7 +109,11 @@ std::string find_program(const std::string& program) {
   return "";
 }
 
-std::vector<std::string> unprivileged_prefix(const TempDir& dir,
+// A prefix that runs the tool as an unprivileged user (so permission bits
+// stop it), or {} with `why` set when that is not possible here. The user
+// may not reach the build folder, so `*tool` is set to a copy of the tool
+// inside `dir`.
+static std::vector<std::string> unprivileged_prefix(const TempDir& dir,
                                              std::string* tool,
                                              std::string* why) {
   if (geteuid() != 0)
@@ -139,7 +143,10 @@ std::vector<std::string> unprivileged_prefix(const TempDir& dir,
   return prefix;
 }
 
-std::vector<std::string> fault_prefix(const std::string& calls,
+// A prefix that makes the system calls `calls` on the file `path` (an
+// absolute name; "" for every such call) fail with `error`, or {} with `why`
+// set when strace cannot do that here.
+static std::vector<std::string> fault_prefix(const std::string& calls,
                                       const std::string& error,
                                       const std::string& path,
                                       std::string* why) {
@@ -167,4 +174,15 @@ std::vector<std::string> fault_prefix(const std::string& calls,
   for (std::string word : {"env", "ASAN_OPTIONS=detect_leaks=0"})
     prefix.push_back(word);
   return prefix;
+}
+
+Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
+                  const std::string& target) {
+  Launch launch{{}, kToolPath, ""};
+  if (means == kUnprivileged)
+    launch.prefix = unprivileged_prefix(dir, &launch.tool, &launch.skip_reason);
+  if (means == kFault)
+    launch.prefix = fault_prefix(calls, "EIO", target.empty() ? "" : dir / target,
+                                 &launch.skip_reason);
+  return launch;
 }

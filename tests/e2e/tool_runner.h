@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_bytes.h"
+
 struct ToolResult {
   int status;          // exit status, or -1 when the process did not exit
   std::string output;  // every byte written to standard output
@@ -40,26 +42,23 @@ bool file_exists(const std::string& path);
 // The full path of `program` on PATH, or "" when it is not there.
 std::string find_program(const std::string& program);
 
-// A prefix that runs the tool as an unprivileged user (so permission bits
-// stop it), or {} with `why` set when that is not possible here. The user
-// may not reach the build folder, so `*tool` is set to a copy of the tool
-// inside `dir`.
-std::vector<std::string> unprivileged_prefix(const TempDir& dir,
-                                             std::string* tool,
-                                             std::string* why);
+// How a failure is brought about on a real file system.
+enum Means {
+  kPlain,         // by the files and names alone
+  kUnprivileged,  // as a user whom permission bits stop
+  kFault,         // with system calls made to fail with EIO
+};
 
-// A prefix that makes the system calls `calls` on the file `path` (an
-// absolute name; "" for every such call) fail with `error`, or {} with `why`
-// set when strace cannot do that here.
-std::vector<std::string> fault_prefix(const std::string& calls,
-                                      const std::string& error,
-                                      const std::string& path,
-                                      std::string* why);
+// How to start the tool for one test case.
+struct Launch {
+  std::vector<std::string> prefix;
+  std::string tool;
+  std::string skip_reason;  // set when the means is not available here
+};
 
-// A byte string from a literal that may hold zero bytes.
-template <size_t N>
-std::string bytes(const char (&literal)[N]) {
-  return std::string(literal, N - 1);
-}
+// The launch for `means` in `dir`. For kFault, the system calls `calls`
+// fail on the file `target` inside `dir` ("" for every such call).
+Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
+                  const std::string& target);
 
 #endif  // CMD2SCR_TESTS_E2E_TOOL_RUNNER_H_

@@ -21,6 +21,18 @@ int MemoryHost::open_count() const {
 }
 
 
+void MemoryHost::inject(HostFault fault, const std::string& name) {
+  switch (fault) {
+    case kNoFault: break;
+    case kMissing: files.erase(name); break;
+    case kRefuseReadOpen: refuse_read_open.insert(name); break;
+    case kRefuseWriteOpen: refuse_write_open.insert(name); break;
+    case kFailWrites: fail_writes.insert(name); break;
+    case kFailCloses: fail_closes.insert(name); break;
+    case kFailReads: fail_reads.insert(name); break;
+  }
+}
+
 HostHandle MemoryHost::open_existing(const char* name) {
   calls.push_back(std::string("read ") + name);
   std::string real = resolve(name);

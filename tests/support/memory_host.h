@@ -10,6 +10,17 @@
 
 #include "textio/host.h"
 
+// One way for a host call on a named file to go wrong.
+enum HostFault {
+  kNoFault,
+  kMissing,          // the file does not exist
+  kRefuseReadOpen,   // open_existing fails
+  kRefuseWriteOpen,  // create_truncate fails
+  kFailWrites,       // write_bytes fails
+  kFailCloses,       // close_handle fails
+  kFailReads,        // read_bytes fails
+};
+
 class MemoryHost : public Host {
  public:
   // Files by name; a test reads and sets them directly.
@@ -44,6 +55,9 @@ class MemoryHost : public Host {
   HostHandle console_output() override;
 
   int open_count() const;
+
+  // Makes the host calls on the file `name` fail as `fault` says.
+  void inject(HostFault fault, const std::string& name);
 
  private:
   struct OpenFile {
