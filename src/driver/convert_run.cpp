@@ -34,19 +34,14 @@ static int write_body(RunContext& context) {
 // Copies the header file and then the body into the open script file and
 // closes all three. Gives 0, or 1 after a message.
 static int write_script(RunContext& context) {
-  CopyResult copied = copy_pieces(context, context.header, context.script, 0);
-  if (copied == kCopyReadFailed)
-    return report(context, kFileReadError, kHeaderSlot);
-  if (copied == kCopyWriteFailed)
-    return report(context, kFileWriteError, kScriptSlot);
-  if (open_for_reading(context.work, *context.host,
-                       slot_name(context, kWorkSlot)) != 0)
-    return report(context, kFileNotFound, kWorkSlot);
-  copied = copy_pieces(context, context.work, context.script, 0);
-  if (copied == kCopyReadFailed)
-    return report(context, kFileReadError, kWorkSlot);
-  if (copied == kCopyWriteFailed)
-    return report(context, kFileWriteError, kScriptSlot);
+  if (copy_pieces(context, context.header, kHeaderSlot, context.script,
+                  kScriptSlot, 0) != 0)
+    return 1;
+  if (open_slot_for_reading(context, context.work, kWorkSlot) != 0)
+    return 1;
+  if (copy_pieces(context, context.work, kWorkSlot, context.script,
+                  kScriptSlot, 0) != 0)
+    return 1;
   close_file(context.work);
   close_file(context.header);
   if (close_file(context.script) != 0)
@@ -55,32 +50,28 @@ static int write_script(RunContext& context) {
 }
 
 int convert_run(RunContext& context) {
-  Host& host = *context.host;
-  if (open_for_reading(context.command, host,
-                       slot_name(context, kCommandSlot)) != 0)
-    return report(context, kFileNotFound, kCommandSlot);
+  if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
+    return 1;
   // No file is opened for writing while it still has to be read.
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot) ||
       slots_name_same_file(context, kWorkSlot, kHeaderSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
-  if (open_for_writing(context.work, host, slot_name(context, kWorkSlot)) != 0)
-    return report(context, kFileWriteError, kWorkSlot);
+  if (open_slot_for_writing(context, context.work, kWorkSlot) != 0)
+    return 1;
   if (write_body(context) != 0)
     return 1;
   close_file(context.command);
   if (close_file(context.work) != 0)
     return report(context, kFileWriteError, kWorkSlot);
 
-  if (open_for_reading(context.header, host,
-                       slot_name(context, kHeaderSlot)) != 0)
-    return report(context, kFileNotFound, kHeaderSlot);
+  if (open_slot_for_reading(context, context.header, kHeaderSlot) != 0)
+    return 1;
   if (slots_name_same_file(context, kScriptSlot, kHeaderSlot) ||
       slots_name_same_file(context, kScriptSlot, kWorkSlot))
     return report(context, kFileUsedTwice, kScriptSlot);
-  if (open_for_writing(context.script, host,
-                       slot_name(context, kScriptSlot)) != 0)
-    return report(context, kFileWriteError, kScriptSlot);
+  if (open_slot_for_writing(context, context.script, kScriptSlot) != 0)
+    return 1;
   if (write_script(context) != 0)
     return 1;
-  return delete_file(host, slot_name(context, kWorkSlot));
+  return delete_file(*context.host, slot_name(context, kWorkSlot));
 }

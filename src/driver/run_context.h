@@ -39,21 +39,28 @@ const char* slot_name(const RunContext& context, Slot slot);
 // a run that stops on a failure.
 int report(RunContext& context, const char* pattern, Slot slot);
 
+// Opens the file of `slot` for reading into `stream`. Gives 0, or 1 after
+// "file not found .. %s".
+int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
+
+// Opens the file of `slot` for writing into `stream`. Gives 0, or 1 after
+// "file write error .. %s".
+int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
+
 // Gives 1 when slots `a` and `b` name one file: both set and the same name
 // byte for byte, or both existing and one file on the host. An empty slot
 // names no file.
 int slots_name_same_file(RunContext& context, Slot a, Slot b);
 
-enum CopyResult { kCopied, kCopyReadFailed, kCopyWriteFailed };
-
 // Decides whether a piece is copied.
 typedef bool (*PieceFilter)(const LineBuffer& line);
 
-// Copies `from` to `to` piece by piece until the end of `from`, each piece
-// written whole by its length; with a filter only the pieces it keeps. Stops
-// at the first read or write failure.
-CopyResult copy_pieces(RunContext& context, TextStream& from, TextStream& to,
-                       PieceFilter keep);
+// Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
+// piece by piece until the end of `from`, each piece written whole by its
+// length; with a filter only the pieces it keeps. Gives 0, or 1 after
+// reporting the first read or write failure with the file it concerns.
+int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
+                TextStream& to, Slot to_slot, PieceFilter keep);
 
 // Closes every file stream still open (after a failure) and flushes the
 // console, so nothing held is lost at the process end.

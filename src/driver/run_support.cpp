@@ -29,6 +29,18 @@ int report(RunContext& context, const char* pattern, Slot slot) {
   return 1;
 }
 
+int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot) {
+  if (open_for_reading(stream, *context.host, slot_name(context, slot)) != 0)
+    return report(context, kFileNotFound, slot);
+  return 0;
+}
+
+int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
+  if (open_for_writing(stream, *context.host, slot_name(context, slot)) != 0)
+    return report(context, kFileWriteError, slot);
+  return 0;
+}
+
 int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   const char* name_a = slot_name(context, a);
   const char* name_b = slot_name(context, b);
@@ -39,19 +51,19 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   return context.host->same_file(name_a, name_b) ? 1 : 0;
 }
 
-CopyResult copy_pieces(RunContext& context, TextStream& from, TextStream& to,
-                       PieceFilter keep) {
+int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
+                TextStream& to, Slot to_slot, PieceFilter keep) {
   LineBuffer& line = context.line;
   for (;;) {
     int status = read_line(from, line);
     if (status < 0)
-      return kCopyReadFailed;
+      return report(context, kFileReadError, from_slot);
     if (status == 0)
-      return kCopied;
+      return 0;
     if (keep != 0 && !keep(line))
       continue;
     if (write_piece(to, line.text, line.length) != 0)
-      return kCopyWriteFailed;
+      return report(context, kFileWriteError, to_slot);
   }
 }
 

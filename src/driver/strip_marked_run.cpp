@@ -20,36 +20,28 @@ bool piece_is_unmarked(const LineBuffer& line) {
 }
 
 static int copy_back(RunContext& context) {
-  Host& host = *context.host;
-  if (open_for_reading(context.work, host, slot_name(context, kWorkSlot)) != 0)
-    return report(context, kFileNotFound, kWorkSlot);
-  if (open_for_writing(context.command, host,
-                       slot_name(context, kCommandSlot)) != 0)
-    return report(context, kFileWriteError, kCommandSlot);
-  CopyResult copied = copy_pieces(context, context.work, context.command, 0);
-  if (copied == kCopyReadFailed)
-    return report(context, kFileReadError, kWorkSlot);
-  if (copied == kCopyWriteFailed || close_file(context.command) != 0)
+  if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
+      open_slot_for_writing(context, context.command, kCommandSlot) != 0)
+    return 1;
+  if (copy_pieces(context, context.work, kWorkSlot, context.command,
+                  kCommandSlot, 0) != 0)
+    return 1;
+  if (close_file(context.command) != 0)
     return report(context, kFileWriteError, kCommandSlot);
   close_file(context.work);
-  return delete_file(host, slot_name(context, kWorkSlot));
+  return delete_file(*context.host, slot_name(context, kWorkSlot));
 }
 
 int strip_marked_run(RunContext& context) {
-  Host& host = *context.host;
-  if (open_for_reading(context.command, host,
-                       slot_name(context, kCommandSlot)) != 0)
-    return report(context, kFileNotFound, kCommandSlot);
+  if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
+    return 1;
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
-  if (open_for_writing(context.work, host, slot_name(context, kWorkSlot)) != 0)
-    return report(context, kFileWriteError, kWorkSlot);
-  CopyResult filtered = copy_pieces(context, context.command, context.work,
-                                    piece_is_unmarked);
-  if (filtered == kCopyReadFailed)
-    return report(context, kFileReadError, kCommandSlot);
-  if (filtered == kCopyWriteFailed)
-    return report(context, kFileWriteError, kWorkSlot);
+  if (open_slot_for_writing(context, context.work, kWorkSlot) != 0)
+    return 1;
+  if (copy_pieces(context, context.command, kCommandSlot, context.work,
+                  kWorkSlot, piece_is_unmarked) != 0)
+    return 1;
   close_file(context.command);
   if (close_file(context.work) != 0)
     return report(context, kFileWriteError, kWorkSlot);
