@@ -97,13 +97,13 @@ void open_console(TextStream& stream, Host& host) {
   stream.closes_handle = false;
 }
 
-// Copies plain bytes from the buffer into the piece, up to `limit`
-// characters in all, stopping after a line feed or before a byte that needs
-// care (CR, 0x1A) or the buffer's end. Gives true when a line feed ended it.
-static bool take_plain_bytes(TextStream& stream, LineBuffer& line, int* count,
-                             int limit) {
+// Copies plain bytes from the buffer into the piece, up to a full piece,
+// stopping after a line feed or before a byte that needs care (CR, 0x1A) or
+// the buffer's end. Gives true when a line feed ended it.
+static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
+                             int* count) {
   int available = stream.filled - stream.position;
-  int wanted = limit - *count;
+  int wanted = kMaxPieceLength - *count;
   int n = available < wanted ? available : wanted;
   const char* from = stream.buffer + stream.position;
   char* to = line.text + *count;
@@ -128,9 +128,7 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line, int* count,
 int read_line(TextStream& stream, LineBuffer& line) {
   int count = 0;
   while (count < kMaxPieceLength) {
-    if (take_plain_bytes(stream, line, &count, kMaxPieceLength))
-      break;
-    if (count == kMaxPieceLength)
+    if (take_plain_bytes(stream, line, &count) || count == kMaxPieceLength)
       break;
     int byte = peek_byte(stream);
     if (byte == kReadError)

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "test_bytes.h"
-
 struct ToolResult {
   int status;          // exit status, or -1 when the process did not exit
   std::string output;  // every byte written to standard output
