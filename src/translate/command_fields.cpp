@@ -1,5 +1,7 @@
 #include "translate/command_fields.h"
 
+#include <string.h>
+
 #include "textio/text.h"
 
 // Tags fit one byte: A words take 0 to 125, the C text 126, the D text
@@ -24,37 +26,63 @@ static int field_tag(FieldKind kind, int index) {
   return -1;
 }
 
-// Number of log entries that belong to the field with `tag`.
+// One past the last log byte of run `i`.
+static int run_end(const CommandFields& fields, int i) {
+  return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
+}
+
+// Stores bytes known to fit, behind the log's last byte, in the field with
+// `tag`: the last run grows when it is that field's, else a run begins.
+static void store_bytes(CommandFields& fields, int tag, const char* bytes,
+                        int length) {
+  if (length <= 0)
+    return;
+  int last = fields.run_count - 1;
+  if (last < 0 || fields.runs[last].tag != tag) {
+    fields.runs[fields.run_count].tag = (unsigned char)tag;
+    fields.runs[fields.run_count].start = (unsigned char)fields.count;
+    ++fields.run_count;
+  }
+  memcpy(fields.bytes + fields.count, bytes, (size_t)length);
+  fields.count += length;
+}
+
+// Number of log bytes that belong to the field with `tag`.
 static int tagged_count(const CommandFields& fields, int tag) {
   int found = 0;
-  for (int i = 0; i < fields.count; ++i) {
-    if (fields.tags[i] == tag)
-      ++found;
+  for (int i = 0; i < fields.run_count; ++i) {
+    if (fields.runs[i].tag == tag)
+      found += run_end(fields, i) - fields.runs[i].start;
   }
   return found;
 }
 
 void clear_fields(CommandFields& fields) {
   fields.count = 0;
+  fields.run_count = 0;
 }
 
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte) {
-  int tag = field_tag(kind, index);
-  if (tag < 0 || byte == 0 || fields.count >= kFieldLogSize)
+  if (byte == 0)
     return -1;
-  fields.tags[fields.count] = (unsigned char)tag;
-  fields.bytes[fields.count] = byte;
-  ++fields.count;
-  return 0;
+  return append_field_bytes(fields, kind, index, &byte, 1);
+}
+
+int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
+                       const char* bytes, int length) {
+  int tag = field_tag(kind, index);
+  if (tag < 0)
+    return -1;
+  int room = kFieldLogSize - fields.count;
+  store_bytes(fields, tag, bytes, length < room ? length : room);
+  return length <= room ? 0 : -1;
 }
 
 bool field_is_set(const CommandFields& fields, FieldKind kind, int index) {
   int tag = field_tag(kind, index);
-  if (tag < 0)
-    return false;
-  for (int i = 0; i < fields.count; ++i) {
-    if (fields.tags[i] == tag)
+  for (int i = 0; tag >= 0 && i < fields.run_count; ++i) {
+    if (fields.runs[i].tag == tag)
       return true;
   }
   return false;
@@ -67,30 +95,35 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   int tag = field_tag(kind, index);
   int length = 0;
   bool fits = true;
-  for (int i = 0; tag >= 0 && i < fields.count; ++i) {
-    if (fields.tags[i] != tag)
+  for (int i = 0; tag >= 0 && i < fields.run_count && fits; ++i) {
+    if (fields.runs[i].tag != tag)
       continue;
-    if (length + 1 >= capacity) {
+    int start = fields.runs[i].start;
+    int run_length = run_end(fields, i) - start;
+    if (length + run_length >= capacity) {
+      run_length = capacity - 1 - length;
       fits = false;
-      break;
     }
-    out[length++] = fields.bytes[i];
+    memcpy(out + length, fields.bytes + start, (size_t)run_length);
+    length += run_length;
   }
   out[length] = 0;
   return fits ? length : -1;
 }
 
-// Drops the entries of the field with `tag`, keeping the order of the rest.
+// Drops the bytes of the field with `tag`, keeping the order of the rest;
+// runs that come to stand side by side for one field become one.
 static void remove_tagged(CommandFields& fields, int tag) {
-  int kept = 0;
-  for (int i = 0; i < fields.count; ++i) {
-    if (fields.tags[i] == tag)
+  CommandFields kept;
+  clear_fields(kept);
+  for (int i = 0; i < fields.run_count; ++i) {
+    if (fields.runs[i].tag == tag)
       continue;
-    fields.tags[kept] = fields.tags[i];
-    fields.bytes[kept] = fields.bytes[i];
-    ++kept;
+    int start = fields.runs[i].start;
+    store_bytes(kept, fields.runs[i].tag, fields.bytes + start,
+                run_end(fields, i) - start);
   }
-  fields.count = kept;
+  fields = kept;
 }
 
 int set_field(CommandFields& fields, FieldKind kind, int index,
@@ -103,7 +136,6 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   if (length > room)
     return -1;
   remove_tagged(fields, tag);
-  for (int i = 0; i < length; ++i)
-    append_field_byte(fields, kind, index, text[i]);
+  store_bytes(fields, tag, text, length);
   return 0;
 }
