@@ -78,15 +78,17 @@ static bool begins_with(const char* command, const Keyword& keyword) {
   return compare_nocase(command, keyword.word, keyword.length) == 0;
 }
 
-// Builds one line from `pattern` in a cleared buffer and writes it as one
-// piece. Every line that the record can give fits the buffer.
+// Builds one line from `pattern` and writes it as one piece, by the length
+// that the filler gives, so the line is not scanned again. The buffer is
+// not cleared first: the filler writes every byte up to the line's end.
+// Every line that the record can give fits the buffer.
 static void write_script_line(TextStream& work, const char* pattern,
                               const char* text, int number) {
   char line[kScriptLineSize];
-  for (int i = 0; i < kScriptLineSize; ++i)
-    line[i] = 0;
-  fill_pattern(line, kScriptLineSize, pattern, text, number);
-  write_text(work, line);
+  int length = fill_pattern(line, kScriptLineSize, pattern, text, number);
+  if (length < 0)
+    length = text_length(line);  // what fitted; no line of the record
+  write_piece(work, line, length);
 }
 
 // Writes the gosub line for `command` and the empty line that follows it.
