@@ -1,8 +1,34 @@
 #include "textio/text_stream.h"
 
+#include <stddef.h>
+
 #include "textio/text.h"
 
 namespace {
+
+// Text is moved a machine word at a time where no byte of the word needs
+// care: 8 bytes on a 64-bit host, 4 on DOS.
+typedef size_t Word;
+const int kWordBytes = (int)sizeof(Word);
+const Word kLowBits = (Word)-1 / 0xFF;  // 0x01 in every byte
+const Word kHighBits = kLowBits * 0x80;
+
+Word load_word(const char* from) {
+  Word word;
+  __builtin_memcpy(&word, from, sizeof word);
+  return word;
+}
+
+void store_word(char* to, Word word) {
+  __builtin_memcpy(to, &word, sizeof word);
+}
+
+// Nonzero when a byte of `word` is `byte`. The lowest marked byte is the
+// first such byte; marks above it may be false.
+Word byte_marks(Word word, unsigned char byte) {
+  Word difference = word ^ (kLowBits * byte);
+  return (difference - kLowBits) & ~difference & kHighBits;
+}
 
 const int kEndOfText = -1;
 const int kReadError = -2;
@@ -171,16 +197,58 @@ int flush_stream(TextStream& stream) {
   return 0;
 }
 
+// Copies `length` bytes to `to`, each line feed as CR LF, one byte at a
+// time, and gives the end of what it wrote.
+static char* expand_bytes(char* to, const char* from, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (from[i] == '\n')
+      *to++ = '\r';
+    *to++ = from[i];
+  }
+  return to;
+}
+
+// Copies `length` bytes to `to`, which has room for twice as many, each
+// line feed as CR LF, and gives the end of what it wrote. Words without a
+// line feed are moved whole.
+static char* expand_line_feeds(char* to, const char* from, int length) {
+  int i = 0;
+  for (; length - i >= kWordBytes; i += kWordBytes) {
+    Word word = load_word(from + i);
+    if (byte_marks(word, '\n') != 0) {
+      to = expand_bytes(to, from + i, kWordBytes);
+    } else {
+      store_word(to, word);
+      to += kWordBytes;
+    }
+  }
+  int rest = length - i;
+  if (rest > 0 && length >= kWordBytes) {
+    // The last word of the text, overlapping what was copied: without a
+    // line feed in it, its first bytes were copied unchanged to just
+    // before `to`, so writing it whole there again is exact.
+    Word last = load_word(from + length - kWordBytes);
+    if (byte_marks(last, '\n') == 0) {
+      store_word(to - (kWordBytes - rest), last);
+      return to + rest;
+    }
+  }
+  return expand_bytes(to, from + i, rest);
+}
+
 int write_piece(TextStream& stream, const char* bytes, int length) {
   if (stream.failed)
     return -1;
   if (stream.filled + 2 * length <= kStreamBufferSize) {
-    // Room for the piece even if every byte were a line feed.
+    // Room for the piece even if every byte were a line feed. A piece
+    // mostly ends a line: its text goes first, then the CR LF.
     char* to = stream.buffer + stream.filled;
-    for (int i = 0; i < length; ++i) {
-      if (bytes[i] == '\n')
-        *to++ = '\r';
-      *to++ = bytes[i];
+    if (length > 0 && bytes[length - 1] == '\n') {
+      to = expand_line_feeds(to, bytes, length - 1);
+      *to++ = '\r';
+      *to++ = '\n';
+    } else {
+      to = expand_line_feeds(to, bytes, length);
     }
     stream.filled = (int)(to - stream.buffer);
     return 0;
