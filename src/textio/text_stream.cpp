@@ -123,9 +123,34 @@ void open_console(TextStream& stream, Host& host) {
   stream.closes_handle = false;
 }
 
+// Marks the bytes of `word` that end a stretch of plain bytes: CR, LF and
+// 0x1A. The lowest mark is exact.
+static Word special_marks(Word word) {
+  return byte_marks(word, '\r') | byte_marks(word, '\n') |
+         byte_marks(word, (unsigned char)kEndOfFileMark);
+}
+
+// The lowest set bit, for each width a Word can have.
+inline int lowest_bit(unsigned int x) { return __builtin_ctz(x); }
+inline int lowest_bit(unsigned long x) { return __builtin_ctzl(x); }
+inline int lowest_bit(unsigned long long x) { return __builtin_ctzll(x); }
+
+// Index of the lowest marked byte of a word with marks.
+static int first_marked_byte(Word marks) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return lowest_bit(marks) / 8;
+#else
+  int index = 0;
+  for (Word top = kHighBits & (Word)0xFF; (marks & top) == 0; top <<= 8)
+    ++index;
+  return index;
+#endif
+}
+
 // Copies plain bytes from the buffer into the piece, up to a full piece,
 // stopping after a line feed or before a byte that needs care (CR, 0x1A) or
-// the buffer's end. Gives true when a line feed ended it.
+// the buffer's end. A CR LF that lies wholly in the buffer is taken here as
+// the piece's line feed. Gives true when a line feed ended it.
 static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
                              int* count) {
   int available = stream.filled - stream.position;
@@ -134,17 +159,33 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
   const char* from = stream.buffer + stream.position;
   char* to = line.text + *count;
   int i = 0;
-  bool line_ended = false;
-  for (; i < n; ++i) {
-    char byte = from[i];
-    if (byte == '\r' || byte == kEndOfFileMark)
-      break;
-    to[i] = byte;
-    if (byte == '\n') {
-      ++i;
-      line_ended = true;
+  // Whole words while they lie inside the piece; a word with a special
+  // byte is stored whole too, and only its bytes before that one count.
+  for (; n - i >= kWordBytes; i += kWordBytes) {
+    Word word = load_word(from + i);
+    store_word(to + i, word);
+    Word marks = special_marks(word);
+    if (marks != 0) {
+      i += first_marked_byte(marks);
       break;
     }
+  }
+  for (; i < n; ++i) {
+    char byte = from[i];
+    if (byte == '\r' || byte == kEndOfFileMark || byte == '\n')
+      break;
+    to[i] = byte;
+  }
+  bool line_ended = false;
+  if (i < n && from[i] == '\n') {
+    to[i++] = '\n';
+    line_ended = true;
+  } else if (i < n && from[i] == '\r' && i + 1 < available &&
+             from[i + 1] == '\n') {
+    to[i] = '\n';
+    stream.position += 1;  // the CR
+    ++i;
+    line_ended = true;
   }
   stream.position += i;
   *count += i;
