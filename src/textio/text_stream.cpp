@@ -304,6 +304,96 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
   return stream.failed ? -1 : 0;
 }
 
+// Marks every byte of `word` that is `byte`, exactly (no false marks).
+static Word exact_byte_marks(Word word, unsigned char byte) {
+  Word difference = word ^ (kLowBits * byte);
+  Word low_seven = ~kHighBits;
+  return ~(((difference & low_seven) + low_seven) | difference | low_seven);
+}
+
+// True when a copy writes `word` unchanged: it holds no 0x1A, and each
+// line feed in it follows a CR (`after_cr` tells whether the byte before
+// the word is one).
+static bool copies_unchanged(Word word, bool after_cr) {
+  if (byte_marks(word, (unsigned char)kEndOfFileMark) != 0)
+    return false;
+  Word line_feeds = exact_byte_marks(word, '\n');
+  if (line_feeds == 0)
+    return true;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // A CR's mark moved up one byte lies on the byte after it.
+  Word follow_cr = exact_byte_marks(word, '\r') << 8;
+  if (after_cr)
+    follow_cr |= 0x80;
+  return (line_feeds & ~follow_cr) == 0;
+#else
+  return false;
+#endif
+}
+
+// Copies the bytes that `from` holds to `to`, a lone line feed as CR LF.
+// Gives 0 when all are copied, 1 when a 0x1A ended the text, -1 when a
+// write failed.
+static int copy_buffered(TextStream& from, TextStream& to, bool* after_cr) {
+  const char* bytes = from.buffer;
+  int i = from.position;
+  int n = from.filled;
+  while (i < n) {
+    // Room for one word even if every byte became CR LF.
+    if (kStreamBufferSize - to.filled < 2 * kWordBytes &&
+        flush_stream(to) != 0)
+      return -1;
+    char* out = to.buffer + to.filled;
+    if (n - i >= kWordBytes) {
+      Word word = load_word(bytes + i);
+      if (copies_unchanged(word, *after_cr)) {
+        store_word(out, word);
+        to.filled += kWordBytes;
+        i += kWordBytes;
+        *after_cr = bytes[i - 1] == '\r';
+        continue;
+      }
+    }
+    int end = n - i < kWordBytes ? n : i + kWordBytes;
+    for (; i < end; ++i) {
+      char byte = bytes[i];
+      if (byte == kEndOfFileMark) {
+        from.at_end = true;
+        from.position = from.filled = 0;
+        to.filled = (int)(out - to.buffer);
+        return 1;
+      }
+      if (byte == '\n' && !*after_cr)
+        *out++ = '\r';
+      *out++ = byte;
+      *after_cr = byte == '\r';
+    }
+    to.filled = (int)(out - to.buffer);
+  }
+  from.position = n;
+  return 0;
+}
+
+int copy_text(TextStream& from, TextStream& to) {
+  // A CR LF pair stays as it is; only a line feed without a CR before it
+  // gains one. A CR at the end of the file stays a CR.
+  bool after_cr = false;
+  for (;;) {
+    if (to.failed)
+      return 2;
+    int status = fill_buffer(from);
+    if (status == kReadError)
+      return 1;
+    if (status == kEndOfText)
+      return 0;
+    int copied = copy_buffered(from, to, &after_cr);
+    if (copied < 0)
+      return 2;
+    if (copied == 1)
+      return 0;
+  }
+}
+
 int write_text(TextStream& stream, const char* text) {
   return write_piece(stream, text, text_length(text));
 }

@@ -181,6 +181,54 @@ TEST(TextStreamTest, WritePieceMatchesTheRulesAtEveryPosition) {
   }
 }
 
+TEST(TextStreamTest, CopyTextMatchesAPieceCopyAtEveryPosition) {
+  for (const std::string& text : mixed_texts()) {
+    std::string expected;
+    for (const std::string& piece : model_pieces(text)) {
+      for (char byte : piece) {
+        if (byte == '\n')
+          expected += '\r';
+        expected += byte;
+      }
+    }
+    for (int chunk : {1, 5, 8, 13, 1 << 20}) {
+      MemoryHost host;
+      host.read_chunk = chunk;
+      host.files["IN"] = text;
+      TextStream in, out;
+      ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+      ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+      ASSERT_EQ(copy_text(in, out), 0);
+      LineBuffer line;
+      EXPECT_EQ(read_line(in, line), 0);  // nothing is left
+      close_file(in);
+      ASSERT_EQ(close_file(out), 0);
+      ASSERT_EQ(host.files["OUT"], expected)
+          << "chunk " << chunk << ", length " << text.size();
+    }
+  }
+}
+
+TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
+  MemoryHost host;
+  host.files["IN"] = std::string(100000, 'x');
+  host.inject(kFailReads, "IN");
+  TextStream in, out;
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  EXPECT_EQ(copy_text(in, out), 1);
+  close_file(in);
+  close_file(out);
+
+  host.fail_reads.clear();
+  host.inject(kFailWrites, "OUT");
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  EXPECT_EQ(copy_text(in, out), 2);
+  close_file(in);
+  EXPECT_EQ(close_file(out), -1);
+}
+
 TEST(TextStreamTest, WritesAreBufferedNotOnePerPiece) {
   MemoryHost host;
   TextStream stream;
