@@ -74,8 +74,15 @@ static const int kEndCommandCount =
     (int)(sizeof kEndCommands / sizeof kEndCommands[0]);
 static const int kRewriteCount = (int)(sizeof kRewrites / sizeof kRewrites[0]);
 
+static char lower_case(char byte) {
+  return (byte >= 'A' && byte <= 'Z') ? (char)(byte + 0x20) : byte;
+}
+
+// The first letters are compared here so that most of the dozen keyword
+// tests of a line end without a call.
 static bool begins_with(const char* command, const Keyword& keyword) {
-  return compare_nocase(command, keyword.word, keyword.length) == 0;
+  return lower_case(command[0]) == lower_case(keyword.word[0]) &&
+         compare_nocase(command, keyword.word, keyword.length) == 0;
 }
 
 // Builds one line from `pattern` and writes it as one piece, by the length
