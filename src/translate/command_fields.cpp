@@ -26,9 +26,33 @@ static int field_tag(FieldKind kind, int index) {
   return -1;
 }
 
+static bool tag_holds_bytes(const CommandFields& fields, int tag) {
+  return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
+}
+
 // One past the last log byte of run `i`.
 static int run_end(const CommandFields& fields, int i) {
   return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
+}
+
+// Starts a run of the field with `tag` at the log's end and links it
+// behind the field's other runs.
+static void begin_run(CommandFields& fields, int tag) {
+  int run = fields.run_count++;
+  fields.runs[run].tag = (unsigned char)tag;
+  fields.runs[run].start = (unsigned char)fields.count;
+  fields.next_run[run] = (unsigned char)kFieldLogSize;
+  if (!tag_holds_bytes(fields, tag)) {
+    fields.holds_bytes[tag >> 3] |= (unsigned char)(1 << (tag & 7));
+    fields.first_run[tag] = (unsigned char)run;
+    return;
+  }
+  // A field spread over several runs is rare (a second parenthesis): its
+  // chain is walked to its end.
+  int at = fields.first_run[tag];
+  while (fields.next_run[at] != kFieldLogSize)
+    at = fields.next_run[at];
+  fields.next_run[at] = (unsigned char)run;
 }
 
 // Stores bytes known to fit, behind the log's last byte, in the field with
@@ -38,11 +62,8 @@ static void store_bytes(CommandFields& fields, int tag, const char* bytes,
   if (length <= 0)
     return;
   int last = fields.run_count - 1;
-  if (last < 0 || fields.runs[last].tag != tag) {
-    fields.runs[fields.run_count].tag = (unsigned char)tag;
-    fields.runs[fields.run_count].start = (unsigned char)fields.count;
-    ++fields.run_count;
-  }
+  if (last < 0 || fields.runs[last].tag != tag)
+    begin_run(fields, tag);
   memcpy(fields.bytes + fields.count, bytes, (size_t)length);
   fields.count += length;
 }
@@ -60,6 +81,7 @@ static int tagged_count(const CommandFields& fields, int tag) {
 void clear_fields(CommandFields& fields) {
   fields.count = 0;
   fields.run_count = 0;
+  memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
 }
 
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
@@ -81,11 +103,7 @@ int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
 
 bool field_is_set(const CommandFields& fields, FieldKind kind, int index) {
   int tag = field_tag(kind, index);
-  for (int i = 0; tag >= 0 && i < fields.run_count; ++i) {
-    if (fields.runs[i].tag == tag)
-      return true;
-  }
-  return false;
+  return tag >= 0 && tag_holds_bytes(fields, tag);
 }
 
 int read_field(const CommandFields& fields, FieldKind kind, int index,
@@ -93,11 +111,12 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   if (capacity <= 0)
     return -1;
   int tag = field_tag(kind, index);
+  int i = kFieldLogSize;  // the run being read
+  if (tag >= 0 && tag_holds_bytes(fields, tag))
+    i = fields.first_run[tag];
   int length = 0;
   bool fits = true;
-  for (int i = 0; tag >= 0 && i < fields.run_count && fits; ++i) {
-    if (fields.runs[i].tag != tag)
-      continue;
+  for (; i != kFieldLogSize && fits; i = fields.next_run[i]) {
     int start = fields.runs[i].start;
     int run_length = run_end(fields, i) - start;
     if (length + run_length >= capacity) {

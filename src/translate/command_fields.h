@@ -7,11 +7,12 @@
 // together never hold more than 127 bytes. The record therefore keeps a
 // log of the stored bytes, in stored order, rather than a fixed slot per
 // field, and a list of runs: each run is a stretch of consecutive log bytes
-// that belong to one field, tagged with that field. A word is mostly one
-// run, so reading a field looks at a few runs, not at every byte. 128 bytes
-// hold every byte that a piece can give (the rewrite of a command word to
-// "SENDT" adds at most one more), and clearing the record only resets the
-// counts.
+// that belong to one field, tagged with that field. Each field that holds
+// bytes knows its first run, and each run the next run of its field, so
+// reading a field goes straight to its bytes; a word is mostly one run.
+// 128 bytes hold every byte that a piece can give (the rewrite of a command
+// word to "SENDT" adds at most one more), and clearing the record resets
+// the counts and the 32 bytes that say which fields hold bytes.
 #ifndef CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 #define CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 
@@ -35,11 +36,20 @@ struct FieldRun {
   unsigned char start;  // its first byte in the log
 };
 
+// Number of field tags: 126 A words, the C and D texts, 126 B words.
+const int kFieldTagCount = 2 * kWordsPerList + 2;
+
 struct CommandFields {
   int count;                      // bytes stored, all fields together
   int run_count;                  // runs in use
   char bytes[kFieldLogSize];      // the stored bytes, in stored order
   FieldRun runs[kFieldLogSize];   // the runs, in stored order
+  // One bit per tag: the field holds bytes. Only for those fields is
+  // first_run meaningful.
+  unsigned char holds_bytes[(kFieldTagCount + 7) / 8];
+  unsigned char first_run[kFieldTagCount];  // the field's first run
+  unsigned char next_run[kFieldLogSize];    // the run's field's next run,
+                                            // or kFieldLogSize for none
 };
 
 // Makes every field empty. Costs nothing per byte stored before.
