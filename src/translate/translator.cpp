@@ -99,10 +99,11 @@ static void write_script_line(TextStream& work, const char* pattern,
 }
 
 // Writes the gosub line for `command` and the empty line that follows it.
+// The empty line has nothing to fill in, so it is written as it stands.
 static void write_gosub(TextStream& work, const char* pattern,
                         const char* command) {
   write_script_line(work, pattern, command, 0);
-  write_script_line(work, "\n", "", 0);
+  write_piece(work, "\n", 1);
 }
 
 // Writes one line of `pattern` for each word of the list from `first` up
