@@ -112,10 +112,12 @@ int tokenize_line(const char* text, CommandFields& fields) {
   if (is_ignore_mark(text[position]))
     return 1;
   // The first byte begins the command word whatever it is, a separator
-  // included.
-  append_field_byte(fields, kAWord, 0, text[position]);
+  // included; the ordinary bytes behind it go with it.
+  int first = position++;
+  while (position <= last && !is_scan_special(text[position]))
+    ++position;
+  append_field_bytes(fields, kAWord, 0, text + first, position - first);
   ScanState state = {kAWord, 0, false};
-  ++position;
   while (position <= last) {
     // Ordinary bytes go to the current field a whole run at a time.
     int run = position;
