@@ -338,40 +338,50 @@ static int copy_buffered(TextStream& from, TextStream& to, bool* after_cr) {
   const char* bytes = from.buffer;
   int i = from.position;
   int n = from.filled;
-  while (i < n) {
-    // Room for one word even if every byte became CR LF.
-    if (kStreamBufferSize - to.filled < 2 * kWordBytes &&
-        flush_stream(to) != 0)
-      return -1;
-    char* out = to.buffer + to.filled;
-    if (n - i >= kWordBytes) {
-      Word word = load_word(bytes + i);
-      if (copies_unchanged(word, *after_cr)) {
-        store_word(out, word);
-        to.filled += kWordBytes;
-        i += kWordBytes;
-        *after_cr = bytes[i - 1] == '\r';
-        continue;
-      }
+  bool cr_before = *after_cr;  // the byte before bytes[i] is a CR
+  int status = 0;
+  while (i < n && status == 0) {
+    int room = kStreamBufferSize - to.filled;
+    if (room < 2 * kWordBytes) {
+      if (flush_stream(to) != 0)
+        status = -1;
+      continue;
     }
-    int end = n - i < kWordBytes ? n : i + kWordBytes;
-    for (; i < end; ++i) {
+    // The bytes whose copy fits even if every one became CR LF.
+    int end = n - i < room / 2 ? n : i + room / 2;
+    char* out = to.buffer + to.filled;
+    while (i < end) {
+      if (end - i >= kWordBytes) {
+        Word word = load_word(bytes + i);
+        if (copies_unchanged(word, cr_before)) {
+          store_word(out, word);
+          out += kWordBytes;
+          i += kWordBytes;
+          cr_before = bytes[i - 1] == '\r';
+          continue;
+        }
+      }
       char byte = bytes[i];
       if (byte == kEndOfFileMark) {
-        from.at_end = true;
-        from.position = from.filled = 0;
-        to.filled = (int)(out - to.buffer);
-        return 1;
+        status = 1;
+        break;
       }
-      if (byte == '\n' && !*after_cr)
+      if (byte == '\n' && !cr_before)
         *out++ = '\r';
       *out++ = byte;
-      *after_cr = byte == '\r';
+      cr_before = byte == '\r';
+      ++i;
     }
     to.filled = (int)(out - to.buffer);
   }
-  from.position = n;
-  return 0;
+  *after_cr = cr_before;
+  if (status == 1) {
+    from.at_end = true;
+    from.position = from.filled = 0;
+  } else {
+    from.position = i;
+  }
+  return status;
 }
 
 int copy_text(TextStream& from, TextStream& to) {
