@@ -211,7 +211,7 @@ TEST(TextStreamTest, CopyTextMatchesAPieceCopyAtEveryPosition) {
 
 TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
   MemoryHost host;
-  host.files["IN"] = std::string(100000, 'x');
+  host.files["IN"] = std::string(4 * kStreamBufferSize, 'x');  // more than one buffer
   host.inject(kFailReads, "IN");
   TextStream in, out;
   ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
