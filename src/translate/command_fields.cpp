@@ -1,7 +1,5 @@
 #include "translate/command_fields.h"
 
-#include <string.h>
-
 #include "textio/text.h"
 
 // Tags fit one byte: A words take 0 to 125, the C text 126, the D text
@@ -64,7 +62,7 @@ static void store_bytes(CommandFields& fields, int tag, const char* bytes,
   int last = fields.run_count - 1;
   if (last < 0 || fields.runs[last].tag != tag)
     begin_run(fields, tag);
-  memcpy(fields.bytes + fields.count, bytes, (size_t)length);
+  __builtin_memcpy(fields.bytes + fields.count, bytes, (unsigned)length);
   fields.count += length;
 }
 
@@ -81,7 +79,7 @@ static int tagged_count(const CommandFields& fields, int tag) {
 void clear_fields(CommandFields& fields) {
   fields.count = 0;
   fields.run_count = 0;
-  memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
+  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
 }
 
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
@@ -123,7 +121,7 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
       run_length = capacity - 1 - length;
       fits = false;
     }
-    memcpy(out + length, fields.bytes + start, (size_t)run_length);
+    __builtin_memcpy(out + length, fields.bytes + start, (unsigned)run_length);
     length += run_length;
   }
   out[length] = 0;
