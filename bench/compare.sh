@@ -13,8 +13,8 @@ need_command hyperfine hyperfine
 need_command mawk mawk
 need_command gawk gawk
 
-bytes=50000000 runs=10 warmup=2
-[ "$smoke" = 1 ] && bytes=20000 runs=2 warmup=0
+bytes=50000000 runs=10 awk_runs=3 warmup=2
+[ "$smoke" = 1 ] && bytes=20000 runs=2 awk_runs=2 warmup=0
 
 cd "$scratch"
 "$make_commands" "$bytes" --end > cmd
@@ -37,19 +37,25 @@ LC_ALL=C grep -v '#' cmd > grep.cmd || true
 cmp -s ato.cmd grep.cmd || die "-ATO output differs from grep's"
 
 export LC_ALL=C
+# The awk programs take seconds a run, so they get fewer runs, and their
+# ratio is taken against the conversion timed beside them.
 hyperfine --style basic --warmup "$warmup" --runs "$runs" \
   --export-csv times.csv \
   -n convert "'$tool' cmd work hdr script" \
   -n copy-floor "cat cmd > /dev/null; cat body > work; cat hdr work > script; rm work" \
-  -n mawk "mawk -f '$bench_root/bench/translate.awk' hdr cmd > awk.scr" \
-  -n gawk "gawk -f '$bench_root/bench/translate.awk' hdr cmd > awk.scr" \
   --prepare "cp cmd.orig cmd" \
   -n ato "'$tool' cmd work -ATO" \
   -n grep-copy-back "grep -v '#' cmd > work; cat work > cmd; rm work" \
   > hyperfine.log 2>&1 || { cat hyperfine.log; die "hyperfine failed"; }
+hyperfine --style basic --warmup "$((warmup > 0 ? 1 : 0))" \
+  --runs "$awk_runs" --export-csv awk-times.csv \
+  -n convert "'$tool' cmd.orig work hdr script" \
+  -n mawk "mawk -f '$bench_root/bench/translate.awk' hdr cmd.orig > awk.scr" \
+  -n gawk "gawk -f '$bench_root/bench/translate.awk' hdr cmd.orig > awk.scr" \
+  > awk-hyperfine.log 2>&1 || { cat awk-hyperfine.log; die "hyperfine failed"; }
 
 mean() {
-  awk -F, -v name="$1" '$1 == name { print $2 }' times.csv
+  awk -F, -v name="$1" '$1 == name { print $2 }' "${2:-times.csv}"
 }
 ratio() {
   awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
@@ -59,7 +65,8 @@ millis() {
 }
 
 convert=$(mean convert) floor=$(mean copy-floor)
-mawk_time=$(mean mawk) gawk_time=$(mean gawk)
+mawk_time=$(mean mawk awk-times.csv) gawk_time=$(mean gawk awk-times.csv)
+convert_beside_awk=$(mean convert awk-times.csv)
 ato=$(mean ato) grep_time=$(mean grep-copy-back)
 
 echo "command file: $(file_size cmd.orig) bytes, script: $(file_size script) bytes"
@@ -67,6 +74,6 @@ echo "command file: $(file_size cmd.orig) bytes, script: $(file_size script) byt
 echo "| comparison | means | ratio | target |"
 echo "|---|---|---|---|"
 echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 1.3 |"
-echo "| mawk / conversion | $(millis "$mawk_time") / $(millis "$convert") | $(ratio "$mawk_time" "$convert") | at least 5 |"
-echo "| gawk / conversion | $(millis "$gawk_time") / $(millis "$convert") | $(ratio "$gawk_time" "$convert") | |"
+echo "| mawk / conversion | $(millis "$mawk_time") / $(millis "$convert_beside_awk") | $(ratio "$mawk_time" "$convert_beside_awk") | at least 5 |"
+echo "| gawk / conversion | $(millis "$gawk_time") / $(millis "$convert_beside_awk") | $(ratio "$gawk_time" "$convert_beside_awk") | |"
 echo "| -ATO / grep + copy back | $(millis "$ato") / $(millis "$grep_time") | $(ratio "$ato" "$grep_time") | at most 1.5 |"
