@@ -35,43 +35,50 @@ int compare_nocase(const char* a, const char* b, int n) {
   return 0;
 }
 
-// Writes `number` in decimal at the end of `digits` and gives where it
-// begins. Twelve bytes hold every int with its sign and zero.
-static const char* format_decimal(char (&digits)[12], int number) {
+// Appends one byte to `out` while room is left for the terminating zero.
+static int put_byte(char* out, int capacity, int* used, char byte) {
+  if (*used + 1 >= capacity)
+    return -1;
+  out[(*used)++] = byte;
+  return 0;
+}
+
+static int put_decimal(char* out, int capacity, int* used, int number) {
   // Unsigned arithmetic so that the most negative int has a magnitude too.
   unsigned magnitude = number < 0 ? 0u - (unsigned)number : (unsigned)number;
-  char* at = digits + sizeof digits - 1;
-  *at = 0;
+  char digits[12];
+  int count = 0;
   do {
-    *--at = (char)('0' + magnitude % 10u);
+    digits[count++] = (char)('0' + magnitude % 10u);
     magnitude /= 10u;
   } while (magnitude != 0);
-  if (number < 0)
-    *--at = '-';
-  return at;
+  if (number < 0 && put_byte(out, capacity, used, '-') != 0)
+    return -1;
+  while (count > 0) {
+    if (put_byte(out, capacity, used, digits[--count]) != 0)
+      return -1;
+  }
+  return 0;
 }
 
 int fill_pattern(char* out, int capacity, const char* pattern,
                  const char* text, int number) {
   if (capacity <= 0)
     return -1;
-  char* to = out;
-  char* const last = out + capacity - 1;  // the latest place for the zero
-  bool fits = true;
-  for (const char* at = pattern; *at != 0 && fits; ++at) {
-    if (at[0] == '%' && (at[1] == 's' || at[1] == 'd')) {
-      char digits[12];
-      const char* insert = at[1] == 's' ? text : format_decimal(digits, number);
-      while (*insert != 0 && to < last)
-        *to++ = *insert++;
-      fits = *insert == 0;
-      ++at;
-    } else if (to < last) {
-      *to++ = *at;
+  int used = 0;
+  int status = 0;
+  for (int i = 0; pattern[i] != 0 && status == 0; ++i) {
+    if (pattern[i] == '%' && pattern[i + 1] == 's') {
+      for (int k = 0; text[k] != 0 && status == 0; ++k)
+        status = put_byte(out, capacity, &used, text[k]);
+      ++i;
+    } else if (pattern[i] == '%' && pattern[i + 1] == 'd') {
+      status = put_decimal(out, capacity, &used, number);
+      ++i;
     } else {
-      fits = false;
+      status = put_byte(out, capacity, &used, pattern[i]);
     }
   }
-  *to = 0;
-  return fits ? (int)(to - out) : -1;
+  out[used] = 0;
+  return status == 0 ? used : -1;
 }
