@@ -35,6 +35,16 @@ const char* const kComments[] = {
 const char* const kWideNames[] = {"\x93\xfa\x96\x7b", "\x89\xd4\x8e\x71",
                                   "\x91\xbe\x98\x59\x83\x5e"};
 
+// The command, a topic, then `mark` and a note.
+std::string noted_line(Random& random, const char* command, const char* mark) {
+  std::string line = command;
+  line += ' ';
+  line += random.pick(kTopics);
+  line += mark;
+  line += random.pick(kTexts);
+  return line;
+}
+
 }  // namespace
 
 std::string command_line(Random& random) {
@@ -93,22 +103,10 @@ std::string command_line(Random& random) {
     line += random.pick(kFiles);
     return line;
   }
-  if (form < 62) {  // a "#"-marked line, left out by -ATO
-    line = random.pick(kAreas);
-    line += ' ';
-    line += random.pick(kTopics);
-    line += " # ";
-    line += random.pick(kTexts);
-    return line;
-  }
-  if (form < 65) {  // a comment behind the command: the line is ignored
-    line = random.pick(kCommands);
-    line += ' ';
-    line += random.pick(kTopics);
-    line += " ; ";
-    line += random.pick(kTexts);
-    return line;
-  }
+  if (form < 62)  // a "#"-marked line, left out by -ATO
+    return noted_line(random, random.pick(kAreas), " # ");
+  if (form < 65)  // a comment behind the command: the line is ignored
+    return noted_line(random, random.pick(kCommands), " ; ");
   if (form < 69) {  // leading blanks, tabs or number signs
     line = random.below(2) ? "  " : "\t# ";
     line += random.pick(kAreas);
