@@ -135,15 +135,15 @@ inline int lowest_bit(unsigned int x) { return __builtin_ctz(x); }
 inline int lowest_bit(unsigned long x) { return __builtin_ctzl(x); }
 inline int lowest_bit(unsigned long long x) { return __builtin_ctzll(x); }
 
-// Index of the lowest marked byte of a word with marks.
+// How many bytes of a word with marks come before its first marked byte.
+// Where the first byte in memory is not the lowest in the word, it gives 0
+// and leaves the search to the byte-by-byte loop.
 static int first_marked_byte(Word marks) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return lowest_bit(marks) / 8;
 #else
-  int index = 0;
-  for (Word top = kHighBits & (Word)0xFF; (marks & top) == 0; top <<= 8)
-    ++index;
-  return index;
+  (void)marks;
+  return 0;
 #endif
 }
 
@@ -327,6 +327,7 @@ static bool copies_unchanged(Word word, bool after_cr) {
     follow_cr |= 0x80;
   return (line_feeds & ~follow_cr) == 0;
 #else
+  (void)after_cr;
   return false;
 #endif
 }
