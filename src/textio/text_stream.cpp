@@ -13,12 +13,14 @@ const int kWordBytes = (int)sizeof(Word);
 const Word kLowBits = (Word)-1 / 0xFF;  // 0x01 in every byte
 const Word kHighBits = kLowBits * 0x80;
 
+// The word of bytes at `from`, which need not be aligned.
 Word load_word(const char* from) {
   Word word;
   __builtin_memcpy(&word, from, sizeof word);
   return word;
 }
 
+// Writes `word` as bytes at `to`, which need not be aligned.
 void store_word(char* to, Word word) {
   __builtin_memcpy(to, &word, sizeof word);
 }

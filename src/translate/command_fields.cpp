@@ -24,6 +24,7 @@ static int field_tag(FieldKind kind, int index) {
   return -1;
 }
 
+// True when the field with `tag` holds at least one byte.
 static bool tag_holds_bytes(const CommandFields& fields, int tag) {
   return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
 }

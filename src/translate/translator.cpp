@@ -74,6 +74,7 @@ static const int kEndCommandCount =
     (int)(sizeof kEndCommands / sizeof kEndCommands[0]);
 static const int kRewriteCount = (int)(sizeof kRewrites / sizeof kRewrites[0]);
 
+// `byte` folded as compare_nocase folds it: only A to Z change.
 static char lower_case(char byte) {
   return (byte >= 'A' && byte <= 'Z') ? (char)(byte + 0x20) : byte;
 }
