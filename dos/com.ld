@@ -6,10 +6,12 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The stack needs this much room above the .bss ... */
+/* The stack gets at least this much room above the .bss when DOS gives
+ * the program the whole segment ... */
 __stack_reserve = 0x1000;
-/* ... and the program refuses to start with less than this. */
-__stack_minimum = 0x0800;
+/* ... and the program refuses to start with less than this (its deepest
+ * call chain takes about 2 KiB, DOS and interrupt handlers a little more). */
+__stack_minimum = 0x0C00;
 
 SECTIONS
 {

@@ -119,6 +119,18 @@ case_TRUESCRIPT() {
   native=(FORMS.TXT WORK.TMP HEADER.TXT WORK.TMP)
   console='file used twice .. C:\.\work.tmp'
 }
+case_TRUESLASH() {
+  tail='FORMS.TXT C:/LOCKED/../FORMS.TXT HEADER.TXT OUT.SCR'; status=1
+  native=(FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR)
+  console='file used twice .. C:/LOCKED/../FORMS.TXT'
+}
+# DOS cuts a name to 8.3, so HDRNOEOLX.TXT is HDRNOEOL.TXT: creating the
+# work file would have emptied the command file before it was read.
+case_TRUECUT() {
+  tail='HDRNOEOL.TXT HDRNOEOLX.TXT HEADER.TXT OUT.SCR'; status=1
+  native=(HDRNOEOL.TXT HDRNOEOL.TXT HEADER.TXT OUT.SCR)
+  console='file used twice .. HDRNOEOLX.TXT'
+}
 # 80 characters do not fit a DOS slot.
 case_NAME80() {
   local name
