@@ -3,6 +3,8 @@
 // its object in DS (and in ES, which the canonical-name call writes to).
 #include "textio/dos_host.h"
 
+#include "textio/text.h"
+
 namespace {
 
 // The registers an INT 21h service takes and gives back.
@@ -60,8 +62,10 @@ HostHandle open_by_name(unsigned short service, unsigned short cx,
   return registers.ax;
 }
 
-char fold_to_upper(char byte) {
-  return byte >= 'a' && byte <= 'z' ? (char)(byte - 0x20) : byte;
+// Gives true when the names are equal but for the case of A to Z, as DOS
+// compares names. A full name has fewer than kCanonicalNameSize bytes.
+bool names_equal(const char* a, const char* b) {
+  return compare_nocase(a, b, kCanonicalNameSize) == 0;
 }
 
 // Fills `canonical` with the full name DOS gives `name`: drive, root, every
@@ -76,15 +80,6 @@ bool canonical_name(const char* name, char* canonical) {
 }
 
 }  // namespace
-
-int dos_names_equal(const char* a, const char* b) {
-  int i = 0;
-  for (; a[i] != 0 && b[i] != 0; ++i) {
-    if (fold_to_upper(a[i]) != fold_to_upper(b[i]))
-      return 0;
-  }
-  return a[i] == b[i] ? 1 : 0;
-}
 
 HostHandle DosHost::open_existing(const char* name) {
   return open_by_name(kOpenForReading, 0, name);
@@ -132,13 +127,13 @@ int DosHost::delete_name(const char* name) {
 }
 
 int DosHost::same_file(const char* a, const char* b) {
-  if (dos_names_equal(a, b))
+  if (names_equal(a, b))
     return 1;
   char canonical_a[kCanonicalNameSize];
   char canonical_b[kCanonicalNameSize];
   if (!canonical_name(a, canonical_a) || !canonical_name(b, canonical_b))
     return 0;
-  return dos_names_equal(canonical_a, canonical_b);
+  return names_equal(canonical_a, canonical_b) ? 1 : 0;
 }
 
 HostHandle DosHost::console_output() {

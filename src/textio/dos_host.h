@@ -13,12 +13,12 @@ class DosHost : public Host {
   int write_bytes(HostHandle handle, const char* bytes, int count) override;
   int close_handle(HostHandle handle) override;
   int delete_name(const char* name) override;
+  // DOS has no links but many spellings of one name: gives 1 when the names
+  // are equal with the case of A to Z ignored, or when DOS gives both the
+  // same full name (drive, directories, "." and "..", 8.3 cut, case), else
+  // 0. The files need not exist.
   int same_file(const char* a, const char* b) override;
   HostHandle console_output() override;
 };
-
-// Gives 1 when `a` and `b` are equal once the letters a to z are folded to
-// upper case (DOS names are case-blind), else 0.
-int dos_names_equal(const char* a, const char* b);
 
 #endif  // CMD2SCR_TEXTIO_DOS_HOST_H_

@@ -86,50 +86,46 @@ case_SPLITOPEN() {
 }
 
 # Same-file checks that only DOS can make: names equal but for case, and
-# names that DOS's canonical form (INT 21h 60h) makes equal. The native run
-# mirrors each with the plain name; only the name in the message differs.
+# names that DOS's canonical form (INT 21h 60h) makes equal. Each case
+# gives the DOS tail, the spelling that the message shows, and the native
+# arguments that mirror it with the plain name.
+used_twice() {
+  tail=$1; console="file used twice .. $2"; shift 2
+  native=("$@"); status=1
+}
 case_FOLD() {
-  tail='FORMS.TXT forms.txt HEADER.TXT OUT.SCR'; status=1
-  native=(FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR)
-  console='file used twice .. forms.txt'
+  used_twice 'FORMS.TXT forms.txt HEADER.TXT OUT.SCR' forms.txt \
+    FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
 }
 case_FOLDATO() {
-  tail='MARKED.TXT Marked.Txt -ATO'; status=1
-  native=(MARKED.TXT MARKED.TXT -ATO)
-  console='file used twice .. Marked.Txt'
+  used_twice 'MARKED.TXT Marked.Txt -ATO' Marked.Txt MARKED.TXT MARKED.TXT -ATO
 }
 case_TRUEROOT() {
-  tail='FORMS.TXT C:\FORMS.TXT HEADER.TXT OUT.SCR'; status=1
-  native=(FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR)
-  console='file used twice .. C:\FORMS.TXT'
+  used_twice 'FORMS.TXT C:\FORMS.TXT HEADER.TXT OUT.SCR' 'C:\FORMS.TXT' \
+    FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
 }
 case_TRUEDOT() {
-  tail='FORMS.TXT .\forms.txt HEADER.TXT OUT.SCR'; status=1
-  native=(FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR)
-  console='file used twice .. .\forms.txt'
+  used_twice 'FORMS.TXT .\forms.txt HEADER.TXT OUT.SCR' '.\forms.txt' \
+    FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
+}
+case_TRUESLASH() {
+  used_twice 'FORMS.TXT C:/LOCKED/../FORMS.TXT HEADER.TXT OUT.SCR' \
+    'C:/LOCKED/../FORMS.TXT' FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
 }
 # The body is written before the script file is checked: the work file stays.
 case_TRUEDRIVE() {
-  tail='FORMS.TXT WORK.TMP HEADER.TXT c:header.txt'; status=1
-  native=(FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT)
-  console='file used twice .. c:header.txt'
+  used_twice 'FORMS.TXT WORK.TMP HEADER.TXT c:header.txt' c:header.txt \
+    FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT
 }
 case_TRUESCRIPT() {
-  tail='FORMS.TXT WORK.TMP HEADER.TXT C:\.\work.tmp'; status=1
-  native=(FORMS.TXT WORK.TMP HEADER.TXT WORK.TMP)
-  console='file used twice .. C:\.\work.tmp'
-}
-case_TRUESLASH() {
-  tail='FORMS.TXT C:/LOCKED/../FORMS.TXT HEADER.TXT OUT.SCR'; status=1
-  native=(FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR)
-  console='file used twice .. C:/LOCKED/../FORMS.TXT'
+  used_twice 'FORMS.TXT WORK.TMP HEADER.TXT C:\.\work.tmp' 'C:\.\work.tmp' \
+    FORMS.TXT WORK.TMP HEADER.TXT WORK.TMP
 }
 # DOS cuts a name to 8.3, so HDRNOEOLX.TXT is HDRNOEOL.TXT: creating the
 # work file would have emptied the command file before it was read.
 case_TRUECUT() {
-  tail='HDRNOEOL.TXT HDRNOEOLX.TXT HEADER.TXT OUT.SCR'; status=1
-  native=(HDRNOEOL.TXT HDRNOEOL.TXT HEADER.TXT OUT.SCR)
-  console='file used twice .. HDRNOEOLX.TXT'
+  used_twice 'HDRNOEOL.TXT HDRNOEOLX.TXT HEADER.TXT OUT.SCR' HDRNOEOLX.TXT \
+    HDRNOEOL.TXT HDRNOEOL.TXT HEADER.TXT OUT.SCR
 }
 # 80 characters do not fit a DOS slot.
 case_NAME80() {
