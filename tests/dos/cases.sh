@@ -6,7 +6,7 @@
 # 0x80 to 0xFF and a zero byte (HIGH.TXT), the marked lines of the -ATO rule
 # (MARKED.TXT, MARKEND.TXT, MARKLF.TXT), and 9 KB whose CR LF pairs straddle
 # the 2 KiB stream buffers of the DOS build (BIG.TXT).
-# shellcheck shell=bash disable=SC2034
+# shellcheck shell=bash disable=SC2034,SC1003
 
 # Conversions
 case_EXAMPLE() { tail='COMMANDS.TXT WORK.TMP HEADER.TXT SCRIPT.SCR'; status=0; }

@@ -43,6 +43,7 @@ fi
 # the message differs from the native one), and dos_only=1 for a case that
 # the native build cannot mirror at all: it must leave the files as they
 # were, print `console` and end with `status`.
+# shellcheck source=tests/dos/cases.sh
 . "$here/cases.sh"
 tail='' status='' native=() read_only='' dos_only='' console=''
 if ! declare -F "case_$case_name" >/dev/null; then
@@ -67,7 +68,7 @@ if [ -n "$read_only" ] && [ "$(id -u)" = 0 ]; then
     echo "SKIP: setpriv is needed to run as an unprivileged user"
     exit $skip_status
   }
-  as_user=("$setpriv" --reuid=$nobody_id --regid=$nobody_id --clear-groups)
+  as_user=("$setpriv" "--reuid=$nobody_id" "--regid=$nobody_id" --clear-groups)
 fi
 
 # Everything lives below a directory that an unprivileged user can reach;
