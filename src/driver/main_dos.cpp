@@ -32,7 +32,6 @@ extern "C" int cmd2scr_dos_main(const char* command_tail) {
     // Cannot happen with a tail DOS made; a tail that breaks the bounds is
     // refused as a whole rather than cut.
     print_message(context.console, kFileNameTooLong, command_tail);
-    flush_stream(context.console);
     return 1;
   }
   return run_command_line(context, count + 1, arguments);

@@ -50,6 +50,8 @@ case_NOCMD() { tail='NOSUCH.TXT WORK.TMP HEADER.TXT OLD.SCR'; status=1; }
 case_NOWORK() { tail='FORMS.TXT'; status=1; }
 # The work file stays with the whole body; the old script is kept.
 case_NOHDR() { tail='FORMS.TXT WORK.TMP NOSUCH.TXT OLD.SCR'; status=1; }
+# A directory is no file to read.
+case_HDRDIR() { tail='FORMS.TXT WORK.TMP LOCKED OUT.SCR'; status=1; }
 # The command file cannot be rewritten: the filtered text stays in the work
 # file and the command file is untouched.
 case_ATORO() { tail='MARKED.TXT WORK.TMP -ATO'; read_only=MARKED.TXT; status=1; }
