@@ -6,7 +6,10 @@ set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMD2SCR_TARGET_DOS ON)
 
-find_program(CMAKE_CXX_COMPILER NAMES g++ REQUIRED)
+# g++ unless another compiler is given (clang++ takes the same flags).
+if(NOT CMAKE_CXX_COMPILER)
+  set(CMAKE_CXX_COMPILER g++)
+endif()
 find_program(CMAKE_LINKER NAMES ld REQUIRED)
 find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
 
