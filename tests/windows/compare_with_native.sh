@@ -285,6 +285,9 @@ same header-missing failure_files CMD.TXT TMP.TXT NONE.TXT OUT.TXT
 same header-is-directory failure_files CMD.TXT TMP.TXT SUB OUT.TXT
 same script-in-missing-directory failure_files CMD.TXT TMP.TXT HDR.TXT NODIR/OUT.TXT
 same script-links-to-header failure_files CMD.TXT TMP.TXT HDR.TXT LINK.TXT
+# Wine shows a dot file as hidden; it is replaced like any other file.
+hidden_script() { failure_files && put .OUT 'old hidden script'; }
+same script-is-hidden-file hidden_script CMD.TXT TMP.TXT HDR.TXT .OUT
 same ato-command-missing failure_files NONE.TXT TMP.TXT -ATO
 same ato-work-is-command failure_files CMD.TXT CMD.TXT -ATO
 same ato-no-work-file failure_files CMD.TXT -ATO
