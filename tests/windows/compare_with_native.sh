@@ -51,7 +51,7 @@ put() {
 
 # A text of `count` copies of `text`.
 repeat() {
-  local out=""
+  local out="" i
   for ((i = 0; i < $2; i++)); do out+=$1; done
   printf '%s' "$out"
 }
@@ -77,15 +77,21 @@ show() {
   od -An -c "$2.console" | sed 's/^/   /'
 }
 
-# same NAME SETUP ARGS...: SETUP (a function) makes the fixtures in an
-# empty directory; both builds then run with ARGS on copies of it.
-same() {
-  local name=$1 setup=$2
-  shift 2
+# new_case NAME SETUP: counts the case, sets `dir` to its folder and has
+# SETUP (a function) make the fixtures in the empty folder `dir`/fixture.
+new_case() {
   cases=$((cases + 1))
-  local dir="$work/$name"
+  dir="$work/$1"
   mkdir -p "$dir/fixture"
-  (cd "$dir/fixture" && "$setup")
+  (cd "$dir/fixture" && "$2")
+}
+
+# same NAME SETUP ARGS...: both builds run with ARGS, each on its own copy
+# of the fixtures.
+same() {
+  local name=$1 dir
+  new_case "$name" "$2"
+  shift 2
   cp -a "$dir/fixture" "$dir/native"
   cp -a "$dir/fixture" "$dir/windows"
   run_native "$dir/native" "$@"
@@ -117,12 +123,9 @@ same() {
 # the status and console bytes (a printf %b text) it must give. The case's
 # own checks then run in its directory with `check_file`.
 expect() {
-  local name=$1 setup=$2 status=$3 console=$4
+  local name=$1 status=$3 console=$4 dir
+  new_case "$name" "$2"
   shift 4
-  cases=$((cases + 1))
-  local dir="$work/$name"
-  mkdir -p "$dir/fixture"
-  (cd "$dir/fixture" && "$setup")
   cp -a "$dir/fixture" "$dir/windows"
   run_windows "$dir/windows" "$@"
   put "$dir/expected.console" "$console"
@@ -139,7 +142,7 @@ expect() {
   [ "$ok" = 1 ] && echo "ok   $name (exit status $status)"
 }
 
-# check_file NAME CASE FILE BYTES: FILE in the Windows directory of CASE
+# check_file CASE FILE BYTES: FILE in the Windows directory of CASE
 # must hold BYTES (a printf %b text), or be missing when BYTES is "-".
 check_file() {
   local path="$work/$1/windows/$2"
@@ -336,11 +339,9 @@ expect ansi-code-page-name failure_files 1 'file not found .. \xe9' \
 # batch NAME SETUP CONSOLE: SETUP makes RUN.BAT and its files; Wine's cmd
 # runs it, and what it prints must be CONSOLE (a printf %b text).
 batch() {
-  local name=$1
-  cases=$((cases + 1))
-  local dir="$work/$name"
-  mkdir -p "$dir/windows"
-  (cd "$dir/windows" && $2)
+  local name=$1 dir
+  new_case "$name" "$2"
+  cp -a "$dir/fixture" "$dir/windows"
   (cd "$dir/windows" && wine cmd /c RUN.BAT >"$dir/windows.console" </dev/null)
   echo $? >"$dir/windows.status"
   put "$dir/expected.console" "$3"
