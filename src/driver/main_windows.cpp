@@ -15,15 +15,14 @@ namespace {
 const int kCommandTextLimit = 32767;
 const int kMaxArguments = kCommandTextLimit / 2 + 2;
 
-const char kCommandLineTooLong[] = "command line too long .. %s";
-
 // Gives the text behind the program name. The name is read as Windows
 // itself reads it: a double quote switches a quoted stretch, a backslash is
 // an ordinary character, and a blank or tab outside quotes ends it. So a
-// path such as "C:\TOOLS\"CMD2SCR cannot take the arguments with it.
+// path such as "C:\TOOLS\"CMD2SCR cannot take the arguments with it. Like
+// the whole text, it ends at a CR or zero byte.
 const char* skip_program_name(const char* text) {
   bool quoted = false;
-  for (; *text != 0; ++text) {
+  for (; *text != 0 && *text != '\r'; ++text) {
     if (*text == '"')
       quoted = !quoted;
     else if (!quoted && (*text == ' ' || *text == '\t'))
@@ -32,14 +31,13 @@ const char* skip_program_name(const char* text) {
   return text;
 }
 
-// Splits the arguments behind the program name into `arguments` from index 1
-// on (index 0, the program, is never looked at). Gives the count with the
+// Splits the text behind the program name into `arguments` from index 1 on
+// (index 0, the program, is never looked at). Gives the count with the
 // program, or -1 when the text is longer than Windows allows.
-int split_arguments(const char* command_text, const char** arguments) {
+int split_arguments(const char* tail, const char** arguments) {
   static char storage[kCommandTextLimit + 1];
-  arguments[0] = "";
-  int count = split_command_text(skip_program_name(command_text), storage,
-                                 sizeof storage, arguments + 1,
+  arguments[0] = "CMD2SCR";
+  int count = split_command_text(tail, storage, sizeof storage, arguments + 1,
                                  kMaxArguments - 1);
   return count < 0 ? -1 : count + 1;
 }
@@ -51,9 +49,12 @@ int main() {
   static RunContext context;  // large buffers; kept off the stack
   static const char* arguments[kMaxArguments];
   init_run_context(context, host);
-  int count = split_arguments(GetCommandLineA(), arguments);
+  const char* tail = skip_program_name(GetCommandLineA());
+  int count = split_arguments(tail, arguments);
   if (count < 0) {
-    print_message(context.console, kCommandLineTooLong, "");
+    // Cannot happen with a command line Windows made; one that breaks its
+    // bounds is refused as a whole rather than cut.
+    print_message(context.console, kFileNameTooLong, tail);
     return 1;
   }
   // The host keeps only the low eight bits of the status.
