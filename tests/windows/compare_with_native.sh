@@ -299,6 +299,7 @@ same name-too-long failure_files CMD.TXT "$(repeat N 4096)" HDR.TXT OUT.TXT
 # Odd names reach the tool whole: Wine quotes and escapes each argument into
 # one command text, and the tool's own splitter must undo exactly that. Each
 # name is a missing command file, so the message shows what arrived.
+# shellcheck disable=SC1003 # the trailing backslashes are meant
 odd_names=('a b' $'tab\there' 'a"b' '"' '""' 'a\"b' 'a\\"b' 'x\' 'x\\'
            'C:\DIR\' '\"\\"' ' lead' 'trail ' '*.TXT' '?' '%PATH%' '-A')
 for i in "${!odd_names[@]}"; do
@@ -315,6 +316,9 @@ check_file work-is-header-in-other-case HDR.TXT 'head line 1\r\nhead line 2\r\n'
 expect ato-work-is-command-in-other-case failure_files 1 'file used twice .. cmd.txt' \
   CMD.TXT cmd.txt -ATO
 check_file ato-work-is-command-in-other-case CMD.TXT 'FORUM\r\n'
+expect script-is-header-by-another-path failure_files 1 \
+  'file used twice .. SUB\\..\\hdr.txt' CMD.TXT TMP.TXT HDR.TXT 'SUB\..\hdr.txt'
+check_file script-is-header-by-another-path HDR.TXT 'head line 1\r\nhead line 2\r\n'
 
 backslash_paths() {
   mkdir SUB
