@@ -1,0 +1,62 @@
+// Process entry on Windows: the host hands the program one command text,
+// which the tool splits by its own rules rather than the C runtime's, so
+// that every host forms the same arguments from the same text.
+#include <windows.h>
+
+#include "driver/command_text.h"
+#include "driver/entry.h"
+#include "textio/text_stream.h"
+#include "textio/windows_host.h"
+
+namespace {
+
+// Windows keeps a command line to 32767 characters. Split, a text of n
+// characters needs at most n + 1 bytes and has at most n / 2 + 1 arguments.
+const int kCommandTextLimit = 32767;
+const int kMaxArguments = kCommandTextLimit / 2 + 2;
+
+// Gives the text behind the program name. The name is read as Windows
+// itself reads it: a double quote switches a quoted stretch, a backslash is
+// an ordinary character, and a blank or tab outside quotes ends it. So a
+// path such as "C:\TOOLS\"CMD2SCR cannot take the arguments with it. Like
+// the whole text, it ends at a CR or zero byte.
+const char* skip_program_name(const char* text) {
+  bool quoted = false;
+  for (; *text != 0 && *text != '\r'; ++text) {
+    if (*text == '"')
+      quoted = !quoted;
+    else if (!quoted && (*text == ' ' || *text == '\t'))
+      break;
+  }
+  return text;
+}
+
+// Splits the text behind the program name into `arguments` from index 1 on
+// (index 0, the program, is never looked at). Gives the count with the
+// program, or -1 when the text is longer than Windows allows.
+int split_arguments(const char* tail, const char** arguments) {
+  static char storage[kCommandTextLimit + 1];
+  arguments[0] = "CMD2SCR";
+  int count = split_command_text(tail, storage, sizeof storage, arguments + 1,
+                                 kMaxArguments - 1);
+  return count < 0 ? -1 : count + 1;
+}
+
+}  // namespace
+
+int main() {
+  WindowsHost host;
+  static RunContext context;  // large buffers; kept off the stack
+  static const char* arguments[kMaxArguments];
+  init_run_context(context, host);
+  const char* tail = skip_program_name(GetCommandLineA());
+  int count = split_arguments(tail, arguments);
+  if (count < 0) {
+    // Cannot happen with a command line Windows made; one that breaks its
+    // bounds is refused as a whole rather than cut.
+    print_message(context.console, kFileNameTooLong, tail);
+    return 1;
+  }
+  // The host keeps only the low eight bits of the status.
+  return run_command_line(context, count, arguments) & 0xFF;
+}

@@ -1,0 +1,124 @@
+// Every Win32 call of the tool, each one checked. Names go to the ANSI
+// functions exactly as the command line gave them.
+#include "textio/windows_host.h"
+
+#include <windows.h>
+
+namespace {
+
+// Win32 keeps kernel handles within 32 bits, so a handle fits a HostHandle
+// and comes back unchanged; INVALID_HANDLE_VALUE becomes kNoHandle.
+HostHandle to_host(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoHandle : (HostHandle)HandleToLong(handle);
+}
+
+HANDLE to_windows(HostHandle handle) {
+  return LongToHandle(handle);
+}
+
+// Other programs may read and write a file while the tool has it open, as
+// with the C runtime's fopen; the tool guards its own names itself.
+const DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Gives true when `handle` is a directory. Devices (NUL, CON) and pipes
+// carry no file information and count as files, as they do on POSIX hosts.
+bool is_directory(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_DISK)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info))
+    return true;  // a disk file that cannot be looked at is not trusted
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Gives true with the identity of the file `name`: its volume and its
+// index on that volume. Directories and locked files can be looked at too.
+bool file_identity(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE handle = CreateFileA(name, 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  bool known = GetFileInformationByHandle(handle, info) != 0;
+  if (!CloseHandle(handle))
+    known = false;
+  return known;
+}
+
+}  // namespace
+
+HostHandle WindowsHost::open_existing(const char* name) {
+  HANDLE handle = CreateFileA(name, GENERIC_READ, kShareReadWrite, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (handle == INVALID_HANDLE_VALUE)
+    return kNoHandle;
+  // The tool reads only files, whatever the host lets a name open.
+  if (is_directory(handle)) {
+    CloseHandle(handle);
+    return kNoHandle;
+  }
+  return to_host(handle);
+}
+
+HostHandle WindowsHost::create_truncate(const char* name) {
+  // CREATE_ALWAYS refuses an existing hidden or system file; opening it
+  // and cutting it to length zero treats such a file like any other, as
+  // the other hosts do. A read-only file or a directory is still refused.
+  HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (handle == INVALID_HANDLE_VALUE)
+    return kNoHandle;
+  // A device such as NUL has no length to cut.
+  if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle)) {
+    CloseHandle(handle);
+    return kNoHandle;
+  }
+  return to_host(handle);
+}
+
+int WindowsHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
+  DWORD count = 0;
+  if (!ReadFile(to_windows(handle), buffer, (DWORD)capacity, &count, NULL))
+    // A pipe whose writer has gone is at its end, not broken.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  return (int)count;
+}
+
+int WindowsHost::write_bytes(HostHandle handle, const char* bytes, int count) {
+  // A process without standard output has no handle to write to.
+  if (handle == kNoHandle)
+    return -1;
+  while (count > 0) {
+    DWORD written = 0;
+    if (!WriteFile(to_windows(handle), bytes, (DWORD)count, &written, NULL) ||
+        written == 0)
+      return -1;
+    bytes += written;
+    count -= (int)written;
+  }
+  return 0;
+}
+
+int WindowsHost::close_handle(HostHandle handle) {
+  return CloseHandle(to_windows(handle)) ? 0 : -1;
+}
+
+int WindowsHost::delete_name(const char* name) {
+  return DeleteFileA(name) ? 0 : -1;
+}
+
+int WindowsHost::same_file(const char* a, const char* b) {
+  BY_HANDLE_FILE_INFORMATION info_a;
+  BY_HANDLE_FILE_INFORMATION info_b;
+  if (!file_identity(a, &info_a) || !file_identity(b, &info_b))
+    return 0;
+  return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+         info_a.nFileIndexLow == info_b.nFileIndexLow;
+}
+
+HostHandle WindowsHost::console_output() {
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  // NULL: the process was started without standard output.
+  return handle == NULL ? kNoHandle : to_host(handle);
+}

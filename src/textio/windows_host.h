@@ -1,0 +1,21 @@
+// The Host for Windows consoles (built with mingw-w64). Files are opened in
+// binary through the Win32 API, so no byte is changed on the way: the text
+// layer does its own CR LF work, as on every host.
+#ifndef CMD2SCR_TEXTIO_WINDOWS_HOST_H_
+#define CMD2SCR_TEXTIO_WINDOWS_HOST_H_
+
+#include "textio/host.h"
+
+class WindowsHost : public Host {
+ public:
+  HostHandle open_existing(const char* name) override;
+  HostHandle create_truncate(const char* name) override;
+  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
+  int write_bytes(HostHandle handle, const char* bytes, int count) override;
+  int close_handle(HostHandle handle) override;
+  int delete_name(const char* name) override;
+  int same_file(const char* a, const char* b) override;
+  HostHandle console_output() override;
+};
+
+#endif  // CMD2SCR_TEXTIO_WINDOWS_HOST_H_

@@ -1,0 +1,138 @@
+# The cases run by run_case.sh, one function each; CMake registers one test
+# per function. Every case runs in a fresh copy of fixtures/ and of the
+# shipped examples (COMMANDS.TXT, HEADER.TXT): the command files there hold
+# every command form (FORMS.TXT), lone-LF and lone-CR line ends (LF.TXT), a
+# Ctrl-Z (CTRLZ.TXT), lines of 126, 127 and 300 characters (LONG.TXT), bytes
+# 0x80 to 0xFF and a zero byte (HIGH.TXT), the marked lines of the -ATO rule
+# (MARKED.TXT, MARKEND.TXT, MARKLF.TXT), and 9 KB whose CR LF pairs straddle
+# the 2 KiB stream buffers of the DOS build (BIG.TXT).
+# shellcheck shell=bash disable=SC2034,SC1003
+
+# Conversions
+case_EXAMPLE() { tail='COMMANDS.TXT WORK.TMP HEADER.TXT SCRIPT.SCR'; status=0; }
+case_FORMS() { tail='FORMS.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
+case_QUIT() { tail='QUIT.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
+case_OFF() { tail='OFF.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
+case_LF() { tail='LF.TXT WORK.TMP HDRLF.TXT OUT.SCR'; status=0; }
+case_CTRLZ() { tail='CTRLZ.TXT WORK.TMP HDRZ.TXT OUT.SCR'; status=0; }
+case_LONG() { tail='LONG.TXT WORK.TMP HDRNOEOL.TXT OUT.SCR'; status=0; }
+case_HIGH() { tail='HIGH.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
+case_BIG() { tail='BIG.TXT WORK.TMP BIG.TXT OUT.SCR'; status=0; }
+case_EMPTY() { tail='EMPTY.TXT WORK.TMP EMPTY.TXT OUT.SCR'; status=0; }
+# An existing work file is replaced and deleted; an existing script replaced.
+case_OLDFILES() { tail='FORMS.TXT OLDWORK.TMP HEADER.TXT OLD.SCR'; status=0; }
+# The fifth file name replaces the fourth.
+case_FIVE() { tail='FORMS.TXT WORK.TMP HEADER.TXT ONE.SCR TWO.SCR'; status=0; }
+
+# Marked-line removal
+case_ATO() { tail='MARKED.TXT WORK.TMP -ATO'; status=0; }
+case_ATOEND() { tail='-ato MARKEND.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
+case_ATOLF() { tail='MARKLF.TXT -Ato WORK.TMP'; status=0; }
+case_ATOBIG() { tail='BIG.TXT WORK.TMP -ATOXYZ'; status=0; }
+case_ATOMIX() {
+  # Long lines, 8-bit bytes and a Ctrl-Z, rewritten in place one by one.
+  tail='LONG.TXT WORK.TMP -ATO'; status=0;
+}
+case_ATOHIGH() { tail='HIGH.TXT WORK.TMP -ATO'; status=0; }
+case_ATOCTRLZ() { tail='CTRLZ.TXT WORK.TMP -ATO'; status=0; }
+# -AT is no switch: it is the work file's name.
+case_NOTATO() { tail='FORMS.TXT -AT HEADER.TXT OUT.SCR'; status=0; }
+
+# Deleting the work file fails (its directory is read-only): errorlevel 255.
+case_NODELETE() {
+  tail='FORMS.TXT LOCKED\WORK.TMP HEADER.TXT OUT.SCR'; read_only=LOCKED
+  native=(FORMS.TXT LOCKED/WORK.TMP HEADER.TXT OUT.SCR); status=255
+}
+
+# Failures: the message, exit status 1, and the files as the run leaves them.
+case_NOARGS() { tail=''; status=1; }
+case_NOCMD() { tail='NOSUCH.TXT WORK.TMP HEADER.TXT OLD.SCR'; status=1; }
+case_NOWORK() { tail='FORMS.TXT'; status=1; }
+# The work file stays with the whole body; the old script is kept.
+case_NOHDR() { tail='FORMS.TXT WORK.TMP NOSUCH.TXT OLD.SCR'; status=1; }
+# A directory is no file to read.
+case_HDRDIR() { tail='FORMS.TXT WORK.TMP LOCKED OUT.SCR'; status=1; }
+# The command file cannot be rewritten: the filtered text stays in the work
+# file and the command file is untouched.
+case_ATORO() { tail='MARKED.TXT WORK.TMP -ATO'; read_only=MARKED.TXT; status=1; }
+case_TWICE() { tail='FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR'; status=1; }
+case_TWICEHDR() { tail='FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT'; status=1; }
+case_TWICEATO() { tail='MARKED.TXT MARKED.TXT -ATO'; status=1; }
+# 79 characters fit a slot: the name reaches DOS, which finds no such file.
+case_NAME79() {
+  tail="$(printf 'N%.0s' $(seq 1 75)).TXT WORK.TMP HEADER.TXT OUT.SCR"
+  status=1
+}
+
+# The command tail, split by the tool itself.
+case_SPLITQUOTE() { tail='"NO SUCH.TXT"'; native=('NO SUCH.TXT'); status=1; }
+case_SPLITPATH() {
+  tail='FORMS.TXT WORK.TMP "C:\MY FILES\HDR.TXT" OUT.SCR'
+  native=(FORMS.TXT WORK.TMP 'C:\MY FILES\HDR.TXT' OUT.SCR); status=1
+}
+case_SPLITSLASH() {
+  tail='FORMS.TXT WORK.TMP a\"b\\\"c\\"d e" C:\NO\DIR\'
+  native=(FORMS.TXT WORK.TMP 'a"b\"c\d e' 'C:\NO\DIR\'); status=1
+}
+case_SPLITMID() { tail='a"b c"d'; native=('ab cd'); status=1; }
+case_SPLITEMPTY() {
+  tail='""  FORMS.TXT "" WORK.TMP   "HEADER.TXT"""  FOR"M"S.SCR'
+  native=(FORMS.TXT WORK.TMP HEADER.TXT FORMS.SCR); status=0
+}
+case_SPLITTAB() {
+  tail=$'FORMS.TXT\tWORK.TMP \t HEADER.TXT\t\tOUT.SCR'; status=0
+}
+case_SPLITOPEN() {
+  tail='"FOR""MS.TXT" WORK.TMP HEADER.TXT "OUT.SCR'
+  native=(FORMS.TXT WORK.TMP HEADER.TXT OUT.SCR); status=0
+}
+
+# Same-file checks that only DOS can make: names equal but for case, and
+# names that DOS's canonical form (INT 21h 60h) makes equal. Each case
+# gives the DOS tail, the spelling that the message shows, and the native
+# arguments that mirror it with the plain name.
+used_twice() {
+  tail=$1; console="file used twice .. $2"; shift 2
+  native=("$@"); status=1
+}
+case_FOLD() {
+  used_twice 'FORMS.TXT forms.txt HEADER.TXT OUT.SCR' forms.txt \
+    FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
+}
+case_FOLDATO() {
+  used_twice 'MARKED.TXT Marked.Txt -ATO' Marked.Txt MARKED.TXT MARKED.TXT -ATO
+}
+case_TRUEROOT() {
+  used_twice 'FORMS.TXT C:\FORMS.TXT HEADER.TXT OUT.SCR' 'C:\FORMS.TXT' \
+    FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
+}
+case_TRUEDOT() {
+  used_twice 'FORMS.TXT .\forms.txt HEADER.TXT OUT.SCR' '.\forms.txt' \
+    FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
+}
+case_TRUESLASH() {
+  used_twice 'FORMS.TXT C:/LOCKED/../FORMS.TXT HEADER.TXT OUT.SCR' \
+    'C:/LOCKED/../FORMS.TXT' FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
+}
+# The body is written before the script file is checked: the work file stays.
+case_TRUEDRIVE() {
+  used_twice 'FORMS.TXT WORK.TMP HEADER.TXT c:header.txt' c:header.txt \
+    FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT
+}
+case_TRUESCRIPT() {
+  used_twice 'FORMS.TXT WORK.TMP HEADER.TXT C:\.\work.tmp' 'C:\.\work.tmp' \
+    FORMS.TXT WORK.TMP HEADER.TXT WORK.TMP
+}
+# DOS cuts a name to 8.3, so HDRNOEOLX.TXT is HDRNOEOL.TXT: creating the
+# work file would have emptied the command file before it was read.
+case_TRUECUT() {
+  used_twice 'HDRNOEOL.TXT HDRNOEOLX.TXT HEADER.TXT OUT.SCR' HDRNOEOLX.TXT \
+    HDRNOEOL.TXT HDRNOEOL.TXT HEADER.TXT OUT.SCR
+}
+# 80 characters do not fit a DOS slot.
+case_NAME80() {
+  local name
+  name="$(printf 'N%.0s' $(seq 1 76)).TXT"
+  tail="FORMS.TXT WORK.TMP $name OUT.SCR"; dos_only=1; status=1
+  console="file name too long .. $name"
+}
