@@ -53,6 +53,16 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
 
 int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
                 TextStream& to, Slot to_slot, PieceFilter keep) {
+  if (keep == 0) {
+    // Without a filter the pieces need not be formed: whole buffers are
+    // copied with the same result.
+    int status = copy_text(from, to);
+    if (status == 1)
+      return report(context, kFileReadError, from_slot);
+    if (status == 2)
+      return report(context, kFileWriteError, to_slot);
+    return 0;
+  }
   LineBuffer& line = context.line;
   for (;;) {
     int status = read_line(from, line);

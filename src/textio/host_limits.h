@@ -9,9 +9,11 @@
 #define CMD2SCR_MAX_NAME_LENGTH 4095
 #endif
 
-// Bytes a stream holds between host reads or writes.
+// Bytes a stream holds between host reads or writes. 128 KiB, the block
+// that cat and cp move, keeps the system calls of a large file few; a run
+// touches the buffers of at most four streams.
 #ifndef CMD2SCR_STREAM_BUFFER_SIZE
-#define CMD2SCR_STREAM_BUFFER_SIZE 32768
+#define CMD2SCR_STREAM_BUFFER_SIZE 131072
 #endif
 
 const int kMaxNameLength = CMD2SCR_MAX_NAME_LENGTH;

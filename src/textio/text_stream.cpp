@@ -1,8 +1,36 @@
 #include "textio/text_stream.h"
 
+#include <stddef.h>
+
 #include "textio/text.h"
 
 namespace {
+
+// Text is moved a machine word at a time where no byte of the word needs
+// care: 8 bytes on a 64-bit host, 4 on DOS.
+typedef size_t Word;
+const int kWordBytes = (int)sizeof(Word);
+const Word kLowBits = (Word)-1 / 0xFF;  // 0x01 in every byte
+const Word kHighBits = kLowBits * 0x80;
+
+// The word of bytes at `from`, which need not be aligned.
+Word load_word(const char* from) {
+  Word word;
+  __builtin_memcpy(&word, from, sizeof word);
+  return word;
+}
+
+// Writes `word` as bytes at `to`, which need not be aligned.
+void store_word(char* to, Word word) {
+  __builtin_memcpy(to, &word, sizeof word);
+}
+
+// Nonzero when a byte of `word` is `byte`. The lowest marked byte is the
+// first such byte; marks above it may be false.
+Word byte_marks(Word word, unsigned char byte) {
+  Word difference = word ^ (kLowBits * byte);
+  return (difference - kLowBits) & ~difference & kHighBits;
+}
 
 const int kEndOfText = -1;
 const int kReadError = -2;
@@ -97,9 +125,34 @@ void open_console(TextStream& stream, Host& host) {
   stream.closes_handle = false;
 }
 
+// Marks the bytes of `word` that end a stretch of plain bytes: CR, LF and
+// 0x1A. The lowest mark is exact.
+static Word special_marks(Word word) {
+  return byte_marks(word, '\r') | byte_marks(word, '\n') |
+         byte_marks(word, (unsigned char)kEndOfFileMark);
+}
+
+// The lowest set bit, for each width a Word can have.
+inline int lowest_bit(unsigned int x) { return __builtin_ctz(x); }
+inline int lowest_bit(unsigned long x) { return __builtin_ctzl(x); }
+inline int lowest_bit(unsigned long long x) { return __builtin_ctzll(x); }
+
+// How many bytes of a word with marks come before its first marked byte.
+// Where the first byte in memory is not the lowest in the word, it gives 0
+// and leaves the search to the byte-by-byte loop.
+static int first_marked_byte(Word marks) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return lowest_bit(marks) / 8;
+#else
+  (void)marks;
+  return 0;
+#endif
+}
+
 // Copies plain bytes from the buffer into the piece, up to a full piece,
 // stopping after a line feed or before a byte that needs care (CR, 0x1A) or
-// the buffer's end. Gives true when a line feed ended it.
+// the buffer's end. A CR LF that lies wholly in the buffer is taken here as
+// the piece's line feed. Gives true when a line feed ended it.
 static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
                              int* count) {
   int available = stream.filled - stream.position;
@@ -108,17 +161,33 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
   const char* from = stream.buffer + stream.position;
   char* to = line.text + *count;
   int i = 0;
-  bool line_ended = false;
-  for (; i < n; ++i) {
-    char byte = from[i];
-    if (byte == '\r' || byte == kEndOfFileMark)
-      break;
-    to[i] = byte;
-    if (byte == '\n') {
-      ++i;
-      line_ended = true;
+  // Whole words while they lie inside the piece; a word with a special
+  // byte is stored whole too, and only its bytes before that one count.
+  for (; n - i >= kWordBytes; i += kWordBytes) {
+    Word word = load_word(from + i);
+    store_word(to + i, word);
+    Word marks = special_marks(word);
+    if (marks != 0) {
+      i += first_marked_byte(marks);
       break;
     }
+  }
+  for (; i < n; ++i) {
+    char byte = from[i];
+    if (byte == '\r' || byte == kEndOfFileMark || byte == '\n')
+      break;
+    to[i] = byte;
+  }
+  bool line_ended = false;
+  if (i < n && from[i] == '\n') {
+    to[i++] = '\n';
+    line_ended = true;
+  } else if (i < n && from[i] == '\r' && i + 1 < available &&
+             from[i + 1] == '\n') {
+    to[i] = '\n';
+    stream.position += 1;  // the CR
+    ++i;
+    line_ended = true;
   }
   stream.position += i;
   *count += i;
@@ -171,16 +240,58 @@ int flush_stream(TextStream& stream) {
   return 0;
 }
 
+// Copies `length` bytes to `to`, each line feed as CR LF, one byte at a
+// time, and gives the end of what it wrote.
+static char* expand_bytes(char* to, const char* from, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (from[i] == '\n')
+      *to++ = '\r';
+    *to++ = from[i];
+  }
+  return to;
+}
+
+// Copies `length` bytes to `to`, which has room for twice as many, each
+// line feed as CR LF, and gives the end of what it wrote. Words without a
+// line feed are moved whole.
+static char* expand_line_feeds(char* to, const char* from, int length) {
+  int i = 0;
+  for (; length - i >= kWordBytes; i += kWordBytes) {
+    Word word = load_word(from + i);
+    if (byte_marks(word, '\n') != 0) {
+      to = expand_bytes(to, from + i, kWordBytes);
+    } else {
+      store_word(to, word);
+      to += kWordBytes;
+    }
+  }
+  int rest = length - i;
+  if (rest > 0 && length >= kWordBytes) {
+    // The last word of the text, overlapping what was copied: without a
+    // line feed in it, its first bytes were copied unchanged to just
+    // before `to`, so writing it whole there again is exact.
+    Word last = load_word(from + length - kWordBytes);
+    if (byte_marks(last, '\n') == 0) {
+      store_word(to - (kWordBytes - rest), last);
+      return to + rest;
+    }
+  }
+  return expand_bytes(to, from + i, rest);
+}
+
 int write_piece(TextStream& stream, const char* bytes, int length) {
   if (stream.failed)
     return -1;
   if (stream.filled + 2 * length <= kStreamBufferSize) {
-    // Room for the piece even if every byte were a line feed.
+    // Room for the piece even if every byte were a line feed. A piece
+    // mostly ends a line: its text goes first, then the CR LF.
     char* to = stream.buffer + stream.filled;
-    for (int i = 0; i < length; ++i) {
-      if (bytes[i] == '\n')
-        *to++ = '\r';
-      *to++ = bytes[i];
+    if (length > 0 && bytes[length - 1] == '\n') {
+      to = expand_line_feeds(to, bytes, length - 1);
+      *to++ = '\r';
+      *to++ = '\n';
+    } else {
+      to = expand_line_feeds(to, bytes, length);
     }
     stream.filled = (int)(to - stream.buffer);
     return 0;
@@ -193,6 +304,107 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
     stream.buffer[stream.filled++] = bytes[i];
   }
   return stream.failed ? -1 : 0;
+}
+
+// Marks every byte of `word` that is `byte`, exactly (no false marks).
+static Word exact_byte_marks(Word word, unsigned char byte) {
+  Word difference = word ^ (kLowBits * byte);
+  Word low_seven = ~kHighBits;
+  return ~(((difference & low_seven) + low_seven) | difference | low_seven);
+}
+
+// True when a copy writes `word` unchanged: it holds no 0x1A, and each
+// line feed in it follows a CR (`after_cr` tells whether the byte before
+// the word is one).
+static bool copies_unchanged(Word word, bool after_cr) {
+  if (byte_marks(word, (unsigned char)kEndOfFileMark) != 0)
+    return false;
+  Word line_feeds = exact_byte_marks(word, '\n');
+  if (line_feeds == 0)
+    return true;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // A CR's mark moved up one byte lies on the byte after it.
+  Word follow_cr = exact_byte_marks(word, '\r') << 8;
+  if (after_cr)
+    follow_cr |= 0x80;
+  return (line_feeds & ~follow_cr) == 0;
+#else
+  (void)after_cr;
+  return false;
+#endif
+}
+
+// Copies the bytes that `from` holds to `to`, a lone line feed as CR LF.
+// Gives 0 when all are copied, 1 when a 0x1A ended the text, -1 when a
+// write failed.
+static int copy_buffered(TextStream& from, TextStream& to, bool* after_cr) {
+  const char* bytes = from.buffer;
+  int i = from.position;
+  int n = from.filled;
+  bool cr_before = *after_cr;  // the byte before bytes[i] is a CR
+  int status = 0;
+  while (i < n && status == 0) {
+    int room = kStreamBufferSize - to.filled;
+    if (room < 2 * kWordBytes) {
+      if (flush_stream(to) != 0)
+        status = -1;
+      continue;
+    }
+    // The bytes whose copy fits even if every one became CR LF.
+    int end = n - i < room / 2 ? n : i + room / 2;
+    char* out = to.buffer + to.filled;
+    while (i < end) {
+      if (end - i >= kWordBytes) {
+        Word word = load_word(bytes + i);
+        if (copies_unchanged(word, cr_before)) {
+          store_word(out, word);
+          out += kWordBytes;
+          i += kWordBytes;
+          cr_before = bytes[i - 1] == '\r';
+          continue;
+        }
+      }
+      char byte = bytes[i];
+      if (byte == kEndOfFileMark) {
+        status = 1;
+        break;
+      }
+      if (byte == '\n' && !cr_before)
+        *out++ = '\r';
+      *out++ = byte;
+      cr_before = byte == '\r';
+      ++i;
+    }
+    to.filled = (int)(out - to.buffer);
+  }
+  *after_cr = cr_before;
+  if (status == 1) {
+    from.at_end = true;
+    from.position = from.filled = 0;
+  } else {
+    from.position = i;
+  }
+  return status;
+}
+
+int copy_text(TextStream& from, TextStream& to) {
+  // A CR LF pair stays as it is; only a line feed without a CR before it
+  // gains one. A CR at the end of the file stays a CR.
+  bool after_cr = false;
+  for (;;) {
+    if (to.failed)
+      return 2;
+    int status = fill_buffer(from);
+    if (status == kReadError)
+      return 1;
+    if (status == kEndOfText)
+      return 0;
+    int copied = copy_buffered(from, to, &after_cr);
+    if (copied < 0)
+      return 2;
+    if (copied == 1)
+      return 0;
+  }
 }
 
 int write_text(TextStream& stream, const char* text) {

@@ -67,6 +67,15 @@ int write_piece(TextStream& stream, const char* bytes, int length);
 // write_piece of a zero-terminated text, without its zero.
 int write_text(TextStream& stream, const char* text);
 
+// Copies the rest of `from`, a reading stream, to `to`, a writing stream,
+// exactly as read_line and write_piece of every piece would: a line that
+// ends in CR LF or in a lone line feed ends in CR LF, any other byte (a CR
+// before anything but a line feed, a zero byte) is copied unchanged, and
+// the copy ends where the text does, at the end of the file or a 0x1A.
+// Moves whole buffers, not pieces. Gives 0; 1 after a read error (the text
+// before it is copied); 2 when the host refused a write on `to`.
+int copy_text(TextStream& from, TextStream& to);
+
 // Hands held text to the host. Gives 0, or -1 when any write has failed.
 int flush_stream(TextStream& stream);
 

@@ -24,40 +24,85 @@ static int field_tag(FieldKind kind, int index) {
   return -1;
 }
 
-// Number of log entries that belong to the field with `tag`.
+// True when the field with `tag` holds at least one byte.
+static bool tag_holds_bytes(const CommandFields& fields, int tag) {
+  return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
+}
+
+// One past the last log byte of run `i`.
+static int run_end(const CommandFields& fields, int i) {
+  return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
+}
+
+// Starts a run of the field with `tag` at the log's end and links it
+// behind the field's other runs.
+static void begin_run(CommandFields& fields, int tag) {
+  int run = fields.run_count++;
+  fields.runs[run].tag = (unsigned char)tag;
+  fields.runs[run].start = (unsigned char)fields.count;
+  fields.next_run[run] = (unsigned char)kFieldLogSize;
+  if (!tag_holds_bytes(fields, tag)) {
+    fields.holds_bytes[tag >> 3] |= (unsigned char)(1 << (tag & 7));
+    fields.first_run[tag] = (unsigned char)run;
+    return;
+  }
+  // A field spread over several runs is rare (a second parenthesis): its
+  // chain is walked to its end.
+  int at = fields.first_run[tag];
+  while (fields.next_run[at] != kFieldLogSize)
+    at = fields.next_run[at];
+  fields.next_run[at] = (unsigned char)run;
+}
+
+// Stores bytes known to fit, behind the log's last byte, in the field with
+// `tag`: the last run grows when it is that field's, else a run begins.
+static void store_bytes(CommandFields& fields, int tag, const char* bytes,
+                        int length) {
+  if (length <= 0)
+    return;
+  int last = fields.run_count - 1;
+  if (last < 0 || fields.runs[last].tag != tag)
+    begin_run(fields, tag);
+  __builtin_memcpy(fields.bytes + fields.count, bytes, (unsigned)length);
+  fields.count += length;
+}
+
+// Number of log bytes that belong to the field with `tag`.
 static int tagged_count(const CommandFields& fields, int tag) {
   int found = 0;
-  for (int i = 0; i < fields.count; ++i) {
-    if (fields.tags[i] == tag)
-      ++found;
+  for (int i = 0; i < fields.run_count; ++i) {
+    if (fields.runs[i].tag == tag)
+      found += run_end(fields, i) - fields.runs[i].start;
   }
   return found;
 }
 
 void clear_fields(CommandFields& fields) {
   fields.count = 0;
+  fields.run_count = 0;
+  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
 }
 
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte) {
-  int tag = field_tag(kind, index);
-  if (tag < 0 || byte == 0 || fields.count >= kFieldLogSize)
+  if (byte == 0)
     return -1;
-  fields.tags[fields.count] = (unsigned char)tag;
-  fields.bytes[fields.count] = byte;
-  ++fields.count;
-  return 0;
+  return append_field_bytes(fields, kind, index, &byte, 1);
+}
+
+int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
+                       const char* bytes, int length) {
+  int tag = field_tag(kind, index);
+  if (tag < 0)
+    return -1;
+  int room = kFieldLogSize - fields.count;
+  store_bytes(fields, tag, bytes, length < room ? length : room);
+  return length <= room ? 0 : -1;
 }
 
 bool field_is_set(const CommandFields& fields, FieldKind kind, int index) {
   int tag = field_tag(kind, index);
-  if (tag < 0)
-    return false;
-  for (int i = 0; i < fields.count; ++i) {
-    if (fields.tags[i] == tag)
-      return true;
-  }
-  return false;
+  return tag >= 0 && tag_holds_bytes(fields, tag);
 }
 
 int read_field(const CommandFields& fields, FieldKind kind, int index,
@@ -65,32 +110,38 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   if (capacity <= 0)
     return -1;
   int tag = field_tag(kind, index);
+  int i = kFieldLogSize;  // the run being read
+  if (tag >= 0 && tag_holds_bytes(fields, tag))
+    i = fields.first_run[tag];
   int length = 0;
   bool fits = true;
-  for (int i = 0; tag >= 0 && i < fields.count; ++i) {
-    if (fields.tags[i] != tag)
-      continue;
-    if (length + 1 >= capacity) {
+  for (; i != kFieldLogSize && fits; i = fields.next_run[i]) {
+    int start = fields.runs[i].start;
+    int run_length = run_end(fields, i) - start;
+    if (length + run_length >= capacity) {
+      run_length = capacity - 1 - length;
       fits = false;
-      break;
     }
-    out[length++] = fields.bytes[i];
+    __builtin_memcpy(out + length, fields.bytes + start, (unsigned)run_length);
+    length += run_length;
   }
   out[length] = 0;
   return fits ? length : -1;
 }
 
-// Drops the entries of the field with `tag`, keeping the order of the rest.
+// Drops the bytes of the field with `tag`, keeping the order of the rest;
+// runs that come to stand side by side for one field become one.
 static void remove_tagged(CommandFields& fields, int tag) {
-  int kept = 0;
-  for (int i = 0; i < fields.count; ++i) {
-    if (fields.tags[i] == tag)
+  CommandFields kept;
+  clear_fields(kept);
+  for (int i = 0; i < fields.run_count; ++i) {
+    if (fields.runs[i].tag == tag)
       continue;
-    fields.tags[kept] = fields.tags[i];
-    fields.bytes[kept] = fields.bytes[i];
-    ++kept;
+    int start = fields.runs[i].start;
+    store_bytes(kept, fields.runs[i].tag, fields.bytes + start,
+                run_end(fields, i) - start);
   }
-  fields.count = kept;
+  fields = kept;
 }
 
 int set_field(CommandFields& fields, FieldKind kind, int index,
@@ -103,7 +154,6 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   if (length > room)
     return -1;
   remove_tagged(fields, tag);
-  for (int i = 0; i < length; ++i)
-    append_field_byte(fields, kind, index, text[i]);
+  store_bytes(fields, tag, text, length);
   return 0;
 }

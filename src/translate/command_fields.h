@@ -5,10 +5,14 @@
 // piece of the command file holds at most 127 characters, and every stored
 // byte comes from a distinct position of it, so all fields of a line
 // together never hold more than 127 bytes. The record therefore keeps a
-// log of the stored bytes, each tagged with the field it belongs to, rather
-// than a fixed slot per field: 128 entries hold every byte that a piece can
-// give (the rewrite of a command word to "SENDT" adds at most one more),
-// and clearing the record only resets the count.
+// log of the stored bytes, in stored order, rather than a fixed slot per
+// field, and a list of runs: each run is a stretch of consecutive log bytes
+// that belong to one field, tagged with that field. Each field that holds
+// bytes knows its first run, and each run the next run of its field, so
+// reading a field goes straight to its bytes; a word is mostly one run.
+// 128 bytes hold every byte that a piece can give (the rewrite of a command
+// word to "SENDT" adds at most one more), and clearing the record resets
+// the counts and the 32 bytes that say which fields hold bytes.
 #ifndef CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 #define CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 
@@ -25,10 +29,27 @@ const int kFieldLogSize = 128;
 // Size of a buffer that any field's text fits into, its zero included.
 const int kFieldTextSize = kFieldLogSize + 1;
 
+// Consecutive log bytes of one field: from `start` up to the next run's
+// start, or up to the count for the last run.
+struct FieldRun {
+  unsigned char tag;    // the field
+  unsigned char start;  // its first byte in the log
+};
+
+// Number of field tags: 126 A words, the C and D texts, 126 B words.
+const int kFieldTagCount = 2 * kWordsPerList + 2;
+
 struct CommandFields {
-  int count;                           // log entries in use
-  unsigned char tags[kFieldLogSize];   // field of each stored byte
-  char bytes[kFieldLogSize];           // the stored bytes, in stored order
+  int count;                      // bytes stored, all fields together
+  int run_count;                  // runs in use
+  char bytes[kFieldLogSize];      // the stored bytes, in stored order
+  FieldRun runs[kFieldLogSize];   // the runs, in stored order
+  // One bit per tag: the field holds bytes. Only for those fields is
+  // first_run meaningful.
+  unsigned char holds_bytes[(kFieldTagCount + 7) / 8];
+  unsigned char first_run[kFieldTagCount];  // the field's first run
+  unsigned char next_run[kFieldLogSize];    // the run's field's next run,
+                                            // or kFieldLogSize for none
 };
 
 // Makes every field empty. Costs nothing per byte stored before.
@@ -40,6 +61,13 @@ void clear_fields(CommandFields& fields);
 // text) or the record is full.
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte);
+
+// Appends the `length` bytes at `bytes`, none of them zero, to the end of
+// the field's text, as that many append_field_byte calls would. Gives 0, or
+// -1 when the field does not exist (nothing stored) or the record has no
+// room for all of them (it is filled up with the first ones).
+int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
+                       const char* bytes, int length);
 
 // True when the field holds at least one byte; false for fields that do
 // not exist.

@@ -40,19 +40,38 @@ static void next_word(ScanState& state) {
     ++state.word_index;
 }
 
-// Stores `byte` in the field that the mode selects.
-static void store_byte(char byte, ScanState& state, CommandFields& fields) {
+// Stores the `length` bytes at `bytes` in the field that the mode selects.
+static void store_bytes(const char* bytes, int length, ScanState& state,
+                        CommandFields& fields) {
   int index = state.mode == kDText ? 0 : state.word_index;
-  append_field_byte(fields, state.mode, index, byte);
+  append_field_bytes(fields, state.mode, index, bytes, length);
   state.separated = false;
 }
 
-// Applies one byte after the first. Gives 1 when the byte ignores the
-// whole line, else 0.
-static int scan_byte(char byte, ScanState& state, CommandFields& fields) {
-  if (is_ignore_mark(byte))
-    return 1;
+// True for the bytes that the main scan does something with other than
+// storing them: marks, separators, parentheses and the hyphen.
+static bool is_scan_special(char byte) {
   switch (byte) {
+    case ';':
+    case '\'':
+    case ' ':
+    case ',':
+    case '/':
+    case '(':
+    case ')':
+    case '-':
+      return true;
+  }
+  return false;
+}
+
+// Applies one special byte, or a hyphen that is stored. Gives 1 when the
+// byte ignores the whole line, else 0.
+static int scan_special(const char* byte, ScanState& state,
+                        CommandFields& fields) {
+  if (is_ignore_mark(*byte))
+    return 1;
+  switch (*byte) {
     case ' ':
       if (!state.separated) {
         next_word(state);
@@ -78,7 +97,7 @@ static int scan_byte(char byte, ScanState& state, CommandFields& fields) {
       }
       break;
   }
-  store_byte(byte, state, fields);
+  store_bytes(byte, 1, state, fields);
   return 0;
 }
 
@@ -93,13 +112,25 @@ int tokenize_line(const char* text, CommandFields& fields) {
   if (is_ignore_mark(text[position]))
     return 1;
   // The first byte begins the command word whatever it is, a separator
-  // included.
-  append_field_byte(fields, kAWord, 0, text[position]);
-  ScanState state = {kAWord, 0, false};
-  while (position < last) {
+  // included; the ordinary bytes behind it go with it.
+  int first = position++;
+  while (position <= last && !is_scan_special(text[position]))
     ++position;
-    if (scan_byte(text[position], state, fields) == 1)
+  append_field_bytes(fields, kAWord, 0, text + first, position - first);
+  ScanState state = {kAWord, 0, false};
+  while (position <= last) {
+    // Ordinary bytes go to the current field a whole run at a time.
+    int run = position;
+    while (run <= last && !is_scan_special(text[run]))
+      ++run;
+    if (run > position) {
+      store_bytes(text + position, run - position, state, fields);
+      position = run;
+      continue;
+    }
+    if (scan_special(text + position, state, fields) == 1)
       return 1;
+    ++position;
   }
   return 0;
 }

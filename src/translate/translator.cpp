@@ -74,26 +74,37 @@ static const int kEndCommandCount =
     (int)(sizeof kEndCommands / sizeof kEndCommands[0]);
 static const int kRewriteCount = (int)(sizeof kRewrites / sizeof kRewrites[0]);
 
-static bool begins_with(const char* command, const Keyword& keyword) {
-  return compare_nocase(command, keyword.word, keyword.length) == 0;
+// `byte` folded as compare_nocase folds it: only A to Z change.
+static char lower_case(char byte) {
+  return (byte >= 'A' && byte <= 'Z') ? (char)(byte + 0x20) : byte;
 }
 
-// Builds one line from `pattern` in a cleared buffer and writes it as one
-// piece. Every line that the record can give fits the buffer.
+// The first letters are compared here so that most of the dozen keyword
+// tests of a line end without a call.
+static bool begins_with(const char* command, const Keyword& keyword) {
+  return lower_case(command[0]) == lower_case(keyword.word[0]) &&
+         compare_nocase(command, keyword.word, keyword.length) == 0;
+}
+
+// Builds one line from `pattern` and writes it as one piece, by the length
+// that the filler gives, so the line is not scanned again. The buffer is
+// not cleared first: the filler writes every byte up to the line's end.
+// Every line that the record can give fits the buffer.
 static void write_script_line(TextStream& work, const char* pattern,
                               const char* text, int number) {
   char line[kScriptLineSize];
-  for (int i = 0; i < kScriptLineSize; ++i)
-    line[i] = 0;
-  fill_pattern(line, kScriptLineSize, pattern, text, number);
-  write_text(work, line);
+  int length = fill_pattern(line, kScriptLineSize, pattern, text, number);
+  if (length < 0)
+    length = text_length(line);  // what fitted; no line of the record
+  write_piece(work, line, length);
 }
 
 // Writes the gosub line for `command` and the empty line that follows it.
+// The empty line has nothing to fill in, so it is written as it stands.
 static void write_gosub(TextStream& work, const char* pattern,
                         const char* command) {
   write_script_line(work, pattern, command, 0);
-  write_script_line(work, "\n", "", 0);
+  write_piece(work, "\n", 1);
 }
 
 // Writes one line of `pattern` for each word of the list from `first` up

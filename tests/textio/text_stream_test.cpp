@@ -112,6 +112,123 @@ TEST(TextStreamTest, WriteTurnsLineFeedsIntoCrLf) {
   EXPECT_EQ(host.files["F"], std::string("a\r\nb\r\ncd\r\r\n\0e\r\n", 15));
 }
 
+// Texts made of the bytes that matter to the streams (CR, LF, 0x1A, zero,
+// a high byte) and plain letters, of every length up to 300, so that each
+// of them falls at every place of a machine word and of a host read.
+std::vector<std::string> mixed_texts() {
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\x1A', '\0', '\x80', 'c'};
+  unsigned state = 12345;
+  std::vector<std::string> texts;
+  for (int length = 0; length <= 300; ++length) {
+    for (int variant = 0; variant < 4; ++variant) {
+      std::string text;
+      for (int i = 0; i < length; ++i) {
+        state = state * 1103515245u + 12345u;
+        // Mostly letters, as in real lines, with the special bytes between.
+        unsigned pick = (state >> 16) % 24;
+        text += pick < 8 ? alphabet[pick] : (char)('d' + pick % 8);
+      }
+      texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+// The pieces of `bytes` as the reading rules give them, byte by byte.
+std::vector<std::string> model_pieces(const std::string& bytes) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+      ++i;
+    piece += bytes[i];
+    if (piece.back() == '\n' || piece.size() == 127) {
+      pieces.push_back(piece);
+      piece.clear();
+    }
+  }
+  if (!piece.empty())
+    pieces.push_back(piece);
+  return pieces;
+}
+
+TEST(TextStreamTest, ReadLineMatchesTheRulesAtEveryPosition) {
+  for (const std::string& text : mixed_texts()) {
+    for (int chunk : {1, 5, 8, 13, 1 << 20})
+      ASSERT_EQ(read_pieces(text, chunk), model_pieces(text))
+          << "chunk " << chunk << ", length " << text.size();
+  }
+}
+
+TEST(TextStreamTest, WritePieceMatchesTheRulesAtEveryPosition) {
+  for (const std::string& text : mixed_texts()) {
+    std::string expected;
+    for (char byte : text) {
+      if (byte == '\n')
+        expected += '\r';
+      expected += byte;
+    }
+    MemoryHost host;
+    TextStream stream;
+    ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+    // Once from the start of a buffer, once from an odd place in it.
+    write_piece(stream, text.data(), (int)text.size());
+    write_piece(stream, "x", 1);
+    write_piece(stream, text.data(), (int)text.size());
+    ASSERT_EQ(close_file(stream), 0);
+    ASSERT_EQ(host.files["F"], expected + "x" + expected)
+        << "length " << text.size();
+  }
+}
+
+TEST(TextStreamTest, CopyTextMatchesAPieceCopyAtEveryPosition) {
+  for (const std::string& text : mixed_texts()) {
+    std::string expected;
+    for (const std::string& piece : model_pieces(text)) {
+      for (char byte : piece) {
+        if (byte == '\n')
+          expected += '\r';
+        expected += byte;
+      }
+    }
+    for (int chunk : {1, 5, 8, 13, 1 << 20}) {
+      MemoryHost host;
+      host.read_chunk = chunk;
+      host.files["IN"] = text;
+      TextStream in, out;
+      ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+      ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+      ASSERT_EQ(copy_text(in, out), 0);
+      LineBuffer line;
+      EXPECT_EQ(read_line(in, line), 0);  // nothing is left
+      close_file(in);
+      ASSERT_EQ(close_file(out), 0);
+      ASSERT_EQ(host.files["OUT"], expected)
+          << "chunk " << chunk << ", length " << text.size();
+    }
+  }
+}
+
+TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
+  MemoryHost host;
+  host.files["IN"] = std::string(4 * kStreamBufferSize, 'x');  // more than one buffer
+  host.inject(kFailReads, "IN");
+  TextStream in, out;
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  EXPECT_EQ(copy_text(in, out), 1);
+  close_file(in);
+  close_file(out);
+
+  host.fail_reads.clear();
+  host.inject(kFailWrites, "OUT");
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  EXPECT_EQ(copy_text(in, out), 2);
+  close_file(in);
+  EXPECT_EQ(close_file(out), -1);
+}
+
 TEST(TextStreamTest, WritesAreBufferedNotOnePerPiece) {
   MemoryHost host;
   TextStream stream;

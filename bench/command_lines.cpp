@@ -1,0 +1,147 @@
+#include "command_lines.h"
+
+namespace {
+
+// No word here begins with, or holds, EXIT, OFF or QUIT in any case, so no
+// piece of a long line can start an end command.
+const char* const kAreas[] = {"FORUM", "MAIL",  "KAIGI",  "OLT",   "BBS",
+                              "CIRCLE", "CLUB", "forum",  "Mail",  "club",
+                              "MAILBOX", "BBSLIST", "KAIGI2"};
+const char* const kTopics[] = {"PROGRAMMING", "NEWS",   "GAMES",  "MUSIC",
+                               "TRAVEL",      "COOKING", "PC98",   "LINUX",
+                               "ANIME",       "SPORTS", "BOOKS",  "HARDWARE",
+                               "READ",        "WRITE",  "LIST",   "NEW"};
+const char* const kNames[] = {"ALICE", "BOB",    "CAROL", "DAVE",  "EVE",
+                              "HANAKO", "TARO",  "JIRO",  "YUKI",  "KEN",
+                              "SYSOP",  "MARIKO", "AKIRA", "NAOMI", "SATOSHI"};
+const char* const kFiles[] = {"MEMO.TXT",     "LOG0101.TXT", "README.DOC",
+                              "FILE01.LZH",   "TOOLS.ZIP",   "PIC0042.MAG",
+                              "SRC/MAIN.C",   "DOC/INDEX.TXT", "DATA.DAT",
+                              "UPDATE12.LZH"};
+const char* const kCommands[] = {"DOWNLOAD", "UPLOAD", "CHAT",    "WHO",
+                                 "HELP",     "TIME",   "PROFILE", "BOARD",
+                                 "MEMO",     "NEWS",   "LIBRARY", "READ",
+                                 "Download", "chat",   "TELEGRAM", "SEARCH"};
+const char* const kTexts[] = {"report",  "weekly",  "urgent", "draft",
+                              "notice",  "minutes", "reply",  "thanks"};
+const char* const kComments[] = {
+    "; Evening round: sign, read, answer, log off.",
+    "' Lines that begin with an apostrophe are comments.",
+    ";--- forum section ---",
+    "; TODO: add the new library areas",
+    "' last changed by SYSOP"};
+// Shift JIS names: lead bytes 0x81-0x9F, trail bytes 0x40-0xFC; none of
+// them is a separator or a mark.
+const char* const kWideNames[] = {"\x93\xfa\x96\x7b", "\x89\xd4\x8e\x71",
+                                  "\x91\xbe\x98\x59\x83\x5e"};
+
+// The command, a topic, then `mark` and a note.
+std::string noted_line(Random& random, const char* command, const char* mark) {
+  std::string line = command;
+  line += ' ';
+  line += random.pick(kTopics);
+  line += mark;
+  line += random.pick(kTexts);
+  return line;
+}
+
+}  // namespace
+
+std::string command_line(Random& random) {
+  std::string line;
+  unsigned form = random.below(100);
+  if (form < 4)
+    return random.pick(kComments);
+  if (form < 7)
+    return "";
+  if (form < 10) {
+    line = "SIG ";
+    line += random.below(3) == 0 ? random.pick(kWideNames)
+                                 : random.pick(kNames);
+    return line;
+  }
+  if (form < 20) {  // an area command with UP or TL and words behind it
+    line = random.pick(kAreas);
+    line += random.below(2) ? " UP " : " tl ";
+    line += random.pick(kTopics);
+    for (unsigned i = random.below(3); i > 0; --i) {
+      line += ' ';
+      line += random.pick(kTopics);
+    }
+    return line;
+  }
+  if (form < 32) {  // an area command with a word list, maybe a text
+    line = random.pick(kAreas);
+    line += ' ';
+    line += random.pick(kTopics);
+    if (random.below(2)) {
+      line += " -";
+      line += random.pick(kTexts);
+    }
+    line += " (";
+    for (unsigned i = 1 + random.below(4); i > 0; --i) {
+      line += random.pick(kNames);
+      if (i > 1)
+        line += random.below(2) ? " " : ",";
+    }
+    line += ')';
+    return line;
+  }
+  if (form < 44) {  // a plain area command
+    line = random.pick(kAreas);
+    line += ' ';
+    line += random.pick(kTopics);
+    return line;
+  }
+  if (form < 52) {  // SEND and IN, which the script knows by fixed names
+    unsigned kind = random.below(4);
+    if (kind == 0)
+      return "INBOX";
+    if (kind == 1)
+      return "index";
+    line = kind == 2 ? "SEND " : "send ";
+    line += random.pick(kFiles);
+    return line;
+  }
+  if (form < 62)  // a "#"-marked line, left out by -ATO
+    return noted_line(random, random.pick(kAreas), " # ");
+  if (form < 65)  // a comment behind the command: the line is ignored
+    return noted_line(random, random.pick(kCommands), " ; ");
+  if (form < 69) {  // leading blanks, tabs or number signs
+    line = random.below(2) ? "  " : "\t# ";
+    line += random.pick(kAreas);
+    line += ' ';
+    line += random.pick(kTopics);
+    return line;
+  }
+  if (form < 70) {  // longer than one piece
+    line = "DOWNLOAD";
+    while (line.size() < 150 + random.below(100)) {
+      line += random.below(4) ? " " : "/";
+      line += random.pick(kFiles);
+    }
+    return line;
+  }
+  // Any other command, with a few words or a list.
+  line = random.pick(kCommands);
+  for (unsigned i = random.below(4); i > 0; --i) {
+    line += random.below(3) ? " " : "/";
+    line += random.pick(kFiles);
+  }
+  if (random.below(5) == 0) {
+    line += " (";
+    line += random.pick(kNames);
+    line += ')';
+  }
+  return line;
+}
+
+std::string command_file(size_t bytes) {
+  Random random;
+  std::string file;
+  while (file.size() < bytes) {
+    file += command_line(random);
+    file += "\r\n";
+  }
+  return file;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Whole-process comparisons, timed with hyperfine in one run, printed as
+# ratios (the machine is shared, so only ratios from one run mean much):
+#   conversion vs the copy floor (the same bytes moved, nothing computed),
+#   conversion vs bench/translate.awk under mawk and gawk,
+#   -ATO vs grep -v '#' into a file and a copy back.
+# Input: a generated command file of about 50 MB (CR LF) and a small header.
+# --smoke: a tiny input and two runs each, to show the script works.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+need_built
+need_command hyperfine hyperfine
+need_command mawk mawk
+need_command gawk gawk
+
+bytes=50000000 runs=10 awk_runs=3 warmup=2
+[ "$smoke" = 1 ] && bytes=20000 runs=2 awk_runs=2 warmup=0
+
+cd "$scratch"
+"$make_commands" "$bytes" --end > cmd
+cp cmd cmd.orig
+make_header hdr
+: > empty
+# The body of the script, made beforehand for the copy floor.
+"$tool" cmd work empty body
+"$tool" cmd work hdr script
+
+# The awk program must give the tool's script before its time counts.
+for awk in mawk gawk; do
+  LC_ALL=C $awk -f "$bench_root/bench/translate.awk" hdr cmd > "$awk.scr"
+  cmp -s script "$awk.scr" || die "$awk output differs from the tool's"
+done
+# No generated line has a "#" as its last character, so -ATO and grep agree.
+cp cmd ato.cmd
+"$tool" ato.cmd work -ATO
+LC_ALL=C grep -v '#' cmd > grep.cmd || true
+cmp -s ato.cmd grep.cmd || die "-ATO output differs from grep's"
+
+export LC_ALL=C
+# The awk programs take seconds a run, so they get fewer runs, and their
+# ratio is taken against the conversion timed beside them.
+hyperfine --style basic --warmup "$warmup" --runs "$runs" \
+  --export-csv times.csv \
+  -n convert "'$tool' cmd work hdr script" \
+  -n copy-floor "cat cmd > /dev/null; cat body > work; cat hdr work > script; rm work" \
+  --prepare "cp cmd.orig cmd" \
+  -n ato "'$tool' cmd work -ATO" \
+  -n grep-copy-back "grep -v '#' cmd > work; cat work > cmd; rm work" \
+  > hyperfine.log 2>&1 || { cat hyperfine.log; die "hyperfine failed"; }
+hyperfine --style basic --warmup "$((warmup > 0 ? 1 : 0))" \
+  --runs "$awk_runs" --export-csv awk-times.csv \
+  -n convert "'$tool' cmd.orig work hdr script" \
+  -n mawk "mawk -f '$bench_root/bench/translate.awk' hdr cmd.orig > awk.scr" \
+  -n gawk "gawk -f '$bench_root/bench/translate.awk' hdr cmd.orig > awk.scr" \
+  > awk-hyperfine.log 2>&1 || { cat awk-hyperfine.log; die "hyperfine failed"; }
+
+mean() {
+  awk -F, -v name="$1" '$1 == name { print $2 }' "${2:-times.csv}"
+}
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
+}
+millis() {
+  awk -v s="$1" 'BEGIN { printf "%.0f ms", s * 1000 }'
+}
+
+convert=$(mean convert) floor=$(mean copy-floor)
+mawk_time=$(mean mawk awk-times.csv) gawk_time=$(mean gawk awk-times.csv)
+convert_beside_awk=$(mean convert awk-times.csv)
+ato=$(mean ato) grep_time=$(mean grep-copy-back)
+
+echo "command file: $(file_size cmd.orig) bytes, script: $(file_size script) bytes"
+[ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
+echo "| comparison | means | ratio | target |"
+echo "|---|---|---|---|"
+echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 1.3 |"
+echo "| mawk / conversion | $(millis "$mawk_time") / $(millis "$convert_beside_awk") | $(ratio "$mawk_time" "$convert_beside_awk") | at least 5 |"
+echo "| gawk / conversion | $(millis "$gawk_time") / $(millis "$convert_beside_awk") | $(ratio "$gawk_time" "$convert_beside_awk") | |"
+echo "| -ATO / grep + copy back | $(millis "$ato") / $(millis "$grep_time") | $(ratio "$ato" "$grep_time") | at most 1.5 |"
