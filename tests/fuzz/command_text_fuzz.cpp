@@ -12,13 +12,9 @@
 #include <string>
 
 #include "driver/command_text.h"
+#include "fuzz_host.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok)
-    abort();
-}
 
 // Splits `text` with `room` bytes of storage and up to `most` arguments.
 // Gives the count and sets `*used` to the bytes the arguments take.

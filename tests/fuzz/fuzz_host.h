@@ -1,11 +1,12 @@
-// A Host for the fuzz targets: one file to read, whose bytes are the fuzz
-// input handed out in chunks of a chosen size (so CR LF pairs and 0x1A fall
-// on every seam between host reads), and one file to write, whose bytes are
-// collected.
+// Helpers for the fuzz targets. FuzzHost has one file to read, whose bytes
+// are the fuzz input handed out in chunks of a chosen size (so CR LF pairs
+// and 0x1A fall on every seam between host reads), and one file to write,
+// whose bytes are collected.
 #ifndef CMD2SCR_TESTS_FUZZ_FUZZ_HOST_H_
 #define CMD2SCR_TESTS_FUZZ_FUZZ_HOST_H_
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,12 @@ class FuzzHost : public Host {
 // whole stream buffer at a time.
 inline int chunk_from(unsigned char byte) {
   return byte < 192 ? 1 + byte % 64 : 1 << 20;
+}
+
+// Stops the fuzzer with a report when a property does not hold.
+inline void check(bool ok) {
+  if (!ok)
+    abort();
 }
 
 #endif  // CMD2SCR_TESTS_FUZZ_FUZZ_HOST_H_

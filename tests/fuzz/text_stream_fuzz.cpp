@@ -6,6 +6,9 @@
 // - pieces cut that text after every line feed and after 127 characters;
 // - the copy is the input cut at its first 0x1A with every lone line feed
 //   made CR LF (a CR LF pair, or a CR that is no line end, stays as it is).
+// The writing stream is first filled to within a few hundred bytes of its
+// buffer's end, so the copy also crosses the point where the buffer is
+// handed to the host.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,11 +45,6 @@ std::string copied_text(const std::string& text) {
   return out;
 }
 
-void check(bool ok) {
-  if (!ok)
-    abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static LineBuffer line;
   check(open_for_reading(in, host, "in") == 0);
   check(open_for_writing(out, host, "out") == 0);
+  const std::string filler(kStreamBufferSize - 1 - data[0] % 251, 'p');
+  check(write_piece(out, filler.data(), (int)filler.size()) == 0);
 
   const std::string text = cut_at_end_mark(
       std::string(reinterpret_cast<const char*>(data + 1), size - 1));
@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(read_line(in, line) == 0);  // the end lasts
   check(close_file(in) == 0);
   check(close_file(out) == 0);
-  check(host.written == copied_text(text));
+  check(host.written == filler + copied_text(text));
   return 0;
 }

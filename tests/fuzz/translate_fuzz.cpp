@@ -18,11 +18,6 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok)
-    abort();
-}
-
 bool starts_with(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
