@@ -36,7 +36,8 @@ struct Scenario {
   Mode mode;
   bool header_exists;  // conversion only: false makes the run fail at step 6
   bool command_exists;
-  int command_lines;   // lines in the generated command file
+  int command_lines;   // lines in the generated command file (4000 lines
+                       // make about 160 KiB: several stream buffers)
 };
 
 // The system calls of one kind of fault, as strace names them.
@@ -395,10 +396,10 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
 
 const Scenario kScenarios[] = {
     {"ConvertSmall", kConvert, true, true, 10},
-    {"ConvertLarge", kConvert, true, true, 4000},
+    {"ConvertManyBuffers", kConvert, true, true, 4000},
     {"ConvertHeaderMissing", kConvert, false, true, 10},
     {"StripSmall", kStrip, false, true, 10},
-    {"StripLarge", kStrip, false, true, 4000},
+    {"StripManyBuffers", kStrip, false, true, 4000},
     {"StripCommandMissing", kStrip, false, false, 0},
 };
 
