@@ -42,8 +42,9 @@ static int write_script(RunContext& context) {
   if (copy_pieces(context, context.work, kWorkSlot, context.script,
                   kScriptSlot, 0) != 0)
     return 1;
-  close_file(context.work);
-  close_file(context.header);
+  if (close_slot_after_reading(context, context.work, kWorkSlot) != 0 ||
+      close_slot_after_reading(context, context.header, kHeaderSlot) != 0)
+    return 1;
   if (close_file(context.script) != 0)
     return report(context, kFileWriteError, kScriptSlot);
   return 0;
@@ -60,7 +61,8 @@ int convert_run(RunContext& context) {
     return 1;
   if (write_body(context) != 0)
     return 1;
-  close_file(context.command);
+  if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
+    return 1;
   if (close_file(context.work) != 0)
     return report(context, kFileWriteError, kWorkSlot);
 

@@ -47,6 +47,13 @@ int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
 // "file write error .. %s".
 int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
 
+// Closes `stream`, which was reading the file of `slot`. Gives 0, or 1
+// after "file read error .. %s" when the host reports the close as failed:
+// the text was read in full, but a fault the host reports is never passed
+// over in silence.
+int close_slot_after_reading(RunContext& context, TextStream& stream,
+                             Slot slot);
+
 // Gives 1 when slots `a` and `b` name one file: both set and the same name
 // byte for byte, or both existing and one file on the host. An empty slot
 // names no file.

@@ -41,6 +41,13 @@ int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
   return 0;
 }
 
+int close_slot_after_reading(RunContext& context, TextStream& stream,
+                             Slot slot) {
+  if (close_file(stream) != 0)
+    return report(context, kFileReadError, slot);
+  return 0;
+}
+
 int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   const char* name_a = slot_name(context, a);
   const char* name_b = slot_name(context, b);

@@ -28,7 +28,8 @@ static int copy_back(RunContext& context) {
     return 1;
   if (close_file(context.command) != 0)
     return report(context, kFileWriteError, kCommandSlot);
-  close_file(context.work);
+  if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)
+    return 1;
   return delete_file(*context.host, slot_name(context, kWorkSlot));
 }
 
@@ -42,7 +43,8 @@ int strip_marked_run(RunContext& context) {
   if (copy_pieces(context, context.command, kCommandSlot, context.work,
                   kWorkSlot, piece_is_unmarked) != 0)
     return 1;
-  close_file(context.command);
+  if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
+    return 1;
   if (close_file(context.work) != 0)
     return report(context, kFileWriteError, kWorkSlot);
   return copy_back(context);

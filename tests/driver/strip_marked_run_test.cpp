@@ -139,8 +139,14 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
        "file write error .. CMD", nullptr, filtered},
       {"command file write fails", kFailWrites, "CMD", usual,
        "file write error .. CMD", "", filtered},
-      {"command file close fails", kFailCloses, "CMD", usual,
+      {"command file close fails", kFailWriteCloses, "CMD", usual,
        "file write error .. CMD", filtered, filtered},
+      // A close that fails after reading is a fault too, though the text
+      // was read in full: the run stops and keeps every file.
+      {"command file close after reading fails", kFailReadCloses, "CMD",
+       usual, "file read error .. CMD", nullptr, filtered},
+      {"work file close after the copy back fails", kFailReadCloses, "TMP",
+       usual, "file read error .. TMP", filtered, filtered},
       {"work file read back fails", kFailReads, "TMP", usual,
        "file read error .. TMP", "", filtered},
       {"same name twice", kNoFault, "", {"CMD", "CMD", "-ato"},

@@ -29,6 +29,8 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kRefuseWriteOpen: refuse_write_open.insert(name); break;
     case kFailWrites: fail_writes.insert(name); break;
     case kFailCloses: fail_closes.insert(name); break;
+    case kFailReadCloses: fail_read_closes.insert(name); break;
+    case kFailWriteCloses: fail_write_closes.insert(name); break;
     case kFailReads: fail_reads.insert(name); break;
   }
 }
@@ -91,7 +93,10 @@ int MemoryHost::close_handle(HostHandle handle) {
     return -1;
   file->open = false;
   calls.push_back("close " + file->name);
-  return fail_closes.count(file->name) ? -1 : 0;
+  const std::set<std::string>& by_direction =
+      file->writing ? fail_write_closes : fail_read_closes;
+  return fail_closes.count(file->name) || by_direction.count(file->name) ? -1
+                                                                         : 0;
 }
 
 int MemoryHost::delete_name(const char* name) {

@@ -18,6 +18,8 @@ enum HostFault {
   kRefuseWriteOpen,  // create_truncate fails
   kFailWrites,       // write_bytes fails
   kFailCloses,       // close_handle fails
+  kFailReadCloses,   // close_handle fails for a handle opened for reading
+  kFailWriteCloses,  // close_handle fails for a handle opened for writing
   kFailReads,        // read_bytes fails
 };
 
@@ -33,6 +35,8 @@ class MemoryHost : public Host {
   std::set<std::string> refuse_write_open;  // create_truncate fails
   std::set<std::string> fail_writes;        // write_bytes fails
   std::set<std::string> fail_closes;        // close_handle fails
+  std::set<std::string> fail_read_closes;   // ... of a reading handle
+  std::set<std::string> fail_write_closes;  // ... of a writing handle
   std::set<std::string> fail_reads;         // read_bytes fails at once
   std::set<std::string> refuse_delete;      // delete_name fails
   // Names that are links to another name: same_file follows them.

@@ -1,0 +1,428 @@
+// Every system call that the built tool makes on its files, made to fail in
+// turn with strace's fault injection: the N-th read, write, close, open and
+// unlink for every N the run reaches, and for "-ATO" a SIGKILL at the N-th
+// write. Each run must end with the right exit status and a message naming
+// the file concerned, and must keep the user's files safe:
+// - the command file holds its old text or exactly its filtered text, or
+//   the work file holds exactly the filtered text ("-ATO");
+// - the command and header files never change (conversion);
+// - a run that reports success (0, or 255 when only the delete failed) has
+//   written its result completely;
+// - a run that failed deleted nothing.
+// The calls are counted first in a clean traced run, and the injection one
+// past the count must find nothing to hit, so the loop covers every point.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tool_runner.h"
+
+namespace {
+
+enum Mode { kConvert, kStrip };
+
+// One run of the tool on fixture files in a fresh directory.
+struct Scenario {
+  const char* name;
+  Mode mode;
+  bool header_exists;  // conversion only: false makes the run fail at step 6
+  bool command_exists;
+  int command_lines;   // lines in the generated command file (4000 lines
+                       // make about 160 KiB: several stream buffers)
+};
+
+// The system calls of one kind of fault, as strace names them.
+struct Fault {
+  const char* name;
+  const char* calls;   // the syscalls injected into
+  const char* action;  // strace's inject action
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+const Fault kRead = {"Read", "read", "error=EIO"};
+const Fault kWrite = {"Write", "write", "error=ENOSPC"};
+const Fault kClose = {"Close", "close", "error=EIO"};
+// "?" keeps strace quiet on hosts that lack the old open and creat calls.
+const Fault kOpen = {"Open", "openat,?open,?creat", "error=EACCES"};
+const Fault kUnlink = {"Unlink", "unlink,?unlinkat", "error=EACCES"};
+const Fault kKill = {"KillAtWrite", "write", "signal=SIGKILL"};
+
+// The command file: marked and unmarked lines, lone LFs, a long line that
+// arrives in pieces, and (for `lines` > 1000) enough text to span several
+// stream buffers, so faults also hit the middle of a file.
+std::string command_text(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    switch (i % 5) {
+      case 0: text += "FORUM READ " + std::to_string(i) + "\r\n"; break;
+      case 1: text += "# note " + std::to_string(i) + "\r\n"; break;
+      case 2: text += "MAIL SEND (ALICE BOB)\n"; break;
+      case 3: text += "SIG me # mark\r\n"; break;
+      case 4: text += std::string(130 + i % 7, 'x') + "#\r\n"; break;
+    }
+  }
+  return text + "last line";
+}
+
+const char kHeaderText[] = "' header\r\ninit\r\n";
+
+struct Outcome {
+  int status = -1;      // exit status, -1 when killed
+  std::string console;  // what reached standard output
+  std::string errors;   // standard error: strace's and sanitizers' reports
+  std::string log;      // strace's trace
+};
+
+// Absolute names of the files of one scenario; the tool is given these, so
+// strace's path filter sees the same names in every call.
+struct Files {
+  std::string dir, command, work, header, script, console, log, errors;
+  explicit Files(const std::string& base)
+      : dir(base), command(base + "/CMD"), work(base + "/TMP"),
+        header(base + "/HDR"), script(base + "/OUT"),
+        console(base + "/console"), log(base + "/trace"),
+        errors(base + "/stderr") {}
+};
+
+std::string strace_path() {
+  static std::string path = [] {
+    std::string found = find_program("strace");
+    if (!found.empty() &&
+        system((found + " -o /dev/null true >/dev/null 2>&1").c_str()) != 0)
+      found = "";
+    return found;
+  }();
+  return path;
+}
+
+// Runs the tool under strace with stdout and stderr in files of `files`;
+// `inject` is an "-e inject=..." option, or "" for a clean run.
+Outcome run_traced(const Scenario& scenario, const Files& files,
+                   const std::string& inject) {
+  std::vector<std::string> command = {
+      strace_path(), "-y", "-o", files.log,
+      "-e", "trace=openat,open,creat,read,write,close,unlink,unlinkat"};
+  if (!inject.empty()) {
+    command.push_back("-e");
+    command.push_back(inject);
+  }
+  // Only calls on the run's own files (the console included) are counted
+  // and hit; the loader's and the sanitizer runtime's are left alone.
+  for (const std::string* path : {&files.command, &files.work, &files.header,
+                                  &files.script, &files.console}) {
+    command.push_back("-P");
+    command.push_back(*path);
+  }
+  // The leak checker cannot run under a tracer; a sanitizer report must
+  // not pass for the tool's own exit status 1.
+  for (const char* word :
+       {"env", "ASAN_OPTIONS=detect_leaks=0:exitcode=86",
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=86",
+        kToolPath})
+    command.push_back(word);
+  command.push_back(files.command);
+  command.push_back(files.work);
+  if (scenario.mode == kConvert) {
+    command.push_back(files.header);
+    command.push_back(files.script);
+  } else {
+    command.push_back("-ATO");
+  }
+
+  std::vector<char*> argv;
+  for (std::string& word : command)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(files.console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = open(files.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        dup2(in, 0) < 0 || chdir(files.dir.c_str()) != 0)
+      _exit(125);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  Outcome outcome;
+  int wait_status = 0;
+  if (child < 0 || waitpid(child, &wait_status, 0) != child)
+    return outcome;
+  if (WIFEXITED(wait_status))
+    outcome.status = WEXITSTATUS(wait_status);
+  outcome.console = read_file(files.console);
+  outcome.errors = read_file(files.errors);
+  outcome.log = read_file(files.log);
+  return outcome;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    lines.push_back(line);
+  return lines;
+}
+
+// The name of a syscall line of the log ("read" for "read(3</x>, ...").
+std::string call_name(const std::string& line) {
+  return line.substr(0, line.find('('));
+}
+
+bool is_one_of(const std::string& call, const char* calls) {
+  std::string list = std::string(",") + calls + ",";
+  return list.find("," + call + ",") != std::string::npos ||
+         list.find(",?" + call + ",") != std::string::npos;
+}
+
+// The file a logged call concerns: the path of its descriptor (strace -y
+// shows it as 3</dir/NAME>) or its first quoted name.
+std::string call_path(const std::string& line) {
+  std::string call = call_name(line);
+  size_t from = line.find('(') + 1;
+  if (call == "read" || call == "write" || call == "close") {
+    size_t open = line.find('<', from);
+    return line.substr(open + 1, line.find('>', open) - open - 1);
+  }
+  size_t quote = line.find('"', from);
+  return line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+}
+
+// True when the last successful open of `path` before line `before` of the
+// log was for writing.
+bool last_open_was_for_writing(const std::vector<std::string>& log,
+                               size_t before, const std::string& path) {
+  for (size_t i = before; i-- > 0;) {
+    if (call_name(log[i]) == "openat" && call_path(log[i]) == path &&
+        log[i].find(") = -1") == std::string::npos)
+      return log[i].find("O_WRONLY") != std::string::npos;
+  }
+  return false;
+}
+
+// What a run with a fault in the logged call `log[at]` must print and end
+// with. Gives the message ("" for none) and sets `*status`.
+std::string expected_report(const std::vector<std::string>& log, size_t at,
+                            const Files& files, int* status) {
+  const std::string& line = log[at];
+  std::string call = call_name(line);
+  std::string path = call_path(line);
+  *status = 1;
+  if (call == "unlink" || call == "unlinkat") {
+    *status = 255;
+    return "";
+  }
+  if (path == files.console)
+    return "";  // the message itself could not be written
+  if (call == "read")
+    return "file read error .. " + path;
+  if (call == "write")
+    return "file write error .. " + path;
+  if (call == "close")
+    return (last_open_was_for_writing(log, at, path) ? "file write error .. "
+                                                     : "file read error .. ") +
+           path;
+  bool for_writing = line.find("O_WRONLY") != std::string::npos ||
+                     call == "creat";
+  return (for_writing ? "file write error .. " : "file not found .. ") + path;
+}
+
+// The files as they stand, by name; a missing file is absent.
+std::map<std::string, std::string> snapshot(const Files& files) {
+  std::map<std::string, std::string> state;
+  for (const std::string* path :
+       {&files.command, &files.work, &files.header, &files.script}) {
+    if (file_exists(*path))
+      state[*path] = read_file(*path);
+  }
+  return state;
+}
+
+class FaultInjectionTest
+    : public ::testing::TestWithParam<std::tuple<Scenario, Fault>> {
+ protected:
+  void SetUp() override {
+    if (strace_path().empty())
+      GTEST_SKIP() << "strace is missing or cannot trace here, so no system "
+                      "call can be made to fail (install Debian's strace)";
+    scenario_ = std::get<0>(GetParam());
+    fault_ = std::get<1>(GetParam());
+    base_ = std::filesystem::canonical(dir_.path()).string();
+  }
+
+  // Puts the fixture files in place, removing what a run left.
+  void prepare(const Files& files) {
+    for (const std::string* path : {&files.command, &files.work,
+                                    &files.header, &files.script})
+      unlink(path->c_str());
+    if (scenario_.command_exists)
+      write_file(files.command, command_text(scenario_.command_lines));
+    if (scenario_.header_exists)
+      write_file(files.header, kHeaderText);
+  }
+
+  // Checks the files left by a run that ended with `status`, against the
+  // state before it and the clean run's result.
+  void check_files(const Files& files, int status, const std::string& where) {
+    std::map<std::string, std::string> after = snapshot(files);
+    auto text_of = [&](const std::string& path) { return text_in(after, path); };
+    bool reported_done = status == 0 || status == 255;
+    if (scenario_.mode == kStrip) {
+      std::string original = text_of_before(files.command);
+      std::string filtered = text_of_clean(files.command);
+      std::string command = text_of(files.command);
+      EXPECT_TRUE(command == original || command == filtered ||
+                  text_of(files.work) == filtered)
+          << where << ": the command file's text is lost";
+      if (reported_done)
+        EXPECT_TRUE(command == filtered) << where;
+    } else {
+      EXPECT_TRUE(text_of(files.command) == text_of_before(files.command))
+          << where << ": the command file changed";
+      EXPECT_TRUE(text_of(files.header) == text_of_before(files.header))
+          << where << ": the header file changed";
+      if (reported_done)
+        EXPECT_TRUE(text_of(files.script) == text_of_clean(files.script))
+            << where << ": the script file reported as done is incomplete";
+    }
+    if (status == 0)
+      EXPECT_EQ(after.count(files.work), 0u) << where;
+  }
+
+  static std::string text_in(const std::map<std::string, std::string>& state,
+                             const std::string& path) {
+    auto found = state.find(path);
+    return found == state.end() ? std::string("(missing)") : found->second;
+  }
+  std::string text_of_before(const std::string& path) {
+    return text_in(before_, path);
+  }
+  std::string text_of_clean(const std::string& path) {
+    return text_in(clean_, path);
+  }
+
+  // Runs the clean traced run and gives the number of calls of the fault's
+  // kind that it makes.
+  int count_points(const Files& files) {
+    prepare(files);
+    before_ = snapshot(files);
+    Outcome clean = run_traced(scenario_, files, "");
+    clean_ = snapshot(files);
+    clean_status_ = clean.status;
+    EXPECT_EQ(clean.errors, "") << "clean run";
+    int points = 0;
+    for (const std::string& line : lines_of(clean.log)) {
+      if (is_one_of(call_name(line), fault_.calls))
+        ++points;
+    }
+    return points;
+  }
+
+  Scenario scenario_;
+  Fault fault_;
+  TempDir dir_;
+  std::string base_;
+  std::map<std::string, std::string> before_;  // fixture files before a run
+  std::map<std::string, std::string> clean_;   // files after the clean run
+  int clean_status_ = -1;
+};
+
+TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
+  Files files(base_);
+  int points = count_points(files);
+  bool completes = scenario_.command_exists &&
+                   (scenario_.mode == kStrip || scenario_.header_exists);
+  int expected_clean = completes ? 0 : 1;
+  ASSERT_EQ(clean_status_, expected_clean) << "clean run";
+  // A run that fails early may never reach a kind of call (a missing
+  // command file is never read); a completed run makes every kind.
+  if (expected_clean == 0)
+    ASSERT_GT(points, 0) << "the clean run makes no such call";
+  std::printf("%s %s: %d injection points\n", scenario_.name, fault_.name,
+              points);
+  bool kill = std::string(fault_.action).rfind("signal=", 0) == 0;
+
+  for (int n = 1; n <= points + 1; ++n) {
+    std::string where = std::string(fault_.name) + " #" + std::to_string(n);
+    prepare(files);
+    Outcome outcome = run_traced(
+        scenario_, files,
+        std::string("inject=") + fault_.calls + ":" + fault_.action +
+            ":when=" + std::to_string(n));
+    std::vector<std::string> log = lines_of(outcome.log);
+    EXPECT_EQ(outcome.errors, "") << where;
+
+    if (n > points) {
+      // One past the count: nothing left to hit, the run is the clean one.
+      EXPECT_EQ(outcome.status, clean_status_) << where << " hit a call";
+      continue;
+    }
+    if (kill) {
+      EXPECT_EQ(outcome.status, -1) << where << ": not killed";
+      check_files(files, outcome.status, where);
+      continue;
+    }
+    size_t at = 0;
+    while (at < log.size() && log[at].find("(INJECTED)") == std::string::npos)
+      ++at;
+    ASSERT_LT(at, log.size()) << where << ": nothing was injected\n"
+                              << outcome.log;
+    int status = 0;
+    std::string message = expected_report(log, at, files, &status);
+    EXPECT_EQ(outcome.status, status) << where << ": " << log[at];
+    EXPECT_EQ(outcome.console, message) << where << ": " << log[at];
+    if (outcome.status == 1) {
+      for (const std::string& line : log)
+        EXPECT_NE(call_name(line).rfind("unlink", 0), 0u)
+            << where << ": deleted a file after a failure";
+    }
+    check_files(files, outcome.status, where);
+  }
+}
+
+const Scenario kScenarios[] = {
+    {"ConvertSmall", kConvert, true, true, 10},
+    {"ConvertManyBuffers", kConvert, true, true, 4000},
+    {"ConvertHeaderMissing", kConvert, false, true, 10},
+    {"StripSmall", kStrip, false, true, 10},
+    {"StripManyBuffers", kStrip, false, true, 4000},
+    {"StripCommandMissing", kStrip, false, false, 0},
+};
+
+std::string test_name(
+    const ::testing::TestParamInfo<std::tuple<Scenario, Fault>>& info) {
+  return std::string(std::get<0>(info.param).name) +
+         std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConvertRuns, FaultInjectionTest,
+    ::testing::Combine(::testing::Values(kScenarios[0], kScenarios[1],
+                                         kScenarios[2]),
+                       ::testing::Values(kRead, kWrite, kClose, kOpen,
+                                         kUnlink)),
+    test_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    StripRuns, FaultInjectionTest,
+    ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4],
+                                         kScenarios[5]),
+                       ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
+                                         kKill)),
+    test_name);
+
+}  // namespace
