@@ -6,6 +6,7 @@
 // - pieces cut that text after every line feed and after 127 characters;
 // - the copy is the input cut at its first 0x1A with every lone line feed
 //   made CR LF (a CR LF pair, or a CR that is no line end, stays as it is).
+// - the copy that moves whole buffers (copy_text) writes the same bytes.
 // The writing stream is first filled to within a few hundred bytes of its
 // buffer's end, so the copy also crosses the point where the buffer is
 // handed to the host.
@@ -82,5 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(close_file(in) == 0);
   check(close_file(out) == 0);
   check(host.written == filler + copied_text(text));
+
+  // The copy that moves whole buffers gives the same bytes.
+  FuzzHost copy_host(data + 1, size - 1, chunk_from(data[0]));
+  check(open_for_reading(in, copy_host, "in") == 0);
+  check(open_for_writing(out, copy_host, "out") == 0);
+  check(write_piece(out, filler.data(), (int)filler.size()) == 0);
+  check(copy_text(in, out) == 0);
+  check(close_file(in) == 0);
+  check(close_file(out) == 0);
+  check(copy_host.written == host.written);
   return 0;
 }
