@@ -38,6 +38,7 @@ class BenchHost : public Host {
   int delete_name(const char*) override { return 0; }
   int same_file(const char*, const char*) override { return 0; }
   HostHandle console_output() override { return 1; }
+  int is_disk_file(HostHandle) override { return 1; }
 
  private:
   size_t offset_ = 0;

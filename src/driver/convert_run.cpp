@@ -57,7 +57,7 @@ int convert_run(RunContext& context) {
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot) ||
       slots_name_same_file(context, kWorkSlot, kHeaderSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
-  if (open_slot_for_writing(context, context.work, kWorkSlot) != 0)
+  if (open_work_file(context) != 0)
     return 1;
   if (write_body(context) != 0)
     return 1;

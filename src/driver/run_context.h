@@ -47,6 +47,13 @@ int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
 // "file write error .. %s".
 int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
 
+// Opens the work file for writing. The run reads its text back and then
+// deletes it, so it must be a file on a disk: a device such as the null
+// device would swallow the text (and in the "-ATO" run the command file
+// would be rewritten empty). Gives 0, or 1 after "file write error .. %s"
+// with the device closed again.
+int open_work_file(RunContext& context);
+
 // Closes `stream`, which was reading the file of `slot`. Gives 0, or 1
 // after "file read error .. %s" when the host reports the close as failed:
 // the text was read in full, but a fault the host reports is never passed

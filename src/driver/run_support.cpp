@@ -41,6 +41,16 @@ int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
   return 0;
 }
 
+int open_work_file(RunContext& context) {
+  if (open_slot_for_writing(context, context.work, kWorkSlot) != 0)
+    return 1;
+  if (!stream_is_disk_file(context.work)) {
+    close_file(context.work);
+    return report(context, kFileWriteError, kWorkSlot);
+  }
+  return 0;
+}
+
 int close_slot_after_reading(RunContext& context, TextStream& stream,
                              Slot slot) {
   if (close_file(stream) != 0)

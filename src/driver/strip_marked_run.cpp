@@ -38,7 +38,7 @@ int strip_marked_run(RunContext& context) {
     return 1;
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
-  if (open_slot_for_writing(context, context.work, kWorkSlot) != 0)
+  if (open_work_file(context) != 0)
     return 1;
   if (copy_pieces(context, context.command, kCommandSlot, context.work,
                   kWorkSlot, piece_is_unmarked) != 0)

@@ -42,6 +42,9 @@ const unsigned short kRead = 0x3F00;
 const unsigned short kWrite = 0x4000;
 const unsigned short kDelete = 0x4100;
 const unsigned short kCanonicalName = 0x6000;
+const unsigned short kDeviceInformation = 0x4400;
+// In the device information word: the handle is a device, not a file.
+const unsigned short kIsDevice = 0x0080;
 const unsigned short kNormalAttributes = 0;
 const HostHandle kStandardOutput = 1;
 // One transfer stays well inside the 64 KiB segment.
@@ -138,4 +141,12 @@ int DosHost::same_file(const char* a, const char* b) {
 
 HostHandle DosHost::console_output() {
   return kStandardOutput;
+}
+
+int DosHost::is_disk_file(HostHandle handle) {
+  DosRegisters registers = {kDeviceInformation, (unsigned short)handle, 0, 0,
+                            0, 0};
+  if (!call_dos(registers))
+    return 0;
+  return (registers.dx & kIsDevice) == 0 ? 1 : 0;
 }

@@ -19,6 +19,7 @@ class DosHost : public Host {
   // 0. The files need not exist.
   int same_file(const char* a, const char* b) override;
   HostHandle console_output() override;
+  int is_disk_file(HostHandle handle) override;
 };
 
 #endif  // CMD2SCR_TEXTIO_DOS_HOST_H_

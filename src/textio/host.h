@@ -39,6 +39,11 @@ class Host {
   // The handle of standard output; it is never closed by the tool.
   virtual HostHandle console_output() = 0;
 
+  // Gives 1 when the open `handle` is a file kept on a disk, which gives
+  // back what was written to it; 0 for a device (the null device, a
+  // terminal, a printer), a pipe or anything else.
+  virtual int is_disk_file(HostHandle handle) = 0;
+
  protected:
   ~Host() {}
 };

@@ -72,3 +72,8 @@ int PosixHost::same_file(const char* a, const char* b) {
 HostHandle PosixHost::console_output() {
   return STDOUT_FILENO;
 }
+
+int PosixHost::is_disk_file(HostHandle handle) {
+  struct stat info;
+  return fstat(handle, &info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
+}

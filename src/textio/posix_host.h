@@ -14,6 +14,7 @@ class PosixHost : public Host {
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
   HostHandle console_output() override;
+  int is_disk_file(HostHandle handle) override;
 };
 
 #endif  // CMD2SCR_TEXTIO_POSIX_HOST_H_

@@ -411,6 +411,10 @@ int write_text(TextStream& stream, const char* text) {
   return write_piece(stream, text, text_length(text));
 }
 
+bool stream_is_disk_file(const TextStream& stream) {
+  return stream.host->is_disk_file(stream.handle) == 1;
+}
+
 int close_file(TextStream& stream) {
   int status = 0;
   if (stream.mode == kStreamWriting && flush_stream(stream) != 0)

@@ -79,6 +79,10 @@ int copy_text(TextStream& from, TextStream& to);
 // Hands held text to the host. Gives 0, or -1 when any write has failed.
 int flush_stream(TextStream& stream);
 
+// True when the open `stream` is on a file kept on a disk, not on a device
+// or a pipe.
+bool stream_is_disk_file(const TextStream& stream);
+
 // Flushes and releases the stream. Gives 0, or -1 when held text failed to
 // reach the file (now or in an earlier write) or the host refused the close.
 // The stream is closed in both cases.

@@ -122,3 +122,7 @@ HostHandle WindowsHost::console_output() {
   // NULL: the process was started without standard output.
   return handle == NULL ? kNoHandle : to_host(handle);
 }
+
+int WindowsHost::is_disk_file(HostHandle handle) {
+  return GetFileType(to_windows(handle)) == FILE_TYPE_DISK ? 1 : 0;
+}

@@ -16,6 +16,7 @@ class WindowsHost : public Host {
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
   HostHandle console_output() override;
+  int is_disk_file(HostHandle handle) override;
 };
 
 #endif  // CMD2SCR_TEXTIO_WINDOWS_HOST_H_

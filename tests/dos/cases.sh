@@ -136,3 +136,14 @@ case_NAME80() {
   tail="FORMS.TXT WORK.TMP $name OUT.SCR"; dos_only=1; status=1
   console="file name too long .. $name"
 }
+# A device as the work file would take the text and give none back (and the
+# -ATO run would cut the command file empty): refused before anything is
+# written, so every file stays as it was.
+case_NULWORK() {
+  tail='FORMS.TXT NUL HEADER.TXT OUT.SCR'; dos_only=1; status=1
+  console='file write error .. NUL'
+}
+case_NULATO() {
+  tail='MARKED.TXT NUL -ATO'; dos_only=1; status=1
+  console='file write error .. NUL'
+}

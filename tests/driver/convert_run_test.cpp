@@ -115,6 +115,9 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
        false, true},
       {"work file cannot be created", kRefuseWriteOpen, "TMP", kUsual,
        "file write error .. TMP", false, true},
+      // A device would swallow the body and leave a script without it.
+      {"work file is a device", kDevice, "TMP", kUsual,
+       "file write error .. TMP", false, true},
       {"work file write fails", kFailWrites, "TMP", kUsual,
        "file write error .. TMP", false, true},
       {"work file close fails", kFailCloses, "TMP", kUsual,

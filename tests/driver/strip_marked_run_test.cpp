@@ -127,6 +127,9 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
        "file write error .. TMP", nullptr, "-"},
       {"no work file name", kNoFault, "", {"CMD", "-ato"},
        "file write error .. ", nullptr, "-"},
+      // A device would swallow the text and the command file be cut empty.
+      {"work file is a device", kDevice, "TMP", usual,
+       "file write error .. TMP", nullptr, ""},
       {"work file write fails", kFailWrites, "TMP", usual,
        "file write error .. TMP", nullptr, nullptr},
       {"work file close fails", kFailCloses, "TMP", usual,

@@ -1,5 +1,6 @@
 // The "-ATO" run of the built tool on real files.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,32 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     EXPECT_EQ(file_exists(dir / "TMP.TXT"), c.work_after != nullptr);
     if (c.work_after != nullptr)
       EXPECT_EQ(read_file(dir / "TMP.TXT"), c.work_after);
+  }
+}
+
+// The work file is read back and deleted: a device in its place would
+// swallow the filtered text, cut the command file empty and lose the node.
+TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
+  TempDir dir;
+  // A null device of the test's own, so that nothing outside it is at risk.
+  if (mknod((dir / "NULLDEV").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here (needs root)";
+  write_file(dir / "CMD.TXT", kOriginal);
+  write_file(dir / "HDR.TXT", "h\r\n");
+  const std::vector<std::string> runs[] = {
+      {"-ATO", "CMD.TXT", "NULLDEV"},
+      {"CMD.TXT", "NULLDEV", "HDR.TXT", "OUT.TXT"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(arguments[0]);
+    ToolResult result = run_tool(dir.path(), arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "file write error .. NULLDEV");
+    EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
+    EXPECT_FALSE(file_exists(dir / "OUT.TXT"));
+    struct stat info;
+    ASSERT_EQ(stat((dir / "NULLDEV").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
   }
 }
 

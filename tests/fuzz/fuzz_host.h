@@ -44,6 +44,7 @@ class FuzzHost : public Host {
   int delete_name(const char*) override { return 0; }
   int same_file(const char*, const char*) override { return 0; }
   HostHandle console_output() override { return kWriting; }
+  int is_disk_file(HostHandle) override { return 1; }
 
  private:
   static const HostHandle kReading = 3;

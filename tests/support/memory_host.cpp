@@ -32,6 +32,7 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kFailReadCloses: fail_read_closes.insert(name); break;
     case kFailWriteCloses: fail_write_closes.insert(name); break;
     case kFailReads: fail_reads.insert(name); break;
+    case kDevice: devices.insert(name); break;
   }
 }
 
@@ -83,7 +84,8 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   OpenFile* file = find(handle);
   if (file == nullptr || !file->writing || fail_writes.count(file->name))
     return -1;
-  files[file->name].append(bytes, (size_t)count);
+  if (devices.count(file->name) == 0)
+    files[file->name].append(bytes, (size_t)count);
   return 0;
 }
 
@@ -114,4 +116,9 @@ int MemoryHost::same_file(const char* a, const char* b) {
 
 HostHandle MemoryHost::console_output() {
   return kMemoryConsole;
+}
+
+int MemoryHost::is_disk_file(HostHandle handle) {
+  OpenFile* file = find(handle);
+  return file != nullptr && devices.count(file->name) == 0 ? 1 : 0;
 }

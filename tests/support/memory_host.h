@@ -21,6 +21,7 @@ enum HostFault {
   kFailReadCloses,   // close_handle fails for a handle opened for reading
   kFailWriteCloses,  // close_handle fails for a handle opened for writing
   kFailReads,        // read_bytes fails
+  kDevice,           // a device: takes written text, never gives it back
 };
 
 class MemoryHost : public Host {
@@ -39,6 +40,8 @@ class MemoryHost : public Host {
   std::set<std::string> fail_write_closes;  // ... of a writing handle
   std::set<std::string> fail_reads;         // read_bytes fails at once
   std::set<std::string> refuse_delete;      // delete_name fails
+  // Names that are devices: written text is taken and never given back.
+  std::set<std::string> devices;
   // Names that are links to another name: same_file follows them.
   std::map<std::string, std::string> links;
 
@@ -57,6 +60,7 @@ class MemoryHost : public Host {
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
   HostHandle console_output() override;
+  int is_disk_file(HostHandle handle) override;
 
   int open_count() const;
 

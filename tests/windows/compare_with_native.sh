@@ -331,10 +331,14 @@ check_file backslash-paths SUB/OUT.SCR \
   'head line 1\r\nhead line 2\r\nA[1] = "A"\r\ngosub FORUM\r\n\r\nreturn\r\n'
 check_file backslash-paths SUB/TMP.TXT -
 
-# NUL takes the body and gives nothing back, and it cannot be deleted: the
-# run completes with the header alone and reports the failed deletion.
-expect work-is-nul-device failure_files 255 '' CMD.TXT NUL HDR.TXT NEW.SCR
-check_file work-is-nul-device NEW.SCR 'head line 1\r\nhead line 2\r\n'
+# NUL would take the text and give nothing back: refused as the work file,
+# before the command file is cut or a script is made.
+expect work-is-nul-device failure_files 1 'file write error .. NUL' \
+  CMD.TXT NUL HDR.TXT NEW.SCR
+check_file work-is-nul-device NEW.SCR -
+expect ato-work-is-nul-device failure_files 1 'file write error .. NUL' \
+  CMD.TXT NUL -ATO
+check_file ato-work-is-nul-device CMD.TXT 'FORUM\r\n'
 
 # A non-ASCII name reaches the tool in the ANSI code page (0xE9 for e acute).
 expect ansi-code-page-name failure_files 1 'file not found .. \xe9' \
