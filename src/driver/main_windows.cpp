@@ -57,6 +57,6 @@ int main() {
     print_message(context.console, kFileNameTooLong, tail);
     return 1;
   }
-  // The host keeps only the low eight bits of the status.
-  return run_command_line(context, count, arguments) & 0xFF;
+  // Already in the low eight bits, which is all the host keeps.
+  return run_command_line(context, count, arguments);
 }

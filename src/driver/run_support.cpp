@@ -87,7 +87,7 @@ int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
       return report(context, kFileReadError, from_slot);
     if (status == 0)
       return 0;
-    if (keep != 0 && !keep(line))
+    if (!keep(line))
       continue;
     if (write_piece(to, line.text, line.length) != 0)
       return report(context, kFileWriteError, to_slot);
