@@ -24,13 +24,19 @@ static int filter_command_file(RunContext& context) {
   return 0;
 }
 
+// Copies the work file back over the command file and deletes it. The work
+// file holds text as the filter wrote it, every line end already CR LF and
+// no 0x1A, which a conversion would only copy unchanged: so its bytes are
+// moved as they are.
 static int copy_back(RunContext& context) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
       open_slot_for_writing(context, context.command, kCommandSlot) != 0)
     return 1;
-  if (copy_pieces(context, context.work, kWorkSlot, context.command,
-                  kCommandSlot) != 0)
-    return 1;
+  int status = copy_unchanged(context.work, context.command);
+  if (status == 1)
+    return report(context, kFileReadError, kWorkSlot);
+  if (status == 2)
+    return report(context, kFileWriteError, kCommandSlot);
   if (close_file(context.command) != 0)
     return report(context, kFileWriteError, kCommandSlot);
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)

@@ -488,3 +488,17 @@ int write_unchanged(TextStream& stream, const char* bytes, int length) {
   }
   return stream.failed ? -1 : 0;
 }
+
+int copy_unchanged(TextStream& from, TextStream& to) {
+  for (;;) {
+    if (write_unchanged(to, from.buffer + from.position,
+                        from.filled - from.position) != 0)
+      return 2;
+    from.position = from.filled;
+    int count = refill_keeping_unread(from);
+    if (count < 0)
+      return 1;
+    if (count == 0)
+      return 0;
+  }
+}

@@ -109,3 +109,10 @@ int refill_keeping_unread(TextStream& stream);
 // feed changed. Gives 0, or -1 when the host has refused a write on this
 // stream (now or before).
 int write_unchanged(TextStream& stream, const char* bytes, int length);
+
+// Copies the rest of the reading stream `from` to `to` byte for byte: no
+// line end is changed and a 0x1A is copied like any byte. Only for text
+// that is already in the form the tool writes (every line end CR LF, no
+// 0x1A), on which it gives what copy_text gives, by whole buffers. Gives 0;
+// 1 after a read error; 2 when the host refused a write on `to`.
+int copy_unchanged(TextStream& from, TextStream& to);
