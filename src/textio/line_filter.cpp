@@ -2,6 +2,10 @@
 
 #include "textio/line_mark.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char kEndOfFileMark = 0x1A;
@@ -20,6 +24,45 @@ const char* find_byte(const char* from, const char* end, char byte) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Gives the start of the first line, from `line` (a line's start) on, that
+// the line loop has to look at: one with a "#", a zero byte or a lone line
+// feed, or the one that runs into the last 15 bytes before `end`. Every
+// line before it is whole and copied unchanged. Most lines hold none of
+// those bytes, and 16 bytes at a time are tested for all of them at once:
+// this is why the filter is fast on a host with vector instructions.
+const char* skip_plain_lines(const char* line, const char* end) {
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i hash = _mm_set1_epi8('#');
+  const __m128i zero = _mm_setzero_si128();
+  unsigned cr_before = 0;  // 1 when the byte before `at` is a CR
+  for (const char* at = line; end - at >= 16; at += 16) {
+    __m128i bytes = _mm_loadu_si128((const __m128i*)at);
+    unsigned lfs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed));
+    unsigned crs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return));
+    unsigned others = _mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, zero)));
+    unsigned needs_look = others | (lfs & ~((crs << 1) | cr_before));
+    if (needs_look != 0) {
+      // The line of the first such byte starts after the last line feed
+      // before it.
+      lfs &= (needs_look & (0u - needs_look)) - 1;
+      return lfs != 0 ? at + 32 - __builtin_clz(lfs) : line;
+    }
+    if (lfs != 0)
+      line = at + 32 - __builtin_clz(lfs);
+    cr_before = crs >> 15;
+  }
+  return line;
+}
+#else
+// Without vector instructions the line loop looks at every line.
+const char* skip_plain_lines(const char* line, const char*) {
+  return line;
+}
+#endif
+
 // The mark test over raw characters of one line, which knows where
 // read_line would cut the line into pieces: only the text of a piece before
 // its first zero byte counts.
@@ -29,6 +72,7 @@ struct PieceScan {
   bool cut;    // a zero byte ended the current piece's text
 };
 
+// Starts the scan of a new line, at the start of its first piece.
 void start_piece_scan(PieceScan& scan) {
   start_mark_scan(scan.marks);
   scan.column = 0;
@@ -127,6 +171,12 @@ int filter_buffered_lines(LineFilter& f) {
   int hash_at = -1;
   int zero_at = -1;
   for (;;) {
+    int plain_end =
+        (int)(skip_plain_lines(bytes + start, bytes + f.text_end) - bytes);
+    if (plain_end > start)
+      start = plain_end;
+    if (search_from < start)
+      search_from = start;
     const char* lf = find_byte(bytes + search_from, bytes + f.text_end, '\n');
     if (lf == bytes + f.text_end)
       break;
