@@ -25,36 +25,50 @@ const char* find_byte(const char* from, const char* end, char byte) {
 }
 
 #if defined(__SSE2__)
+// Marks the bytes of the 16 at `at` that need the line loop: "#", zero,
+// and a line feed whose byte before (at `at` - 1, which must be readable)
+// is not a CR.
+__m128i needs_look(const char* at) {
+  __m128i bytes = _mm_loadu_si128((const __m128i*)at);
+  __m128i before = _mm_loadu_si128((const __m128i*)(at - 1));
+  __m128i lone_lf =
+      _mm_andnot_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8('\r')),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  return _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')),
+                   _mm_cmpeq_epi8(bytes, _mm_setzero_si128())),
+      lone_lf);
+}
+
+// The start of the line that holds `at`, searched back no further than
+// `line`, a line's start.
+const char* start_of_line(const char* line, const char* at) {
+  while (at > line && at[-1] != '\n')
+    --at;
+  return at;
+}
+
 // Gives the start of the first line, from `line` (a line's start) on, that
 // the line loop has to look at: one with a "#", a zero byte or a lone line
-// feed, or the one that runs into the last 15 bytes before `end`. Every
+// feed, or the one that runs into the last 32 bytes before `end`. Every
 // line before it is whole and copied unchanged. Most lines hold none of
-// those bytes, and 16 bytes at a time are tested for all of them at once:
+// those bytes, and 32 bytes at a time are tested for all of them at once:
 // this is why the filter is fast on a host with vector instructions.
 const char* skip_plain_lines(const char* line, const char* end) {
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  const __m128i hash = _mm_set1_epi8('#');
-  const __m128i zero = _mm_setzero_si128();
-  unsigned cr_before = 0;  // 1 when the byte before `at` is a CR
-  for (const char* at = line; end - at >= 16; at += 16) {
-    __m128i bytes = _mm_loadu_si128((const __m128i*)at);
-    unsigned lfs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed));
-    unsigned crs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return));
-    unsigned others = _mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(bytes, hash), _mm_cmpeq_epi8(bytes, zero)));
-    unsigned needs_look = others | (lfs & ~((crs << 1) | cr_before));
-    if (needs_look != 0) {
-      // The line of the first such byte starts after the last line feed
-      // before it.
-      lfs &= (needs_look & (0u - needs_look)) - 1;
-      return lfs != 0 ? at + 32 - __builtin_clz(lfs) : line;
-    }
-    if (lfs != 0)
-      line = at + 32 - __builtin_clz(lfs);
-    cr_before = crs >> 15;
+  if (line == end || *line == '#' || *line == 0 || *line == '\n')
+    return line;
+  // From the second byte on, the byte before is always there to load.
+  const char* at = line + 1;
+  for (; end - at >= 32; at += 32) {
+    __m128i low = needs_look(at);
+    __m128i high = needs_look(at + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0)
+      continue;
+    unsigned marks = (unsigned)_mm_movemask_epi8(low) |
+                     (unsigned)_mm_movemask_epi8(high) << 16;
+    return start_of_line(line, at + __builtin_ctz(marks));
   }
-  return line;
+  return start_of_line(line, at);
 }
 #else
 // Without vector instructions the line loop looks at every line.
