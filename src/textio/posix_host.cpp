@@ -6,11 +6,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-HostHandle PosixHost::open_existing(const char* name) {
+namespace {
+
+// Opens `name` with `flags`, retrying an interrupted open. With kNoWait the
+// open itself cannot block (O_NONBLOCK); the flag is cleared afterwards so
+// that reads and writes on the handle behave as on any other. Gives the
+// descriptor or -1.
+int open_name(const char* name, int flags, OpenWait wait) {
+  if (wait == kNoWait)
+    flags |= O_NONBLOCK;
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
+    fd = open(name, flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || wait == kMayWait)
+    return fd;
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+HostHandle PosixHost::open_existing(const char* name, OpenWait wait) {
+  int fd = open_name(name, O_RDONLY, wait);
   if (fd < 0)
     return kNoHandle;
   // open() accepts a directory for reading; the tool reads only files.
@@ -22,11 +44,8 @@ HostHandle PosixHost::open_existing(const char* name) {
   return fd;
 }
 
-HostHandle PosixHost::create_truncate(const char* name) {
-  int fd;
-  do {
-    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+HostHandle PosixHost::create_truncate(const char* name, OpenWait wait) {
+  int fd = open_name(name, O_WRONLY | O_CREAT | O_TRUNC, wait);
   return fd < 0 ? kNoHandle : fd;
 }
 

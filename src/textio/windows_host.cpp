@@ -47,7 +47,9 @@ bool file_identity(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
 
 }  // namespace
 
-HostHandle WindowsHost::open_existing(const char* name) {
+// CreateFileA never waits for the other end of a pipe (a busy named pipe
+// is refused at once), so every open is one that cannot wait.
+HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
   HANDLE handle = CreateFileA(name, GENERIC_READ, kShareReadWrite, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE)
@@ -60,7 +62,7 @@ HostHandle WindowsHost::open_existing(const char* name) {
   return to_host(handle);
 }
 
-HostHandle WindowsHost::create_truncate(const char* name) {
+HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
   // CREATE_ALWAYS refuses an existing hidden or system file; opening it
   // and cutting it to length zero treats such a file like any other, as
   // the other hosts do. A read-only file or a directory is still refused.
