@@ -68,7 +68,8 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
   }
   if (refuse_write_open.count(name) || name[0] == 0)
     return kNoHandle;
-  files[real].clear();
+  if (devices.count(real) == 0)
+    files[real].clear();
   return add_open_file(real, true);
 }
 
@@ -76,8 +77,8 @@ int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   OpenFile* file = find(handle);
   if (file == nullptr || file->writing || fail_reads.count(file->name))
     return -1;
-  if (fifos.count(file->name))
-    return 0;  // no writer: at its end
+  if (fifos.count(file->name) || devices.count(file->name))
+    return 0;  // nothing comes back
   const std::string& bytes = files[file->name];
   size_t left = bytes.size() > file->offset ? bytes.size() - file->offset : 0;
   size_t count = std::min(left, (size_t)std::min(capacity, read_chunk));
@@ -119,9 +120,9 @@ int MemoryHost::delete_name(const char* name) {
 }
 
 int MemoryHost::same_file(const char* a, const char* b) {
-  std::string real_a = resolve(a);
-  std::string real_b = resolve(b);
-  return files.count(real_a) && files.count(real_b) && real_a == real_b;
+  // A link is one more spelling of the name it leads to: one file whether
+  // or not that exists, as a host's full names are.
+  return resolve(a) == resolve(b) ? 1 : 0;
 }
 
 HostHandle MemoryHost::console_output() {

@@ -47,7 +47,8 @@ class MemoryHost : public Host {
   // wait never returns (it is recorded in `waited_forever` and fails); one
   // that may not opens for reading at once and fails for writing.
   std::set<std::string> fifos;
-  // Names that are links to another name: same_file follows them.
+  // Names that are links to another name, or other spellings of it: opens
+  // follow them, and same_file takes both names for one file.
   std::map<std::string, std::string> links;
   // Set when an open would have waited forever.
   bool waited_forever = false;
