@@ -40,8 +40,11 @@ class Host {
   // Deletes a file by name. Gives 0, or -1 (missing, read-only, invalid).
   virtual int delete_name(const char* name) = 0;
 
-  // Gives 1 when both names exist and are one and the same file (links
-  // followed), else 0.
+  // Gives 1 when the names are one file, else 0: both exist and are one and
+  // the same file (links followed), or the host gives both the same full
+  // name, whether or not the file exists yet (so a file that a run is about
+  // to create is seen under every spelling). A name whose folder does not
+  // exist has no full name.
   virtual int same_file(const char* a, const char* b) = 0;
 
   // The handle of standard output; it is never closed by the tool.

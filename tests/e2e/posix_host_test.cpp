@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "tool_runner.h"
@@ -33,7 +36,45 @@ TEST(PosixHostTest, SameFileFollowsLinks) {
   EXPECT_EQ(host.same_file((dir / "HARD").c_str(), (dir / "A").c_str()), 1);
   EXPECT_EQ(host.same_file((dir / "A").c_str(), (dir / "B").c_str()), 0);
   EXPECT_EQ(host.same_file((dir / "A").c_str(), (dir / "MISSING").c_str()), 0);
-  EXPECT_EQ(host.same_file((dir / "MISSING").c_str(), (dir / "MISSING").c_str()), 0);
+}
+
+// A name that does not exist yet is known by its full name: its folder
+// resolved, its last part joined, a link there followed.
+TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
+  TempDir dir;
+  PosixHost host;
+  mkdir((dir / "SUB").c_str(), 0777);
+  ASSERT_EQ(symlink("NEW", (dir / "DANGLING").c_str()), 0);
+  ASSERT_EQ(symlink("SUB/../LOOP", (dir / "LOOP").c_str()), 0);
+  ASSERT_EQ(symlink(".", (dir / "SUB/HERE").c_str()), 0);
+  struct Case {
+    const char* a;
+    const char* b;
+    int same;
+  };
+  const Case cases[] = {
+      {"NEW", "NEW", 1},
+      {"NEW", "./NEW", 1},
+      {"SUB/../NEW", "NEW", 1},
+      {"SUB//HERE/../SUB/NEW", "SUB/NEW", 1},
+      {"DANGLING", "NEW", 1},
+      {"DANGLING", "SUB/../DANGLING", 1},
+      {"NEW", "SUB/NEW", 0},
+      {"NEW", "new", 0},
+      {"NODIR/../NEW", "NEW", 0},  // a missing folder gives no full name
+      {"LOOP", "LOOP/x", 0},
+      {"SUB/", "SUB/.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " against " + c.b);
+    EXPECT_EQ(host.same_file((dir / c.a).c_str(), (dir / c.b).c_str()), c.same);
+  }
+  // Relative names go from the working folder, as the tool's are.
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(host.same_file("NEW", (dir / "NEW").c_str()), 1);
+  EXPECT_EQ(host.same_file("SUB/../NEW", "./NEW"), 1);
+  std::filesystem::current_path(here);
 }
 
 // An open that may not wait returns at once on a FIFO that nobody else has
