@@ -1,6 +1,12 @@
 // The conversion run of the built tool on real files.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +50,37 @@ TEST(ConvertE2ETest, LargeCommandFile) {
       run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"});
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(read_file(dir / "OUT.TXT") == "h\r\n" + body + "return\r\n");
+}
+
+// The command and header files are only read, so a FIFO (or a pipe such as
+// the shell's <(...)) may stand in their place: their opens wait for the
+// writer, as any reader's would.
+TEST(ConvertE2ETest, CommandAndHeaderFilesMayBeFifos) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "CMD.FIFO").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo((dir / "HDR.FIFO").c_str(), 0666), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    // Opening for writing waits until the tool opens each for reading.
+    for (auto [name, text] : {std::pair{"CMD.FIFO", "FORUM\r\n"},
+                              std::pair{"HDR.FIFO", "h\r\n"}}) {
+      int fd = open((dir / name).c_str(), O_WRONLY);
+      if (fd < 0 || write(fd, text, strlen(text)) < 0 || close(fd) != 0)
+        _exit(1);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.FIFO", "TMP.TXT", "HDR.FIFO", "OUT.TXT"});
+  if (result.timed_out)
+    kill(writer, SIGKILL);
+  int writer_status = 0;
+  waitpid(writer, &writer_status, 0);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(dir / "OUT.TXT"), "h\r\ngosub FORUM\r\n\r\nreturn\r\n");
+  EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
 }
 
 // What a failed run leaves in TMP.TXT.
