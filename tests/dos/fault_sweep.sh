@@ -48,22 +48,22 @@ case $scenario in
   convert-small)
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
     cp "$examples/HEADER.TXT" "$pristine/HDR.TXT"
-    mode=convert ;;
+    mode="convert" ;;
   convert-big)  # 9 KB against stream buffers of 2 KiB
     cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
     cp "$fixtures/BIG.TXT" "$pristine/HDR.TXT"
-    mode=convert ;;
+    mode="convert" ;;
   convert-no-header)
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
-    mode=convert ;;
+    mode="convert" ;;
   strip-small)
     cp "$fixtures/MARKED.TXT" "$pristine/CMD.TXT"
-    mode=strip ;;
+    mode="strip" ;;
   strip-big)
     cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
-    mode=strip ;;
+    mode="strip" ;;
   strip-no-command)
-    mode=strip ;;
+    mode="strip" ;;
   *) echo "FAIL: no scenario $scenario" >&2; exit 1 ;;
 esac
 if [ $mode = convert ]; then
@@ -71,7 +71,6 @@ if [ $mode = convert ]; then
 else
   arguments='CMD.TXT WORK.TMP -ATO'
 fi
-readonly files=(CMD.TXT WORK.TMP HDR.TXT OUT.SCR)
 
 failures=0
 fail() {
