@@ -11,25 +11,27 @@ namespace {
 
 const char kFileName[] = "break-test.tmp";
 
+// One delivery of a console event: the event and the handler's answer.
+struct Delivery {
+  DWORD event;
+  BOOL answer;
+};
+
+DWORD WINAPI deliver_on_thread(LPVOID data) {
+  Delivery* delivery = static_cast<Delivery*>(data);
+  delivery->answer = console_break_handler(delivery->event);
+  return 0;
+}
+
 // Calls the handler with `event` on a new thread, as Windows does, and
 // gives its answer.
 BOOL deliver(DWORD event) {
-  struct Call {
-    DWORD event;
-    BOOL answer;
-  } call = {event, FALSE};
-  HANDLE thread = CreateThread(
-      NULL, 0,
-      [](LPVOID data) -> DWORD {
-        Call* call = static_cast<Call*>(data);
-        call->answer = console_break_handler(call->event);
-        return 0;
-      },
-      &call, 0, NULL);
+  Delivery delivery = {event, FALSE};
+  HANDLE thread = CreateThread(NULL, 0, deliver_on_thread, &delivery, 0, NULL);
   EXPECT_NE(thread, (HANDLE)NULL);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   CloseHandle(thread);
-  return call.answer;
+  return delivery.answer;
 }
 
 TEST(WindowsHostTest, PreparesForBatchJobs) {
