@@ -31,8 +31,10 @@ scenario=$1
 com_file=$2
 fixtures=$3
 examples=$4
+# shellcheck source=tests/dos/dosbox.sh
+. "$(dirname "$0")/dosbox.sh"
 
-dosbox=$(command -v dosbox) || {
+command -v dosbox >/dev/null || {
   echo "SKIP: dosbox is not installed (apt-get install dosbox)"
   exit $skip_status
 }
@@ -97,29 +99,10 @@ run_batch() {
       index=$((index + 1))
     done
   } | sed 's/$/\r/' >"$base/d/RUN.BAT"
-  cat >"$base/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[cpu]
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$base/c"
-mount d "$base/d"
-c:
-call d:\\RUN.BAT
-exit
-CONF
-  (
-    cd "$base" || exit 1
-    env -u DISPLAY HOME="$base/home" SDL_VIDEODRIVER=dummy \
-      SDL_AUDIODRIVER=dummy timeout --kill-after=5 $dosbox_seconds \
-      "$dosbox" -conf "$base/dosbox.conf" </dev/null >"$base/dosbox.log" 2>&1
-  ) || { echo "FAIL: dosbox ended with $? (124: timed out); kept $base" >&2
-         exit 1; }
+  write_dosbox_conf "$base"
+  run_dosbox "$base" $dosbox_seconds ||
+    { echo "FAIL: dosbox ended with $? (124: timed out); kept $base" >&2
+      exit 1; }
 }
 
 # Fresh copies of the scenario's files in R0 .. R<count-1>.
@@ -288,8 +271,4 @@ if [ $failures -ne 0 ]; then
   echo "kept $base for a look" >&2
   exit 1
 fi
-if [ -n "${CMD2SCR_KEEP_RUNS:-}" ]; then
-  echo "kept $base"
-else
-  rm -rf "$base"
-fi
+remove_runs "$base"
