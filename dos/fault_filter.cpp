@@ -14,7 +14,11 @@
 //   I          the same, with only Retry and Ignore allowed;
 //   B          a Ctrl-C comes at the N-th file call: INT 23h is called, and
 //              the call is then made, as DOS does after a handler's IRET;
-//   Q          nothing is hit: the run only counts its calls.
+//   Q          nothing is hit: the run only counts its calls;
+//   J          nothing is hit, but the filter plays a Japanese DOS: it
+//              gives a Shift-JIS lead-byte table (function 6300h) and
+//              forms no full names (function 60h fails), so that the name
+//              comparison rests on the table alone.
 // When the program ends, the filter writes FAULT.TXT in the current
 // directory: "hit K M NAME" for the call it hit (K the kind of call, M "r"
 // or "w" for the way the file was opened, "c" for standard output, "d" for
@@ -27,10 +31,11 @@
 
 namespace {
 
-// The registers as the filter's entry saved them (PUSHAD), and the frame
-// of the INT 21h itself.
+// The registers as the filter's entry saved them (PUSHAD, then ES and DS
+// below it), and the frame of the INT 21h itself.
 struct FilterFrame {
   unsigned long edi, esi, ebp, esp, ebx, edx, ecx, eax;
+  unsigned short es, ds;
   unsigned short ip, cs, flags;
 };
 
@@ -88,13 +93,20 @@ fault_filter_isr:
         popw    %bx
         popw    %ax
         jne     1f
+        pushw   %ds
+        pushw   %es
         pushal
+        movw    %cs, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
         movzwl  %sp, %eax
         pushl   %eax
         calll   fault_filter_decide
         addw    $4, %sp
         movb    %al, %cs:fault_decision
         popal
+        popw    %es
+        popw    %ds
         cmpb    $0, %cs:fault_decision
         je      1f
         iretw
@@ -328,12 +340,36 @@ void fail_call(FilterFrame& frame, int kind) {
   answer(frame, false, codes[kind]);
 }
 
+// Shift-JIS lead bytes, as a Japanese DOS gives them.
+const unsigned char kShiftJisLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
+
+// Answers the lead-byte table and full-name services as the 'J' order
+// describes. Gives true when `frame` holds the answer.
+bool play_japanese_dos(FilterFrame& frame) {
+  unsigned short ax = (unsigned short)frame.eax;
+  if (ax == 0x6300) {
+    unsigned short segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    frame.ds = segment;
+    frame.esi = (unsigned short)(unsigned long)kShiftJisLeadBytes;
+    answer(frame, true, 0x6300);
+    return true;
+  }
+  if ((ax >> 8) == 0x60) {
+    answer(frame, false, 0x03);  // path not found
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Decides what becomes of one INT 21h call of the program. Gives 0 to pass
 // it to DOS as it is, 1 to return with `frame` as this function left it.
 extern "C" int fault_filter_decide(FilterFrame* frame) {
   unsigned char service = (unsigned char)(frame->eax >> 8);
+  if (state.order.letter == 'J' && play_japanese_dos(*frame))
+    return 1;
   if (service == 0x4C) {
     write_record();
     restore_vector();

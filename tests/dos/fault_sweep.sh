@@ -20,7 +20,8 @@
 #
 # Usage: fault_sweep.sh SCENARIO FAULTCMD.COM FIXTURE-DIR EXAMPLES-DIR
 # Scenarios: convert-small convert-big convert-no-header strip-small
-# strip-big strip-no-command. Exit status: 0 passed, 1 failed, 77 skipped
+# strip-big strip-no-command, and lead-bytes (no faults: the name
+# comparison under a double-byte character set). Exit status: 0 passed, 1 failed, 77 skipped
 # (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the runs of a pass too.
 set -u
 
@@ -66,6 +67,9 @@ case $scenario in
     mode="strip" ;;
   strip-no-command)
     mode="strip" ;;
+  lead-bytes)  # no fault: names under a double-byte character set
+    cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
+    mode="names" ;;
   *) echo "FAIL: no scenario $scenario" >&2; exit 1 ;;
 esac
 if [ $mode = convert ]; then
@@ -80,17 +84,17 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run_batch RUN...: one DOSBox start that makes each run (ORDER in the
-# directory R<index> of C:) and records its errorlevel in EL.TXT there.
-# DOSBox has no %ERRORLEVEL%; the ladder tells 0, 1, 255 and anything
-# else (X) apart.
+# run_batch TAIL...: one DOSBox start that makes each run (the filter's
+# order and the tool's arguments, in the directory R<index> of C:) and
+# records its errorlevel in EL.TXT there. DOSBox has no %ERRORLEVEL%; the
+# ladder tells 0, 1, 255 and anything else (X) apart.
 run_batch() {
-  local index=0 order
+  local index=0 tail
   {
     echo '@echo off'
-    for order in "$@"; do
+    for tail in "$@"; do
       echo "cd \\R$index"
-      echo "D:\\FAULTCMD.COM $order $arguments > OUT.TXT"
+      echo "D:\\FAULTCMD.COM $tail > OUT.TXT"
       echo 'set EL=0'
       echo 'if errorlevel 1 set EL=1'
       echo 'if errorlevel 2 set EL=X'
@@ -120,9 +124,36 @@ text_of() {
   if [ -f "$1/$2" ]; then cat "$1/$2"; echo x; else echo '(missing)'; fi
 }
 
+# Names whose second byte of a Shift-JIS character (0x83 0x61 against
+# 0x83 0x41) is a letter in two cases. Without a lead-byte table they are
+# one name, and the work file would be the header: refused. With the table
+# (the filter plays a Japanese DOS) they are two, and the run goes on to
+# create the work file, which DOSBox, a DOS without double-byte names,
+# refuses: "file write error". A later letter in two cases (.TMP, .tmp)
+# still makes one name.
+if [ "$mode" = names ]; then
+  work=$'\x83a.TMP'
+  tails=("@Q0 CMD.TXT $work "$'\x83A.TMP OUT.SCR'
+         "@J0 CMD.TXT $work "$'\x83A.TMP OUT.SCR'
+         "@J0 CMD.TXT $work "$'\x83a.tmp OUT.SCR')
+  wanted=("1:file used twice .. $work" "1:file write error .. $work"
+          "1:file used twice .. $work")
+  prepare_runs 3
+  run_batch "${tails[@]}"
+  for index in 0 1 2; do
+    result="$(tr -d '\r\n' <"$base/c/R$index/EL.TXT"):$(cat "$base/c/R$index/OUT.TXT")"
+    [ "$result" = "${wanted[$index]}" ] ||
+      fail "${tails[$index]}" "gave [$result], not [${wanted[$index]}]"
+  done
+  echo "$scenario: 3 runs, $failures failures"
+  [ $failures -eq 0 ] || { echo "kept $base for a look" >&2; exit 1; }
+  remove_runs "$base"
+  exit 0
+fi
+
 # The clean run: its calls counted, its files the reference.
 prepare_runs 1
-run_batch @Q0
+run_batch "@Q0 $arguments"
 clean=$base/clean
 mv "$base/c/R0" "$clean"
 clean_status=$(tr -d '\r\n' <"$clean/EL.TXT" 2>/dev/null)
@@ -145,7 +176,7 @@ echo "$scenario: $all_calls file calls (open $opens, read $reads," \
 orders=()
 add_orders() {  # add_orders LETTER COUNT
   local n
-  for ((n = 1; n <= $2 + 1; n++)); do orders+=("@$1$n"); done
+  for ((n = 1; n <= $2 + 1; n++)); do orders+=("@$1$n $arguments"); done
 }
 add_orders O "$opens"
 add_orders R "$reads"
@@ -214,7 +245,7 @@ check_files() {
 }
 
 for index in "${!orders[@]}"; do
-  order=${orders[$index]}
+  order=${orders[$index]%% *}
   dir=$base/c/R$index
   n=${order:2}
   letter=${order:1:1}
