@@ -54,6 +54,13 @@ enum FileCall {
                  // error was ignored during it, or a break came
 };
 
+// Calls DOS as call_dos does, and gives true only when the service reports
+// success and no critical error was answered with Ignore during it.
+bool call_dos_standing(DosRegisters& registers) {
+  cmd2scr_critical_ignored = 0;
+  return call_dos(registers) && !cmd2scr_critical_ignored;
+}
+
 // Makes the file service in `registers` unless a break has come.
 FileCall call_file_service(DosRegisters& registers) {
   if (cmd2scr_break_requested)
@@ -88,8 +95,7 @@ const int kCanonicalNameSize = 128;
 // a break, which is no reason to leave a file open.
 bool close_dos_handle(HostHandle handle) {
   DosRegisters registers = {kClose, (unsigned short)handle, 0, 0, 0, 0};
-  cmd2scr_critical_ignored = 0;
-  return call_dos(registers) && !cmd2scr_critical_ignored;
+  return call_dos_standing(registers);
 }
 
 // Runs a service that takes a file name in DS:DX and gives a handle in AX.
@@ -213,7 +219,7 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
                               (unsigned short)chunk, offset_of(bytes), 0, 0};
     // The message after a break still reaches the console.
     bool done = handle == kStandardOutput
-                    ? call_dos(registers) && !cmd2scr_critical_ignored
+                    ? call_dos_standing(registers)
                     : call_file_service(registers) == kCallDone;
     // Fewer bytes than asked, and no error, means the disk is full.
     if (!done || registers.ax == 0)
