@@ -21,8 +21,9 @@
 # Usage: fault_sweep.sh SCENARIO FAULTCMD.COM FIXTURE-DIR EXAMPLES-DIR
 # Scenarios: convert-small convert-big convert-no-header strip-small
 # strip-big strip-no-command, and lead-bytes (no faults: the name
-# comparison under a double-byte character set). Exit status: 0 passed, 1 failed, 77 skipped
-# (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the runs of a pass too.
+# comparison under a double-byte character set). Exit status: 0 passed,
+# 1 failed, 77 skipped (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the
+# runs of a pass too.
 set -u
 
 readonly skip_status=77
