@@ -129,15 +129,15 @@ text_of() {
 # 0x83 0x41) is a letter in two cases. Without a lead-byte table they are
 # one name, and the work file would be the header: refused. With the table
 # (the filter plays a Japanese DOS) they are two, and the run goes on to
-# create the work file, which DOSBox, a DOS without double-byte names,
-# refuses: "file write error". A later letter in two cases (.TMP, .tmp)
-# still makes one name.
+# open the header, which does not exist (DOSBox, a DOS without double-byte
+# names, cannot make one): "file not found". A later letter in two cases
+# (.TMP, .tmp) still makes one name.
 if [ "$mode" = names ]; then
   work=$'\x83a.TMP'
   tails=("@Q0 CMD.TXT $work "$'\x83A.TMP OUT.SCR'
          "@J0 CMD.TXT $work "$'\x83A.TMP OUT.SCR'
          "@J0 CMD.TXT $work "$'\x83a.tmp OUT.SCR')
-  wanted=("1:file used twice .. $work" "1:file write error .. $work"
+  wanted=("1:file used twice .. $work" "1:file not found .. "$'\x83A.TMP'
           "1:file used twice .. $work")
   prepare_runs 3
   run_batch "${tails[@]}"
@@ -204,6 +204,11 @@ expect_report() {
     O) if [ "$2" = w ]; then want_console="file write error .. $3"
        else want_console="file not found .. $3"; fi ;;
   esac
+  # A close made while cleaning up after the run's own failure (a missing
+  # file) leaves that first message standing.
+  if [ "$1" = C ] && [ "$clean_status" != 0 ]; then
+    want_console=$(cat "$clean/OUT.TXT")
+  fi
   # The message itself was hit: it is lost, but a break lets DOS write it.
   if [ "$2" = c ]; then
     want_console=''
