@@ -177,7 +177,8 @@ usual_files "$dir"
 holder=none held=HDR.TXT run CMD.TXT TMP.TXT HDR.TXT OUT.SCR
 expect 1 'file not found .. HDR.TXT'
 holds "$dir/OUT.SCR" "$old_script"
-[ -s "$dir/TMP.TXT" ] || fail "$name" "the work file with the body is gone"
+# The header is opened before the work file is made: nothing is written.
+holds "$dir/TMP.TXT" -
 
 # Another program reads the old script: it cannot be replaced.
 new_case held-script
