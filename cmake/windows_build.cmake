@@ -10,7 +10,7 @@ target_link_libraries(cmd2scr PRIVATE cmd2scr_windows)
 target_compile_options(cmd2scr PRIVATE ${CMD2SCR_CORE_FLAGS})
 
 install(TARGETS cmd2scr RUNTIME DESTINATION bin)
-install(FILES doc/cmd2scr.1 DESTINATION share/man/man1)
+install(FILES ${CMD2SCR_MANUAL_DIR}/cmd2scr.1 DESTINATION share/man/man1)
 
 if(CMD2SCR_BUILD_TESTS)
   enable_testing()
