@@ -73,6 +73,13 @@ case "$check" in
     for f in README.md LICENSE NEWS; do
       [ -f "$top/share/doc/cmd2scr/$f" ] || fail "share/doc/cmd2scr/$f is missing"
     done
+    # The shipped README and NEWS speak of this version.
+    [ "$(head -1 "$top/share/doc/cmd2scr/NEWS")" = "cmd2scr $version" ] ||
+      fail "NEWS does not begin with cmd2scr $version"
+    for f in "cmd2scr-$version-linux-x86_64.tar.gz" "cmd2scr_${version}_amd64.deb" \
+             "cmd2scr-$version-windows.zip"; do
+      grep -q -F "$f" "$top/share/doc/cmd2scr/README.md" || fail "README.md does not name $f"
+    done
     ;;
   debian)
     deb=$dist/cmd2scr_${version}_amd64.deb
