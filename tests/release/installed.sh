@@ -116,12 +116,14 @@ case "$check" in
     zip=$dist/CMD2SCR.ZIP
     # What the unzip programs of DOS can read: 8.3 upper-case names in no
     # folder, stored or deflated, no extra fields.
-    zipinfo -1 "$zip" | grep -v -E '^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$' |
-      while read -r name; do fail "not a plain 8.3 name: $name"; done
+    bad=$(zipinfo -1 "$zip" | grep -v -E '^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$')
+    [ -z "$bad" ] || fail "not plain 8.3 names: $bad"
     zipinfo -v "$zip" >"$work/zipinfo.txt"
-    grep 'compression method:' "$work/zipinfo.txt" | grep -v -E ':[[:space:]]+(none \(stored\)|deflated)$' &&
+    grep 'compression method:' "$work/zipinfo.txt" |
+      grep -q -v -E ':[[:space:]]+(none \(stored\)|deflated)$' &&
       fail "an entry is neither stored nor deflated"
-    grep 'length of extra field:' "$work/zipinfo.txt" | grep -v ':[[:space:]]*0 bytes$' &&
+    grep 'length of extra field:' "$work/zipinfo.txt" |
+      grep -q -v ':[[:space:]]*0 bytes$' &&
       fail "an entry has an extra field"
     unzip -q "$zip" -d "$dir" || exit 1
     for f in "$dir"/*; do
