@@ -41,9 +41,15 @@ done
 export TZ=UTC LC_ALL=C  # zip stores local time; sort by bytes
 umask 022
 
+linux=cmd2scr-$version-linux-x86_64
+windows=cmd2scr-$version-windows
+packages=("$linux.tar.gz" "cmd2scr_${version}_amd64.deb" "$windows.zip" CMD2SCR.ZIP)
+
+# The output folder may hold other files: only these are replaced.
 work=$stage/packages
-rm -rf "$work" "$out"
+rm -rf "$work"
 mkdir -p "$work" "$out"
+for f in "${packages[@]}" SHA256SUMS; do rm -f "$out/$f"; done
 
 examples=(COMMANDS.TXT HEADER.TXT EXPECTED.SCR RUN.BAT)
 
@@ -82,10 +88,9 @@ make_zip() {  # make_zip ZIP BASE TREE [ZIP_OPTION...]
 # Debian: CPack packs this build (the programs and the debian component).
 SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH "$cpack" --config "$cpack_config" \
   -B "$work/cpack" >"$work/cpack.log" || { cat "$work/cpack.log" >&2; exit 1; }
-mv "$work/cpack/cmd2scr_$version"_*.deb "$out/"
+mv "$work/cpack/cmd2scr_${version}_amd64.deb" "$out/"
 
 # Linux: the static build's install tree under one top folder.
-linux=cmd2scr-$version-linux-x86_64
 cp -a "$stage/linux-static" "$work/$linux"
 for p in "${programs[@]}"; do need "$work/$linux/bin/$p"; done
 settle "$work/$linux"
@@ -95,7 +100,6 @@ tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner \
 
 # Windows: one folder of 8.3 names, the programs beside the examples so
 # that RUN.BAT finds CMD2SCR.EXE.
-windows=cmd2scr-$version-windows
 mkdir -p "$work/$windows"
 for p in "${programs[@]}"; do
   need "$stage/windows32/bin/$p.exe"
@@ -124,7 +128,6 @@ settle "$dos"
 # -k marks the entries as made on DOS, with DOS attributes only.
 make_zip "$out/CMD2SCR.ZIP" "$dos" . -k
 
-(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS | sed 's|^\./||' |
-  sort | xargs sha256sum >SHA256SUMS)
+(cd "$out" && sha256sum "${packages[@]}" >SHA256SUMS)
 echo "Release $version in $out:"
-(cd "$out" && ls -l)
+(cd "$out" && ls -l "${packages[@]}" SHA256SUMS)
