@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The release packages tested as installed: each one is unpacked into an
 # empty folder and used from there as its user would use it.
-# Usage: installed.sh CHECK DIST_DIR VERSION WORK_DIR
-#   CHECK is one of: sums, linux, debian, windows, dos.
+# Usage: installed.sh CHECK DIST_DIR VERSION WORK_DIR PROGRAM,...
+#   CHECK is one of: sums, linux, debian, windows, dos; every PROGRAM must
+#   be in every package, with its manual page.
 # The windows check needs WINEPREFIX (a running Wine session) from CTest.
 set -u
 
 readonly skip_status=77
-if [ "$#" -ne 4 ]; then
-  echo "usage: $0 sums|linux|debian|windows|dos DIST_DIR VERSION WORK_DIR" >&2
+if [ "$#" -ne 5 ]; then
+  echo "usage: $0 sums|linux|debian|windows|dos DIST_DIR VERSION WORK_DIR PROGRAM,..." >&2
   exit 2
 fi
 check=$1 dist=$2 version=$3 work=$4
+IFS=, read -r -a programs <<<"$5"
 failed=0
 fail() {
   echo "FAIL ($check): $*" >&2
@@ -45,8 +47,9 @@ check_manual() {  # check_manual PAGE
   text=$(MANPAGER=cat MANWIDTH=80 man -l "$1" 2>&1) || fail "man -l $1 failed: $text"
   grep -q "^cmd2scr $version  " <<<"$text" ||
     fail "the manual's footer does not name cmd2scr $version"
-  ! grep -q '@' <<<"$text" || fail "the manual has a placeholder left: $(grep '@' <<<"$text")"
+  ! grep -q '@[A-Z_]*@' <<<"$text" || fail "the manual has a placeholder left"
 }
+upper() { tr '[:lower:]' '[:upper:]' <<<"$1"; }
 unpack_dir() {
   rm -rf "$work"
   mkdir -p "$work/unpacked"
@@ -65,11 +68,13 @@ case "$check" in
   linux)
     tar -xzf "$dist/cmd2scr-$version-linux-x86_64.tar.gz" -C "$dir" || exit 1
     top=$dir/cmd2scr-$version-linux-x86_64
-    file "$top/bin/cmd2scr" | grep -q 'statically linked' ||
-      fail "bin/cmd2scr is not statically linked"
+    for p in "${programs[@]}"; do
+      file "$top/bin/$p" | grep -q 'statically linked' ||
+        fail "bin/$p is not statically linked"
+      check_manual "$top/share/man/man1/$p.1"
+    done
     cp "$top/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$top/bin/cmd2scr"
-    check_manual "$top/share/man/man1/cmd2scr.1"
     for f in README.md LICENSE NEWS; do
       [ -f "$top/share/doc/cmd2scr/$f" ] || fail "share/doc/cmd2scr/$f is missing"
     done
@@ -86,7 +91,10 @@ case "$check" in
     dpkg-deb -x "$deb" "$dir" || exit 1
     cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$dir/usr/bin/cmd2scr"
-    check_manual "$dir/usr/share/man/man1/cmd2scr.1.gz"
+    for p in "${programs[@]}"; do
+      [ -x "$dir/usr/bin/$p" ] || fail "/usr/bin/$p is missing"
+      check_manual "$dir/usr/share/man/man1/$p.1.gz"
+    done
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     if ! command -v lintian >/dev/null; then
       fail "lintian is missing (apt-get install lintian)"
@@ -101,6 +109,10 @@ case "$check" in
     [ -n "${WINEPREFIX:-}" ] || { echo "no WINEPREFIX" >&2; exit 1; }
     unzip -q "$dist/cmd2scr-$version-windows.zip" -d "$dir" || exit 1
     top=$dir/cmd2scr-$version-windows
+    for p in "${programs[@]}"; do
+      u=$(upper "$p")
+      for f in "$u.EXE" "$u.TXT"; do [ -f "$top/$f" ] || fail "$f is missing"; done
+    done
     for f in "$top"/*; do
       case "$f" in *.EXE) ;; *) is_dos_text "$f" || fail "${f##*/} is not CR LF text" ;; esac
     done
@@ -126,6 +138,10 @@ case "$check" in
       grep -q -v ':[[:space:]]*0 bytes$' &&
       fail "an entry has an extra field"
     unzip -q "$zip" -d "$dir" || exit 1
+    for p in "${programs[@]}"; do
+      u=$(upper "$p")
+      for f in "$u.COM" "$u.DOC"; do [ -f "$dir/$f" ] || fail "$f is missing"; done
+    done
     for f in "$dir"/*; do
       case "$f" in *.COM) ;; *) is_dos_text "$f" || fail "${f##*/} is not CR LF text" ;; esac
     done
@@ -156,9 +172,10 @@ CONF
     grep -q 'Script written to SCRIPT.SCR' "$dir/OUT1.TXT" ||
       fail "RUN.BAT did not take its success branch: $(cat "$dir/OUT1.TXT")"
     cmp "$dir/SCRIPT1.SCR" "$dir/EXPECTED.SCR" || fail "RUN.BAT wrote a wrong script"
-    grep -q 'file not found .. HEADER.TXT' "$dir/OUT2.TXT" &&
-      grep -q 'No script: see the message above' "$dir/OUT2.TXT" ||
-      fail "without HEADER.TXT, RUN.BAT did not take its failure branch: $(cat "$dir/OUT2.TXT")"
+    for line in 'file not found .. HEADER.TXT' 'No script: see the message above'; do
+      grep -q -F "$line" "$dir/OUT2.TXT" ||
+        fail "without HEADER.TXT, RUN.BAT did not take its failure branch: $(cat "$dir/OUT2.TXT")"
+    done
     [ ! -e "$dir/SCRIPT.SCR" ] || fail "a failed run wrote SCRIPT.SCR"
     ;;
   *)
