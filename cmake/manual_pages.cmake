@@ -2,11 +2,12 @@
 # the date of the last commit (or SOURCE_DATE_EPOCH when it is set) and the
 # project's version. The pages go to CMD2SCR_MANUAL_DIR in the build folder.
 #
-# CMD2SCR_SOURCE_DATE_EPOCH is that date in seconds, for the packages too.
+# CMD2SCR_SOURCE_DATE_EPOCH is that date in seconds, for the packages too;
+# the release build hands its own to the builds for the other hosts.
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(CMD2SCR_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
-else()
+elseif(NOT CMD2SCR_SOURCE_DATE_EPOCH)
   find_package(Git QUIET)
   if(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct

@@ -39,7 +39,8 @@ endforeach()
 
 # One build for each other host, installed into stage/HOST.
 set(stage_dir ${PROJECT_BINARY_DIR}/stage)
-set(common_args -DCMD2SCR_BUILD_TESTS=OFF -DCMD2SCR_REPRODUCIBLE=ON)
+set(common_args -DCMD2SCR_BUILD_TESTS=OFF -DCMD2SCR_REPRODUCIBLE=ON
+                -DCMD2SCR_SOURCE_DATE_EPOCH=${CMD2SCR_SOURCE_DATE_EPOCH})
 function(release_host host)
   ExternalProject_Add(release_${host}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
