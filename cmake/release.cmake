@@ -49,7 +49,10 @@ function(release_host host)
     CMAKE_ARGS ${common_args} ${ARGN}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage_dir}/${host}
-    COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
+    # strip writes a new PE time stamp: the commit's, with this variable.
+    COMMAND ${CMAKE_COMMAND} -E env
+            SOURCE_DATE_EPOCH=${CMD2SCR_SOURCE_DATE_EPOCH}
+            ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
             --prefix ${stage_dir}/${host})
 endfunction()
 release_host(linux-static -DCMAKE_BUILD_TYPE=Release

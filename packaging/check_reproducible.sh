@@ -2,19 +2,22 @@
 # Makes the release twice, from two copies of the tree in two folders of
 # different names, and checks that the packages are the same bytes.
 # The copies hold the tracked files as they are in the work tree, and both
-# builds take SOURCE_DATE_EPOCH from the last commit.
+# builds take the date of the last commit (or SOURCE_DATE_EPOCH).
 # Usage: check_reproducible.sh   (from anywhere in the tree; TMPDIR is used)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-export SOURCE_DATE_EPOCH
+# The copies have no .git: the date goes in as a cache variable, not in
+# the environment, where it would hide a tool that reads the clock unless
+# SOURCE_DATE_EPOCH is set.
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+unset SOURCE_DATE_EPOCH
 base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2scr-reproducible.XXXXXX")
 
 build() {  # build FOLDER
   mkdir -p "$1"
   git ls-files -z | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$1"
-  (cd "$1" && cmake --preset release >"$1.log" 2>&1 &&
+  (cd "$1" && cmake --preset release -DCMD2SCR_SOURCE_DATE_EPOCH="$epoch" >"$1.log" 2>&1 &&
      cmake --build --preset release -j6 >>"$1.log" 2>&1) || {
     tail -20 "$1.log" >&2
     echo "the release build in $1 failed; see $1.log" >&2
@@ -22,10 +25,11 @@ build() {  # build FOLDER
   }
 }
 # Two folder names of different lengths, so that a path that slips into a
-# package moves everything after it.
-build "$base/one" &
-build "$base/the-second-build" &
-wait %1 && wait %2
+# package moves everything after it; one build after the other, seconds
+# apart, so that a time stamp taken from the clock shows too.
+build "$base/one"
+sleep 2
+build "$base/the-second-build"
 
 status=0
 for f in "$base/one/dist/"*; do
