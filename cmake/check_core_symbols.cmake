@@ -17,6 +17,10 @@ foreach(reference IN LISTS references)
   if(symbol IN_LIST allowed OR symbol IN_LIST foreign)
     continue()
   endif()
+  # 32-bit Windows names C functions with a leading underscore.
+  if(symbol MATCHES "^_(.+)$" AND CMAKE_MATCH_1 IN_LIST allowed)
+    continue()
+  endif()
   # A sanitized build calls into its checker's runtime.
   if(symbol MATCHES "^__(asan|ubsan)_")
     continue()

@@ -9,10 +9,16 @@ add_executable(cmd2scr src/driver/main_windows.cpp)
 target_link_libraries(cmd2scr PRIVATE cmd2scr_windows)
 target_compile_options(cmd2scr PRIVATE ${CMD2SCR_CORE_FLAGS})
 
-install(TARGETS cmd2scr RUNTIME DESTINATION bin)
-install(FILES doc/cmd2scr.1 DESTINATION share/man/man1)
-
 if(CMD2SCR_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()
+
+# The release takes the programs from bin/ of this install; the
+# loop stands last, after every program's target.
+foreach(program IN LISTS CMD2SCR_PROGRAMS)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION bin)
+    install(FILES ${CMD2SCR_MANUAL_DIR}/${program}.1 DESTINATION share/man/man1)
+  endif()
+endforeach()

@@ -25,6 +25,23 @@ _start:
         xorb    %al, %al
         rep stosb
 
+        /* DOS 3.0 and later let a critical-error handler fail the call. */
+        movb    $0x30, %ah
+        int     $0x21
+        cmpb    $3, %al
+        jb      .Lold_dos
+        movb    $1, dos_can_fail
+.Lold_dos:
+
+        /* Handlers for critical errors and Ctrl-C for the time of the run;
+         * DOS puts the old ones back from the PSP when the program ends. */
+        movw    $0x2524, %ax
+        movw    $cmd2scr_critical_error, %dx
+        int     $0x21
+        movw    $0x2523, %ax
+        movw    $cmd2scr_break, %dx
+        int     $0x21
+
         /* Dynamic initialisers of statics, if the compiler made any. */
         movw    $__init_array_start, %si
 .Linit:
@@ -45,6 +62,12 @@ _start:
 .Ltail_bounded:
         movb    $0, 0x81(%bx)
         pushl   $0x81
+#ifdef CMD2SCR_FAULT_FILTER
+        /* The test build puts its fault filter in front of INT 21h; it
+         * takes its orders from the start of the tail and gives the rest. */
+        calll   fault_filter_start
+        movl    %eax, (%esp)
+#endif
         calll   cmd2scr_dos_main
         addw    $4, %sp
 
@@ -60,5 +83,44 @@ _start:
 
 .Lno_memory_text:
         .ascii  "not enough memory$"
+
+/* INT 24h, a critical error (a disk not ready or write-protected, a bad
+ * sector): DOS would ask "Abort, Retry, Fail?" on the screen. This handler
+ * never asks. It fails the call (AL = 3) where DOS allows that (AH bit 3,
+ * DOS 3.0 and later); elsewhere it can only answer Ignore (AL = 0), after
+ * which DOS reports the call as done, so it marks the call for the host to
+ * count as failed. It keeps every register but AL, as DOS requires. */
+        .text
+        .globl  cmd2scr_critical_error
+cmd2scr_critical_error:
+        cmpb    $0, %cs:dos_can_fail
+        je      .Lignore
+        testb   $0x08, %ah
+        jz      .Lignore
+        movb    $3, %al
+        iret
+.Lignore:
+        movb    $1, %cs:cmd2scr_critical_ignored
+        movb    $0, %al
+        iret
+
+/* INT 23h, Ctrl-C or Ctrl-Break: DOS's own handler would end the program
+ * with errorlevel 0, which a batch file takes for success. This one notes
+ * the break and returns with IRET, so DOS goes on with the call it was in;
+ * the host fails every later file call, and the run stops as on any
+ * failure. */
+        .globl  cmd2scr_break
+cmd2scr_break:
+        movb    $1, %cs:cmd2scr_break_requested
+        iret
+
+        .section .bss.dos_flags, "aw", @nobits
+        .globl  cmd2scr_critical_ignored, cmd2scr_break_requested
+cmd2scr_critical_ignored:
+        .byte   0
+cmd2scr_break_requested:
+        .byte   0
+dos_can_fail:
+        .byte   0
 
         .section .note.GNU-stack, "", @progbits

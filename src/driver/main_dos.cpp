@@ -34,5 +34,8 @@ extern "C" int cmd2scr_dos_main(const char* command_tail) {
     print_message(context.console, kFileNameTooLong, command_tail);
     return 1;
   }
-  return run_command_line(context, count + 1, arguments);
+  int status = run_command_line(context, count + 1, arguments);
+  // A break ends the run as a failure, never as success: also when it
+  // came too late to stop anything but the deletion of the work file.
+  return host.break_requested() ? 1 : status;
 }

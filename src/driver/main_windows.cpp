@@ -45,6 +45,9 @@ int split_arguments(const char* tail, const char** arguments) {
 }  // namespace
 
 int main() {
+  // A failed registration leaves Ctrl-C to Windows; the run itself is no
+  // worse for it, so it goes on.
+  prepare_windows_process();
   WindowsHost host;
   static RunContext context;  // large buffers; kept off the stack
   static const char* arguments[kMaxArguments];
@@ -57,6 +60,8 @@ int main() {
     print_message(context.console, kFileNameTooLong, tail);
     return 1;
   }
-  // Already in the low eight bits, which is all the host keeps.
-  return run_command_line(context, count, arguments);
+  // Already in the low eight bits, which is all the host keeps. A break
+  // ends the run as a failure, never as success.
+  int status = run_command_line(context, count, arguments);
+  return windows_break_requested() ? 1 : status;
 }

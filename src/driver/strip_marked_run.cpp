@@ -45,11 +45,14 @@ static int copy_back(RunContext& context) {
 }
 
 int strip_marked_run(RunContext& context) {
-  if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
-    return 1;
-  // The command file is rewritten in place at the end: a pipe or a device
-  // could not take its text back.
-  if (!stream_is_disk_file(context.command))
+  // The command file is rewritten in place at the end: a FIFO, a pipe or
+  // a device could not take its text back. It is opened without waiting for
+  // a writer, so a FIFO that nobody writes is refused too.
+  int opened = open_disk_file(context, context.command, kCommandSlot,
+                              kStreamReading);
+  if (opened == 1)
+    return report(context, kFileNotFound, kCommandSlot);
+  if (opened == 2)
     return report(context, kFileWriteError, kCommandSlot);
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
     return report(context, kFileUsedTwice, kWorkSlot);

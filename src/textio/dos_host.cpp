@@ -1,9 +1,20 @@
 // Every DOS service the tool uses, each one checked through the carry flag.
 // A .COM program has CS = DS = ES = SS, so a near pointer is the offset of
 // its object in DS (and in ES, which the canonical-name call writes to).
+//
+// Two things can make DOS report a file call as done when it was not, and
+// both are checked after every file call: the critical-error handler had to
+// answer Ignore during it, or the user pressed Ctrl-C or Ctrl-Break. Once a
+// break has come, no file is opened, read, written or deleted any more:
+// each such call fails, so the run stops at its next call, after the buffer
+// at hand, as on any other failure. Closes are still made (and reported as
+// failed), so every file is closed; the console still takes the message.
 #include "textio/dos_host.h"
 
-#include "textio/text.h"
+// Set by the interrupt handlers of the startup code, which DOS calls in the
+// middle of a service: a handler has no way to reach the run's objects.
+extern "C" volatile unsigned char cmd2scr_critical_ignored;
+extern "C" volatile unsigned char cmd2scr_break_requested;
 
 namespace {
 
@@ -35,6 +46,33 @@ bool call_dos(DosRegisters& registers) {
   return !carry;
 }
 
+// How a file service ended.
+enum FileCall {
+  kCallDone,     // DOS did it
+  kCallFailed,   // DOS reported a failure, or it was not made after a break
+  kCallVoided,   // DOS reports it done, but it does not stand: a critical
+                 // error was ignored during it, or a break came
+};
+
+// Calls DOS as call_dos does, and gives true only when the service reports
+// success and no critical error was answered with Ignore during it.
+bool call_dos_standing(DosRegisters& registers) {
+  cmd2scr_critical_ignored = 0;
+  return call_dos(registers) && !cmd2scr_critical_ignored;
+}
+
+// Makes the file service in `registers` unless a break has come.
+FileCall call_file_service(DosRegisters& registers) {
+  if (cmd2scr_break_requested)
+    return kCallFailed;
+  cmd2scr_critical_ignored = 0;
+  if (!call_dos(registers))
+    return kCallFailed;
+  if (cmd2scr_critical_ignored || cmd2scr_break_requested)
+    return kCallVoided;
+  return kCallDone;
+}
+
 const unsigned short kOpenForReading = 0x3D00;
 const unsigned short kCreate = 0x3C00;
 const unsigned short kClose = 0x3E00;
@@ -43,6 +81,7 @@ const unsigned short kWrite = 0x4000;
 const unsigned short kDelete = 0x4100;
 const unsigned short kCanonicalName = 0x6000;
 const unsigned short kDeviceInformation = 0x4400;
+const unsigned short kLeadByteTable = 0x6300;
 // In the device information word: the handle is a device, not a file.
 const unsigned short kIsDevice = 0x0080;
 const unsigned short kNormalAttributes = 0;
@@ -52,6 +91,13 @@ const int kMaxTransfer = 0x8000;
 // The canonical-name service writes at most 128 bytes.
 const int kCanonicalNameSize = 128;
 
+// Closes `handle` and gives true when DOS did; the result stands even after
+// a break, which is no reason to leave a file open.
+bool close_dos_handle(HostHandle handle) {
+  DosRegisters registers = {kClose, (unsigned short)handle, 0, 0, 0, 0};
+  return call_dos_standing(registers);
+}
+
 // Runs a service that takes a file name in DS:DX and gives a handle in AX.
 HostHandle open_by_name(unsigned short service, unsigned short cx,
                         const char* name) {
@@ -60,15 +106,10 @@ HostHandle open_by_name(unsigned short service, unsigned short cx,
   if (name[0] == 0)
     return kNoHandle;
   DosRegisters registers = {service, 0, cx, offset_of(name), 0, 0};
-  if (!call_dos(registers))
-    return kNoHandle;
-  return registers.ax;
-}
-
-// Gives true when the names are equal but for the case of A to Z, as DOS
-// compares names. A full name has fewer than kCanonicalNameSize bytes.
-bool names_equal(const char* a, const char* b) {
-  return compare_nocase(a, b, kCanonicalNameSize) == 0;
+  FileCall result = call_file_service(registers);
+  if (result == kCallVoided)
+    close_dos_handle(registers.ax);  // the open fails all the same
+  return result == kCallDone ? registers.ax : kNoHandle;
 }
 
 // Fills `canonical` with the full name DOS gives `name`: drive, root, every
@@ -82,13 +123,82 @@ bool canonical_name(const char* name, char* canonical) {
   return call_dos(registers);
 }
 
+// Gives true when both full names hold the same bytes: DOS has folded
+// them itself, minding its double-byte characters.
+bool full_names_equal(const char* a, const char* b) {
+  for (int i = 0; i < kCanonicalNameSize; ++i) {
+    if (a[i] != b[i])
+      return false;
+    if (a[i] == 0)
+      return true;
+  }
+  return true;
+}
+
+// The byte at `segment`:`offset`, outside the program's own segment.
+unsigned char far_byte(unsigned short segment, unsigned short offset) {
+  unsigned char byte;
+  asm volatile("pushw %%es\n\t"
+               "mov %1, %%es\n\t"
+               "movb %%es:(%%bx), %%al\n\t"
+               "popw %%es"
+               : "=a"(byte)
+               : "r"(segment), "b"(offset)
+               : "memory");
+  return byte;
+}
+
+// Copies DOS's lead-byte table (function 6300h, DOS 3.2 and later, in
+// versions with a double-byte character set) into `table`. DOS versions
+// without one return at once and leave DS:SI as it was, 0:0; the call
+// changes DS, so it is saved around it. A table longer than `table` holds
+// is cut to its first ranges.
+void read_lead_byte_table(LeadByteTable& table) {
+  for (unsigned char& byte : table.ranges)
+    byte = 0;
+  unsigned short segment;
+  unsigned short offset;
+  bool carry;
+  unsigned short ax = kLeadByteTable;
+  asm volatile("pushw %%ds\n\t"
+               "pushw %%es\n\t"
+               "xor %%si, %%si\n\t"
+               "mov %%si, %%ds\n\t"
+               "int $0x21\n\t"
+               "mov %%ds, %%dx\n\t"
+               "popw %%es\n\t"
+               "popw %%ds"
+               : "=@ccc"(carry), "+a"(ax), "=d"(segment), "=S"(offset)
+               :
+               : "bx", "cx", "di", "memory");
+  if (carry || (segment == 0 && offset == 0))
+    return;
+  for (int i = 0; i < 2 * kMaxLeadByteRanges; i += 2) {
+    unsigned char low = far_byte(segment, (unsigned short)(offset + i));
+    unsigned char high = far_byte(segment, (unsigned short)(offset + i + 1));
+    if (low == 0 && high == 0)
+      return;
+    table.ranges[i] = low;
+    table.ranges[i + 1] = high;
+  }
+}
+
 }  // namespace
 
-HostHandle DosHost::open_existing(const char* name) {
+DosHost::DosHost() {
+  read_lead_byte_table(lead_bytes_);
+}
+
+bool DosHost::break_requested() const {
+  return cmd2scr_break_requested != 0;
+}
+
+// DOS has no FIFOs, and its opens never wait for another program.
+HostHandle DosHost::open_existing(const char* name, OpenWait) {
   return open_by_name(kOpenForReading, 0, name);
 }
 
-HostHandle DosHost::create_truncate(const char* name) {
+HostHandle DosHost::create_truncate(const char* name, OpenWait) {
   return open_by_name(kCreate, kNormalAttributes, name);
 }
 
@@ -97,7 +207,7 @@ int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
     capacity = kMaxTransfer;
   DosRegisters registers = {kRead, (unsigned short)handle,
                             (unsigned short)capacity, offset_of(buffer), 0, 0};
-  if (!call_dos(registers))
+  if (call_file_service(registers) != kCallDone)
     return -1;
   return registers.ax;
 }
@@ -108,8 +218,12 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
     int chunk = count < kMaxTransfer ? count : kMaxTransfer;
     DosRegisters registers = {kWrite, (unsigned short)handle,
                               (unsigned short)chunk, offset_of(bytes), 0, 0};
+    // The message after a break still reaches the console.
+    bool done = handle == kStandardOutput
+                    ? call_dos_standing(registers)
+                    : call_file_service(registers) == kCallDone;
     // Fewer bytes than asked, and no error, means the disk is full.
-    if (!call_dos(registers) || registers.ax == 0)
+    if (!done || registers.ax == 0)
       return -1;
     bytes += registers.ax;
     count -= registers.ax;
@@ -118,25 +232,26 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
 }
 
 int DosHost::close_handle(HostHandle handle) {
-  DosRegisters registers = {kClose, (unsigned short)handle, 0, 0, 0, 0};
-  return call_dos(registers) ? 0 : -1;
+  if (!close_dos_handle(handle))
+    return -1;
+  return cmd2scr_break_requested ? -1 : 0;
 }
 
 int DosHost::delete_name(const char* name) {
   if (name[0] == 0)
     return -1;
   DosRegisters registers = {kDelete, 0, 0, offset_of(name), 0, 0};
-  return call_dos(registers) ? 0 : -1;
+  return call_file_service(registers) == kCallDone ? 0 : -1;
 }
 
 int DosHost::same_file(const char* a, const char* b) {
-  if (names_equal(a, b))
+  if (dos_names_equal(a, b, lead_bytes_))
     return 1;
   char canonical_a[kCanonicalNameSize];
   char canonical_b[kCanonicalNameSize];
   if (!canonical_name(a, canonical_a) || !canonical_name(b, canonical_b))
     return 0;
-  return names_equal(canonical_a, canonical_b) ? 1 : 0;
+  return full_names_equal(canonical_a, canonical_b) ? 1 : 0;
 }
 
 HostHandle DosHost::console_output() {

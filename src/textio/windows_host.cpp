@@ -6,6 +6,11 @@
 
 namespace {
 
+// Set by the console control handler on its own thread and read by the
+// run: a handler has no way to reach the run's objects, so this one flag
+// is the process's own.
+volatile LONG break_requested = 0;
+
 // Win32 keeps kernel handles within 32 bits, so a handle fits a HostHandle
 // and comes back unchanged; INVALID_HANDLE_VALUE becomes kNoHandle.
 HostHandle to_host(HANDLE handle) {
@@ -45,9 +50,55 @@ bool file_identity(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
   return known;
 }
 
+// Room for the full name of any name the tool takes: the working folder
+// and a name of up to 4095 characters.
+const int kFullNameSize = 8192;
+
+// Fills `full` with the full name Windows gives `name` (drive, folders,
+// "." and ".." resolved, / taken for \; the file need not exist), in UTF-16
+// so that it can be compared as the file system compares names. Gives its
+// length, or 0 when there is none.
+int full_name(const char* name, WCHAR* full) {
+  char ansi[kFullNameSize];
+  DWORD length = GetFullPathNameA(name, kFullNameSize, ansi, NULL);
+  if (length == 0 || length >= (DWORD)kFullNameSize)
+    return 0;
+  return MultiByteToWideChar(CP_ACP, 0, ansi, (int)length, full,
+                             kFullNameSize);
+}
+
+// Gives `handle`, or closes it and gives kNoHandle when a break came while
+// it was opened.
+HostHandle unless_break(HANDLE handle) {
+  if (!windows_break_requested())
+    return to_host(handle);
+  CloseHandle(handle);
+  return kNoHandle;
+}
+
 }  // namespace
 
-HostHandle WindowsHost::open_existing(const char* name) {
+bool prepare_windows_process() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  return SetConsoleCtrlHandler(console_break_handler, TRUE) != 0;
+}
+
+BOOL WINAPI console_break_handler(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    return FALSE;
+  InterlockedExchange(&break_requested, 1);
+  return TRUE;
+}
+
+bool windows_break_requested() {
+  return break_requested != 0;
+}
+
+// CreateFileA never waits for the other end of a pipe (a busy named pipe
+// is refused at once), so every open is one that cannot wait.
+HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
+  if (windows_break_requested())
+    return kNoHandle;
   HANDLE handle = CreateFileA(name, GENERIC_READ, kShareReadWrite, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE)
@@ -57,13 +108,15 @@ HostHandle WindowsHost::open_existing(const char* name) {
     CloseHandle(handle);
     return kNoHandle;
   }
-  return to_host(handle);
+  return unless_break(handle);
 }
 
-HostHandle WindowsHost::create_truncate(const char* name) {
+HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
   // CREATE_ALWAYS refuses an existing hidden or system file; opening it
   // and cutting it to length zero treats such a file like any other, as
   // the other hosts do. A read-only file or a directory is still refused.
+  if (windows_break_requested())
+    return kNoHandle;
   HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE)
@@ -73,22 +126,28 @@ HostHandle WindowsHost::create_truncate(const char* name) {
     CloseHandle(handle);
     return kNoHandle;
   }
-  return to_host(handle);
+  return unless_break(handle);
 }
 
 int WindowsHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
+  if (windows_break_requested())
+    return -1;
   DWORD count = 0;
   if (!ReadFile(to_windows(handle), buffer, (DWORD)capacity, &count, NULL))
     // A pipe whose writer has gone is at its end, not broken.
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
-  return (int)count;
+  return windows_break_requested() ? -1 : (int)count;
 }
 
 int WindowsHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   // A process without standard output has no handle to write to.
   if (handle == kNoHandle)
     return -1;
+  // After a break only the message goes out, to standard output.
+  bool to_console = handle == console_output();
   while (count > 0) {
+    if (windows_break_requested() && !to_console)
+      return -1;
     DWORD written = 0;
     if (!WriteFile(to_windows(handle), bytes, (DWORD)count, &written, NULL) ||
         written == 0)
@@ -100,21 +159,35 @@ int WindowsHost::write_bytes(HostHandle handle, const char* bytes, int count) {
 }
 
 int WindowsHost::close_handle(HostHandle handle) {
-  return CloseHandle(to_windows(handle)) ? 0 : -1;
+  if (!CloseHandle(to_windows(handle)))
+    return -1;
+  return windows_break_requested() ? -1 : 0;
 }
 
 int WindowsHost::delete_name(const char* name) {
+  if (windows_break_requested())
+    return -1;
   return DeleteFileA(name) ? 0 : -1;
 }
 
 int WindowsHost::same_file(const char* a, const char* b) {
   BY_HANDLE_FILE_INFORMATION info_a;
   BY_HANDLE_FILE_INFORMATION info_b;
-  if (!file_identity(a, &info_a) || !file_identity(b, &info_b))
+  if (file_identity(a, &info_a) && file_identity(b, &info_b))
+    return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+           info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+           info_a.nFileIndexLow == info_b.nFileIndexLow;
+  // A file still to be made is known by its full name.
+  WCHAR full_a[kFullNameSize];
+  WCHAR full_b[kFullNameSize];
+  int length_a = full_name(a, full_a);
+  int length_b = full_name(b, full_b);
+  if (length_a == 0 || length_b == 0)
     return 0;
-  return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
-         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
-         info_a.nFileIndexLow == info_b.nFileIndexLow;
+  return CompareStringOrdinal(full_a, length_a, full_b, length_b, TRUE) ==
+                 CSTR_EQUAL
+             ? 1
+             : 0;
 }
 
 HostHandle WindowsHost::console_output() {

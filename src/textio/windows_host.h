@@ -4,12 +4,33 @@
 #ifndef CMD2SCR_TEXTIO_WINDOWS_HOST_H_
 #define CMD2SCR_TEXTIO_WINDOWS_HOST_H_
 
+#include <windows.h>
+
 #include "textio/host.h"
+
+// Readies the process for a batch job, for the time of the run: a drive
+// without a disk makes the call fail instead of showing a dialog box that
+// waits for a click, and Ctrl-C or Ctrl-Break stops the run at its next
+// file call (see console_break_handler) instead of ending the process with
+// a status that batch files do not take for a failure. Gives false when
+// the console handler could not be registered; the run then goes on with
+// Windows's own handling of Ctrl-C.
+bool prepare_windows_process();
+
+// The console control handler: Ctrl-C and Ctrl-Break set the break flag
+// and count as handled (TRUE); every other event is left to Windows. Runs
+// on a thread of its own, which Windows starts for the event.
+BOOL WINAPI console_break_handler(DWORD event);
+
+// True once Ctrl-C or Ctrl-Break has come. From then on every call of a
+// WindowsHost fails except closes (made, but reported as failed) and
+// writes to standard output, so the message still shows.
+bool windows_break_requested();
 
 class WindowsHost : public Host {
  public:
-  HostHandle open_existing(const char* name) override;
-  HostHandle create_truncate(const char* name) override;
+  HostHandle open_existing(const char* name, OpenWait wait) override;
+  HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
   int write_bytes(HostHandle handle, const char* bytes, int count) override;
   int close_handle(HostHandle handle) override;

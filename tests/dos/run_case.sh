@@ -26,7 +26,7 @@ fail() {
   failed=1
 }
 
-dosbox=$(command -v dosbox) || {
+command -v dosbox >/dev/null || {
   echo "SKIP: dosbox is not installed (apt-get install dosbox)"
   exit $skip_status
 }
@@ -45,6 +45,8 @@ fi
 # were, print `console` and end with `status`.
 # shellcheck source=tests/dos/cases.sh
 . "$here/cases.sh"
+# shellcheck source=tests/dos/dosbox.sh
+. "$here/dosbox.sh"
 tail='' status='' native=() read_only='' dos_only='' console=''
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "FAIL: no case $case_name in cases.sh" >&2
@@ -98,34 +100,11 @@ fi
   for n in $(seq 1 255); do echo "if errorlevel $n set EL=$n"; done
   echo 'echo %EL%>D:\EL.TXT'
 } | sed 's/$/\r/' >"$base/d/RUN.BAT"
-cat >"$base/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[cpu]
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$base/c"
-mount d "$base/d"
-c:
-call d:\\RUN.BAT
-exit
-CONF
+write_dosbox_conf "$base"
 [ ${#as_user[@]} -eq 0 ] || chown $nobody_id:$nobody_id "$base/d/RUN.BAT" \
                                  "$base/dosbox.conf"
 
-# GNU timeout runs DOSBox in a process group of its own and kills the whole
-# group when the time is up, so a hung program cannot hang the test.
-(
-  cd "$base" || exit 1
-  env -u DISPLAY HOME="$base/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout --kill-after=5 $dosbox_seconds \
-    "${as_user[@]}" "$dosbox" -conf "$base/dosbox.conf" \
-    </dev/null >"$base/dosbox.log" 2>&1
-)
+run_dosbox "$base" $dosbox_seconds "${as_user[@]}"
 dosbox_status=$?
 failed=0
 if [ $dosbox_status -ne 0 ]; then
@@ -167,9 +146,5 @@ if [ $failed -ne 0 ]; then
   echo "kept $base for a look" >&2
   exit 1
 fi
-if [ -n "${CMD2SCR_KEEP_RUNS:-}" ]; then
-  echo "kept $base"
-else
-  rm -rf "$base"
-fi
+remove_runs "$base"
 echo "PASS ($case_name): status $dos_status"

@@ -76,36 +76,45 @@ TEST(StripMarkedE2ETest, LongLinesAreJudgedWhole) {
   }
 }
 
-// The command file is rewritten in place, so a pipe cannot be one: the
-// run is refused before anything is written, while a conversion may still
-// read its command file from a pipe.
-TEST(StripMarkedE2ETest, CommandFileOnAPipeIsRefused) {
+// The command file is rewritten in place, so a FIFO cannot be one: the
+// run is refused before anything is written, with a writer at the other
+// end or without one (the open does not wait for it), while a conversion
+// may still read its command file from a FIFO.
+TEST(StripMarkedE2ETest, CommandFileOnAFifoIsRefused) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
   write_file(dir / "HDR.TXT", "h\r\n");
   struct {
     std::vector<std::string> arguments;
+    bool writer;  // a process writes the FIFO during the run
     int status;
     const char* output;
   } runs[] = {
-      {{"FIFO", "TMP.TXT", "-ATO"}, 1, "file write error .. FIFO"},
-      {{"FIFO", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, 0, ""},
+      {{"FIFO", "TMP.TXT", "-ATO"}, true, 1, "file write error .. FIFO"},
+      {{"FIFO", "TMP.TXT", "-ATO"}, false, 1, "file write error .. FIFO"},
+      {{"FIFO", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, true, 0, ""},
   };
   for (const auto& run : runs) {
-    SCOPED_TRACE(run.arguments.back());
-    // A writer on the other end, so that opening the pipe does not wait.
-    pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      signal(SIGPIPE, SIG_IGN);
-      alarm(20);
-      int fd = open((dir / "FIFO").c_str(), O_WRONLY);
-      bool ok = fd >= 0 && write(fd, kOriginal, sizeof kOriginal - 1) > 0;
-      _exit(ok ? 0 : 1);
+    SCOPED_TRACE(run.arguments.back() + (run.writer ? " with" : " without") +
+                 " a writer");
+    pid_t writer = -1;
+    if (run.writer) {
+      writer = fork();
+      ASSERT_GE(writer, 0);
+      if (writer == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        alarm(20);
+        int fd = open((dir / "FIFO").c_str(), O_WRONLY);
+        bool ok = fd >= 0 && write(fd, kOriginal, sizeof kOriginal - 1) > 0;
+        _exit(ok ? 0 : 1);
+      }
     }
+    // Under a time limit: a run that waited on the FIFO would never end.
     ToolResult result = run_tool(dir.path(), run.arguments, {"timeout", "20"});
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
+    if (writer > 0) {
+      kill(writer, SIGKILL);
+      waitpid(writer, nullptr, 0);
+    }
     EXPECT_EQ(result.status, run.status);
     EXPECT_EQ(result.output, run.output);
     EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
@@ -196,6 +205,55 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     EXPECT_EQ(file_exists(dir / "TMP.TXT"), c.work_after != nullptr);
     if (c.work_after != nullptr)
       EXPECT_EQ(read_file(dir / "TMP.TXT"), c.work_after);
+  }
+}
+
+// A FIFO or a pipe as the work file would take the text and give none back,
+// as a device would; and opening a FIFO that nobody reads would wait
+// forever. Each is refused before anything is written, in both modes.
+TEST(StripMarkedE2ETest, WorkFileOnAFifoOrPipeIsRefused) {
+  struct Case {
+    const char* what;
+    const char* work;  // FIFO, or /dev/stdout: the pipe the output goes to
+    bool reader;       // a reader holds the FIFO open during the run
+  };
+  const Case cases[] = {
+      {"FIFO without a reader", "FIFO", false},
+      {"FIFO with a reader", "FIFO", true},
+      {"pipe", "/dev/stdout", false},
+  };
+  for (const Case& c : cases) {
+    for (bool strip : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (strip ? ", -ATO" : ", conversion"));
+      TempDir dir;
+      write_file(dir / "CMD.TXT", kOriginal);
+      write_file(dir / "HDR.TXT", "h\r\n");
+      ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
+      int reader = -1;
+      if (c.reader) {
+        reader = open((dir / "FIFO").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+      }
+      std::vector<std::string> arguments = {"CMD.TXT", c.work};
+      if (strip)
+        arguments.push_back("-ATO");
+      else
+        arguments.insert(arguments.end(), {"HDR.TXT", "OUT.TXT"});
+      ToolResult result = run_tool(dir.path(), arguments);
+      EXPECT_FALSE(result.timed_out) << "the run waited on the work file";
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.output, std::string("file write error .. ") + c.work);
+      EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
+      EXPECT_FALSE(file_exists(dir / "OUT.TXT"));
+      if (reader >= 0) {
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "text went into the FIFO";
+        close(reader);
+      }
+      struct stat info;
+      ASSERT_EQ(stat((dir / "FIFO").c_str(), &info), 0);
+      EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
   }
 }
 

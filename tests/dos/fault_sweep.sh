@@ -1,0 +1,311 @@
+#!/usr/bin/env bash
+# The fault sweep of the DOS build: FAULTCMD.COM (the program with a fault
+# filter in front of INT 21h, see dos/fault_filter.cpp) in DOSBox, made to
+# fail at every file call of one scenario in turn. A first DOSBox run
+# counts the calls of a clean run; a second one makes, in a batch loop,
+# one run for each N up to that count (and one past it) and each order:
+# the N-th open, read, write, close or delete failing with a DOS error, a
+# critical error at the N-th file call (with Fail allowed, and with only
+# Retry and Ignore), and a Ctrl-C at the N-th file call. Every run must:
+# - end with the right errorlevel: 1 after a failure or a break, 255 when
+#   only deleting the work file failed, never 0 before the run is done and
+#   never an Abort;
+# - print the message naming the file (none when the failing call was the
+#   delete, or the message itself);
+# - keep the files safe: the command and header files unchanged
+#   (conversion), or the command file holding its old or exactly its
+#   filtered text, or else the work file holding that text ("-ATO"); a
+#   script or command file reported as done complete; nothing deleted
+#   after a failure.
+#
+# Usage: fault_sweep.sh SCENARIO FAULTCMD.COM FIXTURE-DIR EXAMPLES-DIR
+# Scenarios: convert-small convert-big convert-no-header strip-small
+# strip-big strip-no-command, and lead-bytes (no faults: the name
+# comparison under a double-byte character set). Exit status: 0 passed,
+# 1 failed, 77 skipped (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the
+# runs of a pass too.
+set -u
+
+readonly skip_status=77
+readonly dosbox_seconds=240
+
+scenario=$1
+com_file=$2
+fixtures=$3
+examples=$4
+# shellcheck source=tests/dos/dosbox.sh
+. "$(dirname "$0")/dosbox.sh"
+
+command -v dosbox >/dev/null || {
+  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
+  exit $skip_status
+}
+[ -f "$com_file" ] || { echo "FAIL: $com_file was not built" >&2; exit 1; }
+
+base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2scr-dos-sweep-$scenario.XXXXXX") || exit 1
+mkdir "$base/c" "$base/d" "$base/home" "$base/pristine"
+cp "$com_file" "$base/d/FAULTCMD.COM"
+
+# The scenario's files, under the names the runs give them.
+pristine=$base/pristine
+case $scenario in
+  convert-small)
+    cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
+    cp "$examples/HEADER.TXT" "$pristine/HDR.TXT"
+    mode="convert" ;;
+  convert-big)  # 9 KB against stream buffers of 2 KiB
+    cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
+    cp "$fixtures/BIG.TXT" "$pristine/HDR.TXT"
+    mode="convert" ;;
+  convert-no-header)
+    cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
+    mode="convert" ;;
+  strip-small)
+    cp "$fixtures/MARKED.TXT" "$pristine/CMD.TXT"
+    mode="strip" ;;
+  strip-big)
+    cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
+    mode="strip" ;;
+  strip-no-command)
+    mode="strip" ;;
+  lead-bytes)  # no fault: names under a double-byte character set
+    cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
+    mode="names" ;;
+  *) echo "FAIL: no scenario $scenario" >&2; exit 1 ;;
+esac
+if [ $mode = convert ]; then
+  arguments='CMD.TXT WORK.TMP HDR.TXT OUT.SCR'
+else
+  arguments='CMD.TXT WORK.TMP -ATO'
+fi
+
+failures=0
+fail() {
+  echo "FAIL ($scenario $1): $2" >&2
+  failures=$((failures + 1))
+}
+
+# run_batch TAIL...: one DOSBox start that makes each run (the filter's
+# order and the tool's arguments, in the directory R<index> of C:) and
+# records its errorlevel in EL.TXT there. DOSBox has no %ERRORLEVEL%; the
+# ladder tells 0, 1, 255 and anything else (X) apart.
+run_batch() {
+  local index=0 tail
+  {
+    echo '@echo off'
+    for tail in "$@"; do
+      echo "cd \\R$index"
+      echo "D:\\FAULTCMD.COM $tail > OUT.TXT"
+      echo 'set EL=0'
+      echo 'if errorlevel 1 set EL=1'
+      echo 'if errorlevel 2 set EL=X'
+      echo 'if errorlevel 255 set EL=255'
+      echo 'echo %EL%>EL.TXT'
+      index=$((index + 1))
+    done
+  } | sed 's/$/\r/' >"$base/d/RUN.BAT"
+  write_dosbox_conf "$base"
+  run_dosbox "$base" $dosbox_seconds ||
+    { echo "FAIL: dosbox ended with $? (124: timed out); kept $base" >&2
+      exit 1; }
+}
+
+# Fresh copies of the scenario's files in R0 .. R<count-1>.
+prepare_runs() {
+  rm -rf "$base/c"/*
+  local index
+  for ((index = 0; index < $1; index++)); do
+    mkdir "$base/c/R$index"
+    cp -R "$pristine/." "$base/c/R$index/"
+  done
+}
+
+# The text of file $2 in directory $1, or "(missing)".
+text_of() {
+  if [ -f "$1/$2" ]; then cat "$1/$2"; echo x; else echo '(missing)'; fi
+}
+
+# Names whose second byte of a Shift-JIS character (0x83 0x61 against
+# 0x83 0x41) is a letter in two cases. Without a lead-byte table they are
+# one name, and the work file would be the header: refused. With the table
+# (the filter plays a Japanese DOS) they are two, and the run goes on to
+# open the header, which does not exist (DOSBox, a DOS without double-byte
+# names, cannot make one): "file not found". A later letter in two cases
+# (.TMP, .tmp) still makes one name.
+if [ "$mode" = names ]; then
+  work=$'\x83a.TMP'
+  tails=("@Q0 CMD.TXT $work "$'\x83A.TMP OUT.SCR'
+         "@J0 CMD.TXT $work "$'\x83A.TMP OUT.SCR'
+         "@J0 CMD.TXT $work "$'\x83a.tmp OUT.SCR')
+  wanted=("1:file used twice .. $work" "1:file not found .. "$'\x83A.TMP'
+          "1:file used twice .. $work")
+  prepare_runs 3
+  run_batch "${tails[@]}"
+  for index in 0 1 2; do
+    result="$(tr -d '\r\n' <"$base/c/R$index/EL.TXT"):$(cat "$base/c/R$index/OUT.TXT")"
+    [ "$result" = "${wanted[$index]}" ] ||
+      fail "${tails[$index]}" "gave [$result], not [${wanted[$index]}]"
+  done
+  echo "$scenario: 3 runs, $failures failures"
+  [ $failures -eq 0 ] || { echo "kept $base for a look" >&2; exit 1; }
+  remove_runs "$base"
+  exit 0
+fi
+
+# The clean run: its calls counted, its files the reference.
+prepare_runs 1
+run_batch "@Q0 $arguments"
+clean=$base/clean
+mv "$base/c/R0" "$clean"
+clean_status=$(tr -d '\r\n' <"$clean/EL.TXT" 2>/dev/null)
+read -r _ all_calls opens reads writes closes deletes \
+  < <(grep '^count' "$clean/FAULT.TXT" | tr -d '\r')
+if [ -z "${all_calls:-}" ]; then
+  echo "FAIL ($scenario): the clean run left no count; kept $base" >&2
+  exit 1
+fi
+case $scenario in
+  *-no-*) expected_clean=1 ;;
+  *) expected_clean=0 ;;
+esac
+[ "$clean_status" = "$expected_clean" ] ||
+  fail clean "errorlevel $clean_status, expected $expected_clean"
+echo "$scenario: $all_calls file calls (open $opens, read $reads," \
+     "write $writes, close $closes, delete $deletes)"
+
+# Every order, each N up to its count and one past it.
+orders=()
+add_orders() {  # add_orders LETTER COUNT
+  local n
+  for ((n = 1; n <= $2 + 1; n++)); do orders+=("@$1$n $arguments"); done
+}
+add_orders O "$opens"
+add_orders R "$reads"
+add_orders W "$writes"
+add_orders C "$closes"
+add_orders D "$deletes"
+add_orders E "$all_calls"
+add_orders I "$all_calls"
+add_orders B "$all_calls"
+prepare_runs ${#orders[@]}
+run_batch "${orders[@]}"
+
+# expect_report KIND MODE NAME ORDER: sets `want_status` and
+# `want_console` for a run whose call of KIND (O R W C D) on NAME, opened
+# as MODE, failed.
+expect_report() {
+  want_status=1 want_console=''
+  case $1 in
+    D) want_status=255 ;;
+    R) want_console="file read error .. $3" ;;
+    W) want_console="file write error .. $3" ;;
+    C) if [ "$2" = w ]; then want_console="file write error .. $3"
+       else want_console="file read error .. $3"; fi ;;
+    O) if [ "$2" = w ]; then want_console="file write error .. $3"
+       else want_console="file not found .. $3"; fi ;;
+  esac
+  # A close made while cleaning up after the run's own failure (a missing
+  # file) leaves that first message standing.
+  if [ "$1" = C ] && [ "$clean_status" != 0 ]; then
+    want_console=$(cat "$clean/OUT.TXT")
+  fi
+  # The message itself was hit: it is lost, but a break lets DOS write it.
+  if [ "$2" = c ]; then
+    want_console=''
+    [ "${4:1:1}" != B ] || want_console=$(cat "$clean/OUT.TXT")
+  fi
+  # A break ends the run with 1, even one that came at the delete.
+  [ "${4:1:1}" != B ] || want_status=1
+}
+
+# check_files DIR STATUS WHERE: the files the run left.
+check_files() {
+  local dir=$1 status=$2 where=$3
+  local done=0
+  [ "$status" = 0 ] || [ "$status" = 255 ] && done=1
+  if [ $mode = convert ]; then
+    [ "$(text_of "$dir" CMD.TXT)" = "$(text_of "$pristine" CMD.TXT)" ] ||
+      fail "$where" "the command file changed"
+    [ "$(text_of "$dir" HDR.TXT)" = "$(text_of "$pristine" HDR.TXT)" ] ||
+      fail "$where" "the header file changed"
+    if [ $done = 1 ]; then
+      [ "$(text_of "$dir" OUT.SCR)" = "$(text_of "$clean" OUT.SCR)" ] ||
+        fail "$where" "the script reported as done is not complete"
+    fi
+  else
+    local command filtered
+    command=$(text_of "$dir" CMD.TXT)
+    filtered=$(text_of "$clean" CMD.TXT)
+    [ "$command" = "$(text_of "$pristine" CMD.TXT)" ] ||
+      [ "$command" = "$filtered" ] ||
+      [ "$(text_of "$dir" WORK.TMP)" = "$filtered" ] ||
+      fail "$where" "the command file's text is lost"
+    if [ $done = 1 ]; then
+      [ "$command" = "$filtered" ] ||
+        fail "$where" "the command file reported as done is not filtered"
+    fi
+  fi
+  if [ "$status" = 0 ] && [ -e "$dir/WORK.TMP" ]; then
+    fail "$where" "the work file was left after errorlevel 0"
+  fi
+}
+
+for index in "${!orders[@]}"; do
+  order=${orders[$index]%% *}
+  dir=$base/c/R$index
+  n=${order:2}
+  letter=${order:1:1}
+  case $letter in
+    O) points=$opens ;; R) points=$reads ;; W) points=$writes ;;
+    C) points=$closes ;; D) points=$deletes ;; *) points=$all_calls ;;
+  esac
+  status=$(tr -d '\r\n' <"$dir/EL.TXT" 2>/dev/null)
+  if [ ! -f "$dir/FAULT.TXT" ]; then
+    fail "$order" "the run left no record (errorlevel ${status:-none})"
+    continue
+  fi
+  record=$(tr -d '\r' <"$dir/FAULT.TXT")
+  if grep -q '^abort' <<<"$record"; then
+    fail "$order" "the critical-error handler's answer made DOS abort"
+    continue
+  fi
+  hit=$(grep '^hit ' <<<"$record")
+  deleted=$(sed -n 's/^deleted //p' <<<"$record")
+  if [ "$n" -gt "$points" ]; then
+    # One past the count: nothing to hit, the clean run again.
+    [ -z "$hit" ] || fail "$order" "hit a call: $hit"
+    [ "$status" = "$clean_status" ] ||
+      fail "$order" "errorlevel $status, the clean run's is $clean_status"
+    check_files "$dir" "$status" "$order"
+    continue
+  fi
+  if [ -z "$hit" ]; then
+    fail "$order" "nothing was hit"
+    continue
+  fi
+  read -r _ kind open_mode name <<<"$hit"
+  expect_report "$kind" "$open_mode" "${name:-}" "$order"
+  console=$(cat "$dir/OUT.TXT"; echo x)
+  [ "$status" = "$want_status" ] ||
+    fail "$order" "errorlevel $status, expected $want_status ($hit)"
+  [ "$console" = "${want_console}x" ] ||
+    fail "$order" "console [${console%x}], expected [$want_console] ($hit)"
+  # Nothing is deleted after a failure; a break that came at the delete
+  # itself comes after DOS made it, when the run is complete.
+  if [ "$status" = 1 ] && [ "$deleted" != 0 ] &&
+     ! { [ "$letter" = B ] && [ "$kind" = D ]; }; then
+    fail "$order" "deleted a file after a failure ($hit)"
+  fi
+  if [ "$letter" = B ] && [ "$kind" = D ]; then
+    check_files "$dir" 0 "$order"
+  else
+    check_files "$dir" "$status" "$order"
+  fi
+done
+
+echo "$scenario: ${#orders[@]} runs, $failures failures"
+if [ $failures -ne 0 ]; then
+  echo "kept $base for a look" >&2
+  exit 1
+fi
+remove_runs "$base"
