@@ -106,14 +106,22 @@ void feed_character(PieceScan& scan, char byte) {
   }
 }
 
+// A position in the file. DOS files stay below 4 GiB, and 32 bits take
+// less code there; every other host counts in 64 bits.
+#if __STDC_HOSTED__
+typedef long long FileOffset;
+#else
+typedef unsigned long FileOffset;
+#endif
+
 // The state of one copy. Indexes are into from's buffer.
 struct LineFilter {
   TextStream* from;
   TextStream* to;
   TextStream* ahead;
   const char* name;
-  long long buffer_offset;  // the file offset of from's buffer[0]
-  long long ahead_offset;   // the file offset of ahead's next byte
+  FileOffset buffer_offset;  // the file offset of from's buffer[0]
+  FileOffset ahead_offset;   // the file offset of ahead's next byte
   int text_end;             // the end of the text in the buffer
   bool text_ends;           // no text follows text_end: a 0x1A or the end
   int searched;             // no line feed in [position, searched)
@@ -174,7 +182,8 @@ int write_span(LineFilter& f, int from, int to) {
 }
 
 // Filters the lines that end inside the buffer, from `position` on, and
-// leaves `position` at the start of the first line that does not. Kept
+// leaves `position` at the start of the first line that does not; where
+// the text ends in the buffer, the last line too. Kept
 // lines that end in CR LF are copied unchanged, so a run of them is
 // written as one stretch.
 int filter_buffered_lines(LineFilter& f) {
@@ -192,8 +201,19 @@ int filter_buffered_lines(LineFilter& f) {
     if (search_from < start)
       search_from = start;
     const char* lf = find_byte(bytes + search_from, bytes + f.text_end, '\n');
-    if (lf == bytes + f.text_end)
+    if (lf == bytes + f.text_end) {
+      if (f.text_ends && start < f.text_end) {
+        // The last line, without a line end: judged as though it had one,
+        // and copied without one.
+        if (marked_in_buffer(f, start, f.text_end, &hash_at, &zero_at)) {
+          if (write_span(f, kept_from, start) != 0)
+            return kFilterWriteFailed;
+          kept_from = f.text_end;
+        }
+        start = f.text_end;
+      }
       break;
+    }
     int end = (int)(lf - bytes);
     int stop = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
     bool marked = marked_in_buffer(f, start, stop, &hash_at, &zero_at);
@@ -231,7 +251,7 @@ int judge_ahead(LineFilter& f, bool* marked) {
   if (open_look_ahead(f) != 0)
     return kFilterReopenFailed;
   TextStream& ahead = *f.ahead;
-  long long line_start = f.buffer_offset + f.from->position;
+  FileOffset line_start = f.buffer_offset + f.from->position;
   PieceScan scan;
   start_piece_scan(scan);
   bool held_cr = false;  // a CR came last: a character unless an LF follows
@@ -245,8 +265,8 @@ int judge_ahead(LineFilter& f, bool* marked) {
     }
     int available = ahead.filled - ahead.position;
     if (f.ahead_offset < line_start) {
-      long long behind = line_start - f.ahead_offset;
-      int skip = behind < available ? (int)behind : available;
+      FileOffset behind = line_start - f.ahead_offset;
+      int skip = behind < (FileOffset)available ? (int)behind : available;
       ahead.position += skip;
       f.ahead_offset += skip;
       continue;
@@ -303,17 +323,6 @@ int filter_long_line(LineFilter& f) {
   }
 }
 
-// Copies the last line, which has no line end, unless it is marked.
-int filter_last_line(LineFilter& f) {
-  int start = f.from->position;
-  int hash_at = -1;
-  int zero_at = -1;
-  if (start == f.text_end ||
-      marked_in_buffer(f, start, f.text_end, &hash_at, &zero_at))
-    return 0;
-  return write_span(f, start, f.text_end);
-}
-
 }  // namespace
 
 int copy_unmarked_lines(TextStream& from, TextStream& to,
@@ -322,12 +331,8 @@ int copy_unmarked_lines(TextStream& from, TextStream& to,
                   from.position};
   for (;;) {
     int status = filter_buffered_lines(f);
-    if (status == 0 && f.text_ends) {
-      status = filter_last_line(f);
-      if (status != 0)
-        return status;
+    if (status == 0 && f.text_ends)
       break;
-    }
     if (status == 0 && (from.position > 0 || from.filled < kStreamBufferSize))
       status = read_more(f);
     else if (status == 0)
