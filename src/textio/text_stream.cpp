@@ -70,6 +70,7 @@ int peek_byte(TextStream& stream) {
   char byte = stream.buffer[stream.position];
   if (byte == kEndOfFileMark) {
     stream.at_end = true;
+    stream.met_eof_mark = true;
     stream.position = stream.filled = 0;
     return kEndOfText;
   }
@@ -92,6 +93,7 @@ void init_stream(TextStream& stream) {
   stream.handle = kNoHandle;
   stream.mode = kStreamClosed;
   stream.at_end = false;
+  stream.met_eof_mark = false;
   stream.failed = false;
   stream.closes_handle = false;
   stream.position = 0;
@@ -380,6 +382,7 @@ static int copy_buffered(TextStream& from, TextStream& to, bool* after_cr) {
   *after_cr = cr_before;
   if (status == 1) {
     from.at_end = true;
+    from.met_eof_mark = true;
     from.position = from.filled = 0;
   } else {
     from.position = i;

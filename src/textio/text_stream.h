@@ -29,6 +29,8 @@ struct TextStream {
   HostHandle handle;
   StreamMode mode;
   bool at_end;   // reading: the physical end or a 0x1A was met
+  bool met_eof_mark;  // reading: the text ended at a 0x1A, not at the
+                      // physical end
   bool failed;   // a host read or write failed; sticky until the close
   bool closes_handle;  // false for standard output, which stays open
   int position;  // reading: next byte in `buffer`

@@ -78,6 +78,8 @@ static int tagged_count(const CommandFields& fields, int tag) {
 }
 
 void clear_fields(CommandFields& fields) {
+  fields.hyphen_at = -1;
+  fields.ignored_at = -1;
   fields.count = 0;
   fields.run_count = 0;
   __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);

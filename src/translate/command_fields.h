@@ -40,6 +40,10 @@ struct FieldRun {
 const int kFieldTagCount = 2 * kWordsPerList + 2;
 
 struct CommandFields {
+  int hyphen_at;   // offset in the piece of the hyphen that started the
+                   // D text, or -1
+  int ignored_at;  // offset in the piece of the semicolon or apostrophe
+                   // that ignores the line, or -1
   int count;                      // bytes stored, all fields together
   int run_count;                  // runs in use
   char bytes[kFieldLogSize];      // the stored bytes, in stored order
@@ -52,7 +56,8 @@ struct CommandFields {
                                             // or kFieldLogSize for none
 };
 
-// Makes every field empty. Costs nothing per byte stored before.
+// Makes every field empty and sets both offsets to -1. Costs nothing per
+// byte stored before.
 void clear_fields(CommandFields& fields);
 
 // Appends `byte` to the end of the field's text. Gives 0, or -1 with the

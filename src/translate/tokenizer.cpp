@@ -65,12 +65,15 @@ static bool is_scan_special(char byte) {
   return false;
 }
 
-// Applies one special byte, or a hyphen that is stored. Gives 1 when the
-// byte ignores the whole line, else 0.
-static int scan_special(const char* byte, ScanState& state,
+// Applies the special byte at `position`, or a hyphen that is stored.
+// Gives 1 when the byte ignores the whole line, else 0.
+static int scan_special(const char* text, int position, ScanState& state,
                         CommandFields& fields) {
-  if (is_ignore_mark(*byte))
+  const char* byte = text + position;
+  if (is_ignore_mark(*byte)) {
+    fields.ignored_at = position;
     return 1;
+  }
   switch (*byte) {
     case ' ':
       if (!state.separated) {
@@ -93,6 +96,7 @@ static int scan_special(const char* byte, ScanState& state,
     case '-':
       if (state.mode == kAWord) {
         state.mode = kDText;
+        fields.hyphen_at = position;
         return 0;
       }
       break;
@@ -109,8 +113,10 @@ int tokenize_line(const char* text, CommandFields& fields) {
     ++position;
   if (position >= last)
     return 0;
-  if (is_ignore_mark(text[position]))
+  if (is_ignore_mark(text[position])) {
+    fields.ignored_at = position;
     return 1;
+  }
   // The first byte begins the command word whatever it is, a separator
   // included; the ordinary bytes behind it go with it.
   int first = position++;
@@ -128,7 +134,7 @@ int tokenize_line(const char* text, CommandFields& fields) {
       position = run;
       continue;
     }
-    if (scan_special(text + position, state, fields) == 1)
+    if (scan_special(text, position, state, fields) == 1)
       return 1;
     ++position;
   }

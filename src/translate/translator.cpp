@@ -13,10 +13,17 @@ static const int kWholeWordLength = 5;
 
 namespace {
 
-// A keyword that matches every command word it begins, in any case.
+// What a command word's keyword makes of the line.
+enum KeywordRole { kSignatureRole, kAreaRole, kEndRole, kRewriteRole };
+
+// A keyword that matches every command word it begins, in any case, and
+// what it does: the OWARI value of an end command, the fixed subroutine
+// name of a rewritten command word.
 struct Keyword {
   const char* word;
   int length;
+  KeywordRole role;
+  const char* value;
 };
 
 // A second word of an area command that selects its own gosub form; the
@@ -26,25 +33,19 @@ struct AreaOption {
   const char* gosub_pattern;
 };
 
-// A command that ends the translation with an OWARI line.
-struct EndCommand {
-  Keyword keyword;
-  const char* owari_value;
-};
-
-// A command word the script knows under a fixed subroutine name.
-struct Rewrite {
-  Keyword keyword;
-  const char* name;
-};
-
 }  // namespace
 
-static const Keyword kSignature = {"SIG", 3};
-
-static const Keyword kAreaKeywords[] = {
-    {"FORUM", 5}, {"MAIL", 4},   {"KAIGI", 5}, {"OLT", 3},
-    {"BBS", 3},   {"CIRCLE", 6}, {"CLUB", 4},
+// Every keyword, in the order they are tried. No keyword begins another, so
+// at most one matches; SENDT, the name SEND gives, does not begin with IN.
+// OFF sets the value ON, not OFF.
+static const Keyword kKeywords[] = {
+    {"SIG", 3, kSignatureRole, 0},   {"FORUM", 5, kAreaRole, 0},
+    {"MAIL", 4, kAreaRole, 0},       {"KAIGI", 5, kAreaRole, 0},
+    {"OLT", 3, kAreaRole, 0},        {"BBS", 3, kAreaRole, 0},
+    {"CIRCLE", 6, kAreaRole, 0},     {"CLUB", 4, kAreaRole, 0},
+    {"EXIT", 4, kEndRole, "OFF"},    {"OFF", 3, kEndRole, "ON"},
+    {"QUIT", 4, kEndRole, "QUIT"},   {"SEND", 4, kRewriteRole, "SENDT"},
+    {"IN", 2, kRewriteRole, "IN"},
 };
 
 static const AreaOption kAreaOptions[] = {
@@ -52,27 +53,9 @@ static const AreaOption kAreaOptions[] = {
     {"TL", "gosub %sTL\n"},
 };
 
-// OFF sets the value ON, not OFF.
-static const EndCommand kEndCommands[] = {
-    {{"EXIT", 4}, "OFF"},
-    {{"OFF", 3}, "ON"},
-    {{"QUIT", 4}, "QUIT"},
-};
-
-// Tried in this order on the word that the earlier rewrites left; SENDT
-// does not begin with IN, so at most one applies.
-static const Rewrite kRewrites[] = {
-    {{"SEND", 4}, "SENDT"},
-    {{"IN", 2}, "IN"},
-};
-
-static const int kAreaKeywordCount =
-    (int)(sizeof kAreaKeywords / sizeof kAreaKeywords[0]);
+static const int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
 static const int kAreaOptionCount =
     (int)(sizeof kAreaOptions / sizeof kAreaOptions[0]);
-static const int kEndCommandCount =
-    (int)(sizeof kEndCommands / sizeof kEndCommands[0]);
-static const int kRewriteCount = (int)(sizeof kRewrites / sizeof kRewrites[0]);
 
 // `byte` folded as compare_nocase folds it: only A to Z change.
 static char lower_case(char byte) {
@@ -135,14 +118,6 @@ void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
   emit_text(fields, work, kDText, "D[0] = \"%s\"\n");
 }
 
-static bool is_area_command(const char* command) {
-  for (int i = 0; i < kAreaKeywordCount; ++i) {
-    if (begins_with(command, kAreaKeywords[i]))
-      return true;
-  }
-  return false;
-}
-
 // An area command's lines: UP or TL as its second word takes precedence
 // over a parenthesised list.
 static void translate_area_command(const CommandFields& fields,
@@ -161,47 +136,54 @@ static void translate_area_command(const CommandFields& fields,
   write_gosub(work, has_list ? "gosub %sSL\n" : "gosub %s\n", command);
 }
 
-// The end command that `command` begins with, or null.
-static const EndCommand* find_end_command(const char* command) {
-  for (int i = 0; i < kEndCommandCount; ++i) {
-    if (begins_with(command, kEndCommands[i].keyword))
-      return &kEndCommands[i];
+// The keyword that `command` begins with, or null.
+static const Keyword* find_keyword(const char* command) {
+  for (int i = 0; i < kKeywordCount; ++i) {
+    if (begins_with(command, kKeywords[i]))
+      return &kKeywords[i];
   }
   return 0;
 }
 
-// Replaces `command`, and A word 0 with it, by the fixed name of a command
-// word that begins with SEND or IN. The record always has room for the
-// name when the tokenizer filled it; the gosub line uses `command` anyway.
-static void apply_rewrites(CommandFields& fields, char* command) {
-  for (int i = 0; i < kRewriteCount; ++i) {
-    if (!begins_with(command, kRewrites[i].keyword))
-      continue;
-    fill_pattern(command, kFieldTextSize, "%s", kRewrites[i].name, 0);
-    set_field(fields, kAWord, 0, command);
-  }
+const char* matched_keyword(const CommandFields& fields) {
+  char command[kFieldTextSize];
+  if (read_field(fields, kAWord, 0, command, kFieldTextSize) <= 0)
+    return 0;
+  const Keyword* keyword = find_keyword(command);
+  return keyword != 0 ? keyword->word : 0;
+}
+
+// Replaces `command`, and A word 0 with it, by the fixed name of a
+// rewritten command word. The record always has room for the name when the
+// tokenizer filled it; the gosub line uses `command` anyway.
+static void apply_rewrite(CommandFields& fields, char* command,
+                          const char* name) {
+  fill_pattern(command, kFieldTextSize, "%s", name, 0);
+  set_field(fields, kAWord, 0, command);
 }
 
 int translate_line(CommandFields& fields, TextStream& work) {
   char command[kFieldTextSize];
   if (read_field(fields, kAWord, 0, command, kFieldTextSize) <= 0)
     return 0;
-  if (begins_with(command, kSignature)) {
+  const Keyword* keyword = find_keyword(command);
+  KeywordRole role = keyword != 0 ? keyword->role : kRewriteRole;
+  if (role == kSignatureRole) {
     char signature[kFieldTextSize];
     read_field(fields, kAWord, 1, signature, kFieldTextSize);
     write_script_line(work, "SG = \"%s\"\n", signature, 0);
     return 0;
   }
-  if (is_area_command(command)) {
+  if (role == kAreaRole) {
     translate_area_command(fields, work, command);
     return 0;
   }
-  const EndCommand* end = find_end_command(command);
-  if (end != 0) {
-    write_script_line(work, "OWARI = \"%s\"\n", end->owari_value, 0);
+  if (role == kEndRole) {
+    write_script_line(work, "OWARI = \"%s\"\n", keyword->value, 0);
     return 1;
   }
-  apply_rewrites(fields, command);
+  if (keyword != 0)
+    apply_rewrite(fields, command, keyword->value);
   emit_fields(fields, work, 1, 0);
   write_gosub(work, "gosub %s\n", command);
   return 0;

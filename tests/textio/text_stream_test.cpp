@@ -65,13 +65,22 @@ TEST(TextStreamTest, ReadLinePieces) {
 
 TEST(TextStreamTest, EndOfTextLastsUntilClose) {
   MemoryHost host;
-  host.files["F"] = "A\x1A" "B\r\n";
+  host.files["F"] = "A\r\n\x1A" "B\r\n";
   TextStream stream;
   ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
   LineBuffer line;
   EXPECT_EQ(read_line(stream, line), 1);
+  EXPECT_FALSE(stream.met_eof_mark);
   EXPECT_EQ(read_line(stream, line), 0);
+  EXPECT_TRUE(stream.met_eof_mark);
   EXPECT_EQ(read_line(stream, line), 0);
+  close_file(stream);
+  // The physical end is not the mark.
+  host.files["G"] = "A\r\n";
+  ASSERT_EQ(open_for_reading(stream, host, "G"), 0);
+  while (read_line(stream, line) == 1) {
+  }
+  EXPECT_FALSE(stream.met_eof_mark);
   close_file(stream);
 }
 

@@ -378,3 +378,30 @@ TEST_F(TokenizerFieldsTest, ReadFieldKeepsToTheBuffer) {
 }
 
 }  // namespace
+
+TEST(TokenizerTest, OffsetsOfTheHyphenAndTheIgnoringMark) {
+  struct OffsetCase {
+    const char* piece;
+    int hyphen_at;
+    int ignored_at;
+  };
+  const OffsetCase cases[] = {
+      {"MAIL X\n", -1, -1},
+      {"MAIL -text\n", 5, -1},
+      {"MAIL X-text -more\n", 6, -1},
+      // A hyphen among the B words, or first on the line, is stored.
+      {"MAIL (A-B)\n", -1, -1},
+      {"-MAIL\n", -1, -1},
+      {"  ;comment\n", -1, 2},
+      {"MAIL -x;y\n", 5, 7},
+      {"MAIL 'x\n", -1, 5},
+      // A line with no first byte is empty, not ignored.
+      {";\n", -1, -1},
+  };
+  for (const OffsetCase& c : cases) {
+    CommandFields fields;
+    tokenize_line(c.piece, fields);
+    EXPECT_EQ(fields.hyphen_at, c.hyphen_at) << c.piece;
+    EXPECT_EQ(fields.ignored_at, c.ignored_at) << c.piece;
+  }
+}

@@ -327,3 +327,30 @@ TEST(TranslatorTest, EmitFieldsStopsAtTheLastWordOfTheRecord) {
 }
 
 }  // namespace
+
+TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
+  struct KeywordCase {
+    const char* piece;
+    const char* keyword;  // null for a general command
+  };
+  const KeywordCase cases[] = {
+      {"SIG x\n", "SIG"},        {"signal\n", "SIG"},
+      {"FORUM A\n", "FORUM"},    {"mailbox\n", "MAIL"},
+      {"Kaigi2\n", "KAIGI"},     {"OLT\n", "OLT"},
+      {"BBSLIST\n", "BBS"},      {"circle\n", "CIRCLE"},
+      {"CLUB\n", "CLUB"},        {"exit\n", "EXIT"},
+      {"OFFLINE\n", "OFF"},      {"QUIT\n", "QUIT"},
+      {"SENDER x\n", "SEND"},    {"index\n", "IN"},
+      {"DOWNLOAD a\n", nullptr}, {"SI\n", nullptr},
+      {"  \n", nullptr},         {"-x\n", nullptr},
+  };
+  for (const KeywordCase& c : cases) {
+    CommandFields fields;
+    ASSERT_EQ(tokenize_line(c.piece, fields), 0) << c.piece;
+    const char* keyword = matched_keyword(fields);
+    if (c.keyword == nullptr)
+      EXPECT_EQ(keyword, nullptr) << c.piece;
+    else
+      EXPECT_STREQ(keyword, c.keyword) << c.piece;
+  }
+}
