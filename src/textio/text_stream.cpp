@@ -308,6 +308,18 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
   return stream.failed ? -1 : 0;
 }
 
+char* reserve_bytes(TextStream& stream, int length) {
+  if (stream.failed)
+    return 0;
+  if (stream.filled + length > kStreamBufferSize && flush_stream(stream) != 0)
+    return 0;
+  return stream.buffer + stream.filled;
+}
+
+void commit_bytes(TextStream& stream, const char* end) {
+  stream.filled = (int)(end - stream.buffer);
+}
+
 // Marks every byte of `word` that is `byte`, exactly (no false marks).
 static Word exact_byte_marks(Word word, unsigned char byte) {
   Word difference = word ^ (kLowBits * byte);
