@@ -122,20 +122,13 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   return fits ? length : -1;
 }
 
-// Copies `length` bytes, rounded up to whole words, from `from` to `to`.
-static void copy_words(char* to, const char* from, int length) {
-  const int word = (int)sizeof(unsigned long);
-  for (int i = 0; i < length; i += word)
-    __builtin_memcpy(to + i, from + i, sizeof(unsigned long));
-}
-
-int copy_tagged_field(const CommandFields& fields, int tag, char* out) {
+int copy_joined_field(const CommandFields& fields, int tag, char* out) {
   int length = 0;
   for (int i = fields.first_run[tag]; i != kFieldLogSize;
        i = fields.next_run[i]) {
     int start = fields.runs[i].start;
     int run_length = run_end(fields, i) - start;
-    copy_words(out + length, fields.bytes + start, run_length);
+    copy_blocks(out + length, fields.bytes + start, run_length);
     length += run_length;
   }
   return length;

@@ -130,11 +130,32 @@ void begin_field_bytes(CommandFields& fields, int tag);
 int read_field(const CommandFields& fields, FieldKind kind, int index,
                char* out, int capacity);
 
+// Copies `length` bytes, rounded up to whole 8-byte blocks, from `from`
+// to `to`: a field is mostly one short run, which this moves in one or two
+// fixed-size copies rather than a call.
+inline void copy_blocks(char* to, const char* from, int length) {
+  for (int i = 0; i < length; i += 8)
+    __builtin_memcpy(to + i, from + i, 8);
+}
+
+// copy_tagged_field of a field spread over several runs.
+int copy_joined_field(const CommandFields& fields, int tag, char* out);
+
 // Copies the text of the field with `tag`, a valid tag of a field that
 // holds bytes, without a zero, to `out`, which has room for
 // kFieldCopySize bytes; the bytes behind the text may change. Gives its
-// length. Whole words are moved, since a field is mostly one short run.
-int copy_tagged_field(const CommandFields& fields, int tag, char* out);
+// length.
+inline int copy_tagged_field(const CommandFields& fields, int tag,
+                             char* out) {
+  int run = fields.first_run[tag];
+  if (fields.next_run[run] != kFieldLogSize)
+    return copy_joined_field(fields, tag, out);
+  int start = fields.runs[run].start;
+  int end = run + 1 < fields.run_count ? fields.runs[run + 1].start
+                                       : fields.count;
+  copy_blocks(out, fields.bytes + start, end - start);
+  return end - start;
+}
 
 // copy_field by kind and index: gives 0 for an empty field or one that
 // does not exist.

@@ -14,7 +14,6 @@ enum ByteClass : unsigned char {
   kMark,       // a semicolon or apostrophe: the line is ignored
   kLineFeed,   // the line's end when the text ends behind it; else stored
   kTextEnd,    // the terminating zero
-  kFiller,     // a tab or number sign: plain, but skipped before the line
 };
 
 struct ClassTable {
@@ -35,8 +34,6 @@ constexpr ClassTable make_class_table() {
   table.of[(unsigned char)'\''] = kMark;
   table.of[(unsigned char)'\n'] = kLineFeed;
   table.of[0] = kTextEnd;
-  table.of[(unsigned char)'\t'] = kFiller;
-  table.of[(unsigned char)'#'] = kFiller;
   return table;
 }
 
@@ -46,9 +43,10 @@ ByteClass class_of(char byte) {
   return kClasses.of[(unsigned char)byte];
 }
 
-// Tabs and number signs are ordinary bytes once the line has begun.
-bool is_stored_as_is(ByteClass byte_class) {
-  return byte_class == kPlain || byte_class == kFiller;
+// Blanks, tabs and number signs before the first byte are skipped; after
+// it, tabs and number signs are ordinary bytes.
+bool is_leading_filler(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '#';
 }
 
 // What the scan carries from one byte to the next.
@@ -78,21 +76,32 @@ static void next_word(ScanState& state) {
     select_field(state, state.mode, state.word_index + 1);
 }
 
+// Makes the record's last run one of the current field, which exists.
+static void continue_field(const ScanState& state, CommandFields& fields) {
+  int last = fields.run_count - 1;
+  if (last < 0 || fields.runs[last].tag != state.tag)
+    begin_field_bytes(fields, state.tag);
+}
+
 // Stores the run of ordinary bytes that begins at `position` (at least one)
 // in the current field, straight into the record's log, as far as it has
-// room. Gives the position behind the run.
+// room. Gives the position behind the run. The loop keeps one index: the
+// log position is the text position moved by a fixed distance.
 static int store_run(const char* text, int position, ScanState& state,
                      CommandFields& fields) {
   state.separated = false;
   if (state.tag >= 0 && fields.count < kFieldLogSize) {
-    begin_field_bytes(fields, state.tag);
-    int count = fields.count;
-    while (count < kFieldLogSize && is_stored_as_is(class_of(text[position])))
-      fields.bytes[count++] = text[position++];
-    fields.count = count;
+    continue_field(state, fields);
+    char* log = fields.bytes + fields.count - position;
+    int stop = position + kFieldLogSize - fields.count;
+    while (position < stop && class_of(text[position]) == kPlain) {
+      log[position] = text[position];
+      ++position;
+    }
+    fields.count = (int)(log + position - fields.bytes);
   }
   // Bytes the record has no room for are dropped.
-  while (is_stored_as_is(class_of(text[position])))
+  while (class_of(text[position]) == kPlain)
     ++position;
   return position;
 }
@@ -105,7 +114,7 @@ static void store_byte(char byte, ScanState& state, CommandFields& fields) {
     return;
   if (byte == '\n')
     fields.may_hold_line_feed = true;
-  begin_field_bytes(fields, state.tag);
+  continue_field(state, fields);
   fields.bytes[fields.count++] = byte;
 }
 
@@ -148,7 +157,6 @@ static int scan_special(const char* text, int position, ScanState& state,
     case kTextEnd:
       return 2;
     case kPlain:
-    case kFiller:
       break;
   }
   store_byte(text[position], state, fields);
@@ -166,8 +174,7 @@ static bool is_last_scanned(const char* text, int position) {
 int tokenize_line(const char* text, CommandFields& fields) {
   clear_fields(fields);
   int position = 0;
-  while (class_of(text[position]) == kBlank ||
-         class_of(text[position]) == kFiller)
+  while (is_leading_filler(text[position]))
     ++position;
   // The first byte must stand before the last scanned one.
   if (text[position] == 0 || is_last_scanned(text, position))
@@ -182,7 +189,7 @@ int tokenize_line(const char* text, CommandFields& fields) {
   select_field(state, kAWord, 0);
   store_byte(text[position++], state, fields);
   for (;;) {
-    if (is_stored_as_is(class_of(text[position]))) {
+    if (class_of(text[position]) == kPlain) {
       position = store_run(text, position, state, fields);
       continue;
     }

@@ -77,7 +77,7 @@ static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 // Every keyword, in the order they are tried. No keyword begins another, so
 // at most one matches; SENDT, the name SEND gives, does not begin with IN.
 // OFF sets the value ON, not OFF.
-static const Keyword kKeywords[] = {
+static constexpr Keyword kKeywords[] = {
     {"SIG", 3, kSignatureRole, 0},   {"FORUM", 5, kAreaRole, 0},
     {"MAIL", 4, kAreaRole, 0},       {"KAIGI", 5, kAreaRole, 0},
     {"OLT", 3, kAreaRole, 0},        {"BBS", 3, kAreaRole, 0},
@@ -93,20 +93,22 @@ static const AreaOption kAreaOptions[] = {
     {"TL", {{"gosub ", 6}, false, {"", 0}, {"TL\r\n\r\n", 6}}},
 };
 
-static const int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
+static constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
 static const int kAreaOptionCount =
     (int)(sizeof kAreaOptions / sizeof kAreaOptions[0]);
 
-// `byte` folded as compare_nocase folds it: only A to Z change.
-static char lower_case(char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? (char)(byte + 0x20) : byte;
-}
-
-// The first letters are compared here so that most of the dozen keyword
-// tests of a line end without a call.
-static bool begins_with(const char* command, const Keyword& keyword) {
-  return lower_case(command[0]) == lower_case(keyword.word[0]) &&
-         compare_nocase(command, keyword.word, keyword.length) == 0;
+// True when the `length` bytes of `command` begin with the keyword, in any
+// case. Keywords are upper-case letters, and a byte ORed with 0x20 equals
+// a lower-case letter only when the byte is that letter in either case.
+static bool begins_with(const char* command, int length,
+                        const Keyword& keyword) {
+  if (length < keyword.length)
+    return false;
+  for (int i = 0; i < keyword.length; ++i) {
+    if ((command[i] | 0x20) != (keyword.word[i] | 0x20))
+      return false;
+  }
+  return true;
 }
 
 // Puts the literal at `to` as one block and gives the end of its text.
@@ -217,19 +219,14 @@ static void write_gosub(TextStream& work, const LinePattern& pattern,
   write_field_line(work, pattern, 0, fields, kAWord, 0);
 }
 
-// True when A word 1 is `option`, in any case, and nothing more.
-static bool option_is(const CommandFields& fields, const char* option) {
-  char word[kFieldCopySize + 1];
-  word[copy_field(fields, kAWord, 1, word)] = 0;
-  return compare_nocase(word, option, kWholeWordLength) == 0;
-}
-
-// An area command's lines: UP or TL as its second word takes precedence
-// over a parenthesised list.
+// An area command's lines: UP or TL as its second word, in any case and
+// nothing more, takes precedence over a parenthesised list.
 static void translate_area_command(const CommandFields& fields,
                                    TextStream& work) {
+  char word[kFieldCopySize + 1];
+  word[copy_field(fields, kAWord, 1, word)] = 0;
   for (int i = 0; i < kAreaOptionCount; ++i) {
-    if (option_is(fields, kAreaOptions[i].word)) {
+    if (compare_nocase(word, kAreaOptions[i].word, kWholeWordLength) == 0) {
       emit_fields(fields, work, 2, 0);
       write_gosub(work, kAreaOptions[i].gosub, fields);
       return;
@@ -240,10 +237,33 @@ static void translate_area_command(const CommandFields& fields,
   write_gosub(work, has_list ? kGosubListLine : kGosubLine, fields);
 }
 
-// The keyword that `command` begins with, or null.
-static const Keyword* find_keyword(const char* command) {
-  for (int i = 0; i < kKeywordCount; ++i) {
-    if (begins_with(command, kKeywords[i]))
+namespace {
+
+// For each value of a first byte's low five bits, case folded, one bit
+// for each keyword whose first letter has them: the keywords that a
+// command word can begin with, found with one look-up.
+struct FirstLetterIndex {
+  unsigned short keywords[32];
+};
+
+}  // namespace
+
+constexpr FirstLetterIndex make_first_letter_index() {
+  FirstLetterIndex index = {};
+  for (int i = 0; i < kKeywordCount; ++i)
+    index.keywords[kKeywords[i].word[0] & 31] |= (unsigned short)(1u << i);
+  return index;
+}
+
+static constexpr FirstLetterIndex kFirstLetters = make_first_letter_index();
+static_assert(kKeywordCount <= 16, "one bit per keyword");
+
+// The keyword that the `length` bytes of `command` begin with, or null.
+// No keyword begins another, so the order of the tests does not matter.
+static const Keyword* find_keyword(const char* command, int length) {
+  unsigned candidates = kFirstLetters.keywords[command[0] & 31];
+  for (int i = 0; candidates != 0; ++i, candidates >>= 1) {
+    if ((candidates & 1) != 0 && begins_with(command, length, kKeywords[i]))
       return &kKeywords[i];
   }
   return 0;
@@ -259,17 +279,19 @@ static int read_command_word(const CommandFields& fields, char* command) {
 
 const char* matched_keyword(const CommandFields& fields) {
   char command[kFieldCopySize + 1];
-  if (read_command_word(fields, command) == 0)
+  int length = read_command_word(fields, command);
+  if (length == 0)
     return 0;
-  const Keyword* keyword = find_keyword(command);
+  const Keyword* keyword = find_keyword(command, length);
   return keyword != 0 ? keyword->word : 0;
 }
 
 int translate_line(CommandFields& fields, TextStream& work) {
   char command[kFieldCopySize + 1];
-  if (read_command_word(fields, command) == 0)
+  int length = read_command_word(fields, command);
+  if (length == 0)
     return 0;
-  const Keyword* keyword = find_keyword(command);
+  const Keyword* keyword = find_keyword(command, length);
   KeywordRole role = keyword != 0 ? keyword->role : kRewriteRole;
   if (role == kSignatureRole) {
     write_field_line(work, kSignatureLine, 0, fields, kAWord, 1);
