@@ -71,12 +71,20 @@ int write_piece(TextStream& stream, const char* bytes, int length);
 // with its line ends already CR LF; held text is handed to the host first
 // when the room is not there. Gives the room's start, or null when a write
 // on this stream has failed (now or before). Nothing counts as written
-// until commit_bytes.
-char* reserve_bytes(TextStream& stream, int length);
+// until commit_bytes. Inline, since it runs for every script line; the
+// flush is not.
+char* reserve_after_flush(TextStream& stream, int length);
+inline char* reserve_bytes(TextStream& stream, int length) {
+  if (!stream.failed && stream.filled + length <= kStreamBufferSize)
+    return stream.buffer + stream.filled;
+  return reserve_after_flush(stream, length);
+}
 
 // Takes the bytes from the room that reserve_bytes gave up to `end` (at
 // most the length reserved) as written, unchanged.
-void commit_bytes(TextStream& stream, const char* end);
+inline void commit_bytes(TextStream& stream, const char* end) {
+  stream.filled = (int)(end - stream.buffer);
+}
 
 // write_piece of a zero-terminated text, without its zero.
 int write_text(TextStream& stream, const char* text);

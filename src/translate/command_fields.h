@@ -130,12 +130,17 @@ void begin_field_bytes(CommandFields& fields, int tag);
 int read_field(const CommandFields& fields, FieldKind kind, int index,
                char* out, int capacity);
 
-// Copies `length` bytes, rounded up to whole 8-byte blocks, from `from`
-// to `to`: a field is mostly one short run, which this moves in one or two
-// fixed-size copies rather than a call.
+// Copies `length` bytes from `from` to `to`, rounded up to whole 8-byte
+// blocks up to 16: a field is mostly one short run, which this moves in
+// one or two fixed-size copies rather than a call. (Written as a loop, the
+// compiler would make it a call to memcpy again.)
 inline void copy_blocks(char* to, const char* from, int length) {
-  for (int i = 0; i < length; i += 8)
-    __builtin_memcpy(to + i, from + i, 8);
+  __builtin_memcpy(to, from, 8);
+  if (length <= 8)
+    return;
+  __builtin_memcpy(to + 8, from + 8, 8);
+  if (length > 16)
+    __builtin_memcpy(to + 16, from + 16, (unsigned)(length - 16));
 }
 
 // copy_tagged_field of a field spread over several runs.

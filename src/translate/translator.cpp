@@ -148,28 +148,29 @@ static char* put_expanded(char* to, const char* from, int length) {
   return to;
 }
 
-// Puts the field's text at `to`, straight from the record, and gives its
-// end. A line feed in it (the tokenizer never stores one) becomes CR LF,
-// as every line feed the tool writes.
-static char* put_field(char* to, const CommandFields& fields, FieldKind kind,
-                       int index) {
+// Puts the text of the field with `tag`, which holds bytes, at `to`,
+// straight from the record, and gives its end. A line feed in it (the
+// tokenizer never stores one) becomes CR LF, as every line feed the tool
+// writes.
+static char* put_field(char* to, const CommandFields& fields, int tag) {
   if (!fields.may_hold_line_feed)
-    return to + copy_field(fields, kind, index, to);
+    return to + copy_tagged_field(fields, tag, to);
   char text[kFieldCopySize];
-  int length = copy_field(fields, kind, index, text);
+  int length = copy_tagged_field(fields, tag, text);
   return put_expanded(to, text, length);
 }
 
-// Writes one line of `pattern` whose text is the field, straight into the
-// work stream's buffer: one bounds check for the whole line.
+// Writes one line of `pattern` whose text is the field with `tag`, which
+// holds bytes, straight into the work stream's buffer: one bounds check
+// for the whole line.
 static void write_field_line(TextStream& work, const LinePattern& pattern,
                              int number, const CommandFields& fields,
-                             FieldKind kind, int index) {
+                             int tag) {
   char* to = reserve_bytes(work, kLineRoom);
   if (to == 0)
     return;
   to = put_line_start(to, pattern, number);
-  to = put_field(to, fields, kind, index);
+  to = put_field(to, fields, tag);
   commit_bytes(work, put_literal(to, pattern.tail));
 }
 
@@ -188,12 +189,26 @@ static void write_name_line(TextStream& work, const LinePattern& pattern,
 
 // Writes one line of `pattern` for each word of the list from `first` up
 // to the first empty word, with the word's own index.
+// Writes the SG line with A word 1, which may be empty.
+static void write_signature(TextStream& work, const CommandFields& fields) {
+  char* to = reserve_bytes(work, kLineRoom);
+  if (to == 0)
+    return;
+  to = put_line_start(to, kSignatureLine, 0);
+  if (field_is_set(fields, kAWord, 1))
+    to = put_field(to, fields, field_tag(kAWord, 1));
+  commit_bytes(work, put_literal(to, kSignatureLine.tail));
+}
+
+// The words of a list have consecutive tags.
 static void emit_words(const CommandFields& fields, TextStream& work,
                        FieldKind kind, int first, const LinePattern& pattern) {
+  int first_tag = field_tag(kind, first);
   for (int index = first; index < kWordsPerList; ++index) {
-    if (!field_is_set(fields, kind, index))
+    int tag = first_tag + (index - first);
+    if (!tag_holds_bytes(fields, tag))
       return;
-    write_field_line(work, pattern, index, fields, kind, index);
+    write_field_line(work, pattern, index, fields, tag);
   }
 }
 
@@ -201,7 +216,7 @@ static void emit_words(const CommandFields& fields, TextStream& work,
 static void emit_text(const CommandFields& fields, TextStream& work,
                       FieldKind kind, const LinePattern& pattern) {
   if (field_is_set(fields, kind, 0))
-    write_field_line(work, pattern, 0, fields, kind, 0);
+    write_field_line(work, pattern, 0, fields, field_tag(kind, 0));
 }
 
 void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
@@ -213,10 +228,10 @@ void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
 }
 
 // Writes the gosub line of `pattern` that names the command word, A word 0,
-// with the empty line behind it.
+// which holds bytes, with the empty line behind it.
 static void write_gosub(TextStream& work, const LinePattern& pattern,
                         const CommandFields& fields) {
-  write_field_line(work, pattern, 0, fields, kAWord, 0);
+  write_field_line(work, pattern, 0, fields, field_tag(kAWord, 0));
 }
 
 // An area command's lines: UP or TL as its second word, in any case and
@@ -294,7 +309,7 @@ int translate_line(CommandFields& fields, TextStream& work) {
   const Keyword* keyword = find_keyword(command, length);
   KeywordRole role = keyword != 0 ? keyword->role : kRewriteRole;
   if (role == kSignatureRole) {
-    write_field_line(work, kSignatureLine, 0, fields, kAWord, 1);
+    write_signature(work, fields);
     return 0;
   }
   if (role == kAreaRole) {
