@@ -17,11 +17,11 @@ class BenchHost : public Host {
   std::string file;        // what every read handle serves
   long long written = 0;   // bytes handed to write_bytes
 
-  HostHandle open_existing(const char*) override {
+  HostHandle open_existing(const char*, OpenWait) override {
     offset_ = 0;
     return 3;
   }
-  HostHandle create_truncate(const char*) override { return 4; }
+  HostHandle create_truncate(const char*, OpenWait) override { return 4; }
   int read_bytes(HostHandle, char* buffer, int capacity) override {
     size_t count = file.size() - offset_;
     if (count > (size_t)capacity)

@@ -1,5 +1,10 @@
 // The conversion run: command file -> work file (the script body) ->
-// script file (header text, then the body).
+// script file (header text, then the body). Every check that can be made
+// before the work file exists is made first, so that a slip in the names
+// (a name left out, two names swapped) stops the run before any file is
+// created or cut. The header file stays open while the body is written:
+// at most three files are open at once (command, header and work file;
+// then header, work and script file).
 #include "driver/runs.h"
 
 #include "textio/text.h"
@@ -31,6 +36,13 @@ static int write_body(RunContext& context) {
   return 0;
 }
 
+// Gives 1 when the script file names the header or the work file, which
+// the run reads into it.
+static int script_is_read_file(RunContext& context) {
+  return slots_name_same_file(context, kScriptSlot, kHeaderSlot) ||
+         slots_name_same_file(context, kScriptSlot, kWorkSlot);
+}
+
 // Copies the header file and then the body into the open script file and
 // closes all three. Gives 0, or 1 after a message.
 static int write_script(RunContext& context) {
@@ -50,13 +62,32 @@ static int write_script(RunContext& context) {
   return 0;
 }
 
-int convert_run(RunContext& context) {
+// The checks made before anything is written, in this order: the command
+// file opens; the work slot names a file, which is neither the command nor
+// the header file; the header file opens; the script slot names a file,
+// which is neither the header nor the work file. Leaves the command and
+// header files open. Gives 0, or 1 after a message.
+static int check_before_writing(RunContext& context) {
   if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
     return 1;
+  if (slot_name(context, kWorkSlot)[0] == 0)
+    return report(context, kFileWriteError, kWorkSlot);
   // No file is opened for writing while it still has to be read.
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot) ||
       slots_name_same_file(context, kWorkSlot, kHeaderSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
+  if (open_slot_for_reading(context, context.header, kHeaderSlot) != 0)
+    return 1;
+  if (script_is_read_file(context))
+    return report(context, kFileUsedTwice, kScriptSlot);
+  if (slot_name(context, kScriptSlot)[0] == 0)
+    return report(context, kFileWriteError, kScriptSlot);
+  return 0;
+}
+
+int convert_run(RunContext& context) {
+  if (check_before_writing(context) != 0)
+    return 1;
   if (open_work_file(context) != 0)
     return 1;
   if (write_body(context) != 0)
@@ -66,10 +97,9 @@ int convert_run(RunContext& context) {
   if (close_file(context.work) != 0)
     return report(context, kFileWriteError, kWorkSlot);
 
-  if (open_slot_for_reading(context, context.header, kHeaderSlot) != 0)
-    return 1;
-  if (slots_name_same_file(context, kScriptSlot, kHeaderSlot) ||
-      slots_name_same_file(context, kScriptSlot, kWorkSlot))
+  // The work file exists now, so a link or another spelling that leads to
+  // it shows only here.
+  if (script_is_read_file(context))
     return report(context, kFileUsedTwice, kScriptSlot);
   if (open_slot_for_writing(context, context.script, kScriptSlot) != 0)
     return 1;

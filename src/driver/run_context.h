@@ -47,11 +47,17 @@ int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
 // "file write error .. %s".
 int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
 
-// Opens the work file for writing. The run reads its text back and then
-// deletes it, so it must be a file on a disk: a device such as the null
-// device would swallow the text (and in the "-ATO" run the command file
-// would be rewritten empty). Gives 0, or 1 after "file write error .. %s"
-// with the device closed again.
+// Opens the file of `slot` for `mode` with an open that never waits (a FIFO
+// that nobody reads or writes would stall it), and makes sure it is a file
+// on a disk. Gives 0 with `stream` open; 1 when it cannot be opened; 2 when
+// it is a device, a FIFO or a pipe, closed again. Prints nothing.
+int open_disk_file(RunContext& context, TextStream& stream, Slot slot,
+                   StreamMode mode);
+
+// Creates the work file. The run reads its text back and then deletes it,
+// so it must be a file on a disk: a device such as the null device, a FIFO
+// or a pipe would swallow the text (and in the "-ATO" run the command file
+// would be rewritten empty). Gives 0, or 1 after "file write error .. %s".
 int open_work_file(RunContext& context);
 
 // Closes `stream`, which was reading the file of `slot`. Gives 0, or 1

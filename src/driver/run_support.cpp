@@ -41,13 +41,21 @@ int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
   return 0;
 }
 
-int open_work_file(RunContext& context) {
-  if (open_slot_for_writing(context, context.work, kWorkSlot) != 0)
+int open_disk_file(RunContext& context, TextStream& stream, Slot slot,
+                   StreamMode mode) {
+  if (open_without_waiting(stream, *context.host, slot_name(context, slot),
+                           mode) != 0)
     return 1;
-  if (!stream_is_disk_file(context.work)) {
-    close_file(context.work);
-    return report(context, kFileWriteError, kWorkSlot);
+  if (!stream_is_disk_file(stream)) {
+    close_file(stream);
+    return 2;
   }
+  return 0;
+}
+
+int open_work_file(RunContext& context) {
+  if (open_disk_file(context, context.work, kWorkSlot, kStreamWriting) != 0)
+    return report(context, kFileWriteError, kWorkSlot);
   return 0;
 }
 

@@ -84,11 +84,12 @@ bool canonical_name(const char* name, char* canonical) {
 
 }  // namespace
 
-HostHandle DosHost::open_existing(const char* name) {
+// DOS has no FIFOs, and its opens never wait for another program.
+HostHandle DosHost::open_existing(const char* name, OpenWait) {
   return open_by_name(kOpenForReading, 0, name);
 }
 
-HostHandle DosHost::create_truncate(const char* name) {
+HostHandle DosHost::create_truncate(const char* name, OpenWait) {
   return open_by_name(kCreate, kNormalAttributes, name);
 }
 

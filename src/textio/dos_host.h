@@ -7,8 +7,8 @@
 
 class DosHost : public Host {
  public:
-  HostHandle open_existing(const char* name) override;
-  HostHandle create_truncate(const char* name) override;
+  HostHandle open_existing(const char* name, OpenWait wait) override;
+  HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
   int write_bytes(HostHandle handle, const char* bytes, int count) override;
   int close_handle(HostHandle handle) override;

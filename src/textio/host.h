@@ -7,17 +7,25 @@
 typedef int HostHandle;
 const HostHandle kNoHandle = -1;
 
+// Whether an open may wait for another process. Opening a FIFO waits until
+// a process opens its other end, and some devices wait as well. kNoWait is
+// for a file that must be a file on a disk (checked with is_disk_file
+// afterwards): such an open never waits. For reading, a FIFO then opens at
+// once; for writing, a FIFO that nobody reads is refused. The handle then
+// reads and writes as any other, waiting where the host would.
+enum OpenWait { kMayWait, kNoWait };
+
 class Host {
  public:
   // Opens an existing file for reading. Gives kNoHandle when the file is
   // missing, the name is invalid, the host refuses, or the name is a
   // directory.
-  virtual HostHandle open_existing(const char* name) = 0;
+  virtual HostHandle open_existing(const char* name, OpenWait wait) = 0;
 
   // Creates a file, or cuts an existing one to length zero, for writing.
   // Gives kNoHandle when that is not possible (a directory, a missing
   // parent directory, a read-only file, an empty name).
-  virtual HostHandle create_truncate(const char* name) = 0;
+  virtual HostHandle create_truncate(const char* name, OpenWait wait) = 0;
 
   // Reads up to `capacity` bytes. Gives the count read, 0 at the end of the
   // file, or -1 on a read error.
@@ -32,8 +40,11 @@ class Host {
   // Deletes a file by name. Gives 0, or -1 (missing, read-only, invalid).
   virtual int delete_name(const char* name) = 0;
 
-  // Gives 1 when both names exist and are one and the same file (links
-  // followed), else 0.
+  // Gives 1 when the names are one file, else 0: both exist and are one and
+  // the same file (links followed), or the host gives both the same full
+  // name, whether or not the file exists yet (so a file that a run is about
+  // to create is seen under every spelling). A name whose folder does not
+  // exist has no full name.
   virtual int same_file(const char* a, const char* b) = 0;
 
   // The handle of standard output; it is never closed by the tool.

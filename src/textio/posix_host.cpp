@@ -3,14 +3,40 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-HostHandle PosixHost::open_existing(const char* name) {
+namespace {
+
+// Opens `name` with `flags`, retrying an interrupted open. With kNoWait the
+// open itself cannot block (O_NONBLOCK); the flag is cleared afterwards so
+// that reads and writes on the handle behave as on any other. Gives the
+// descriptor or -1.
+int open_name(const char* name, int flags, OpenWait wait) {
+  if (wait == kNoWait)
+    flags |= O_NONBLOCK;
   int fd;
   do {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
+    fd = open(name, flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || wait == kMayWait)
+    return fd;
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+HostHandle PosixHost::open_existing(const char* name, OpenWait wait) {
+  int fd = open_name(name, O_RDONLY, wait);
   if (fd < 0)
     return kNoHandle;
   // open() accepts a directory for reading; the tool reads only files.
@@ -22,11 +48,8 @@ HostHandle PosixHost::open_existing(const char* name) {
   return fd;
 }
 
-HostHandle PosixHost::create_truncate(const char* name) {
-  int fd;
-  do {
-    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+HostHandle PosixHost::create_truncate(const char* name, OpenWait wait) {
+  int fd = open_name(name, O_WRONLY | O_CREAT | O_TRUNC, wait);
   return fd < 0 ? kNoHandle : fd;
 }
 
@@ -61,12 +84,79 @@ int PosixHost::delete_name(const char* name) {
   return unlink(name) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// Links followed for one full name before it is given up, as the kernel's
+// own limit for one path.
+const int kMaxLinkHops = 40;
+
+// Copies `folder`, a slash unless `folder` is the root, and `last` into
+// `out` (PATH_MAX bytes). Gives false when that does not fit.
+bool join_name(const char* folder, const char* last, char* out) {
+  const char* separator = strcmp(folder, "/") == 0 ? "" : "/";
+  int length = snprintf(out, PATH_MAX, "%s%s%s", folder, separator, last);
+  return length >= 0 && length < PATH_MAX;
+}
+
+// Fills `full` (PATH_MAX bytes) with the full name of `name`, which need
+// not exist: its folder resolved with realpath(3), its last part joined,
+// and a symbolic link there followed the same way. Gives false when there
+// is none: the folder does not exist, the name is too long, or the links
+// go round.
+bool full_name(const char* name, char* full) {
+  char path[PATH_MAX];
+  if (snprintf(path, sizeof path, "%s", name) >= (int)sizeof path)
+    return false;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    char* slash = strrchr(path, '/');
+    const char* last = slash == nullptr ? path : slash + 1;
+    // "name/", "." and ".." end in a folder: resolved whole.
+    if (last[0] == 0 || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+      return realpath(path, full) != nullptr;
+    char folder[PATH_MAX];
+    if (slash == nullptr) {
+      if (realpath(".", folder) == nullptr)
+        return false;
+    } else {
+      *slash = 0;
+      bool found = realpath(slash == path ? "/" : path, folder) != nullptr;
+      *slash = '/';
+      if (!found)
+        return false;
+    }
+    if (!join_name(folder, last, full))
+      return false;
+    struct stat info;
+    if (lstat(full, &info) != 0 || !S_ISLNK(info.st_mode))
+      return true;
+    // A link leads on to its target, read relative to the link's folder.
+    char target[PATH_MAX];
+    ssize_t length = readlink(full, target, sizeof target - 1);
+    if (length < 0)
+      return false;
+    target[length] = 0;
+    if (target[0] == '/') {
+      memcpy(path, target, (size_t)length + 1);
+    } else if (!join_name(folder, target, path)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int PosixHost::same_file(const char* a, const char* b) {
   struct stat info_a;
   struct stat info_b;
-  if (stat(a, &info_a) != 0 || stat(b, &info_b) != 0)
+  if (stat(a, &info_a) == 0 && stat(b, &info_b) == 0)
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  // A file still to be made is known by its full name.
+  char full_a[PATH_MAX];
+  char full_b[PATH_MAX];
+  if (!full_name(a, full_a) || !full_name(b, full_b))
     return 0;
-  return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  return strcmp(full_a, full_b) == 0 ? 1 : 0;
 }
 
 HostHandle PosixHost::console_output() {

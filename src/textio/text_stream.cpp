@@ -113,6 +113,19 @@ void open_stream(TextStream& stream, Host& host, HostHandle handle,
   stream.closes_handle = true;
 }
 
+// Opens `name` for `mode` (reading or writing) through the host. Gives 0, or
+// -1 with the stream closed.
+int open_named(TextStream& stream, Host& host, const char* name,
+               StreamMode mode, OpenWait wait) {
+  init_stream(stream);
+  HostHandle handle = mode == kStreamReading ? host.open_existing(name, wait)
+                                             : host.create_truncate(name, wait);
+  if (handle == kNoHandle)
+    return -1;
+  open_stream(stream, host, handle, mode);
+  return 0;
+}
+
 }  // namespace
 
 void init_stream(TextStream& stream) {
@@ -132,21 +145,16 @@ bool is_open(const TextStream& stream) {
 }
 
 int open_for_reading(TextStream& stream, Host& host, const char* name) {
-  init_stream(stream);
-  HostHandle handle = host.open_existing(name);
-  if (handle == kNoHandle)
-    return -1;
-  open_stream(stream, host, handle, kStreamReading);
-  return 0;
+  return open_named(stream, host, name, kStreamReading, kMayWait);
 }
 
 int open_for_writing(TextStream& stream, Host& host, const char* name) {
-  init_stream(stream);
-  HostHandle handle = host.create_truncate(name);
-  if (handle == kNoHandle)
-    return -1;
-  open_stream(stream, host, handle, kStreamWriting);
-  return 0;
+  return open_named(stream, host, name, kStreamWriting, kMayWait);
+}
+
+int open_without_waiting(TextStream& stream, Host& host, const char* name,
+                         StreamMode mode) {
+  return open_named(stream, host, name, mode, kNoWait);
 }
 
 void open_console(TextStream& stream, Host& host) {

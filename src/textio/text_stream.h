@@ -52,6 +52,13 @@ int open_for_reading(TextStream& stream, Host& host, const char* name);
 // length zero at once, a missing one is created. Gives 0 or -1.
 int open_for_writing(TextStream& stream, Host& host, const char* name);
 
+// Opens `name` as open_for_reading (mode kStreamReading) or open_for_writing
+// (kStreamWriting) does, with an open that never waits for another process
+// (Host's kNoWait): for a file that must be a file on a disk, which
+// stream_is_disk_file checks next. Gives 0 or -1.
+int open_without_waiting(TextStream& stream, Host& host, const char* name,
+                         StreamMode mode);
+
 // Opens a writing stream on standard output.
 void open_console(TextStream& stream, Host& host);
 

@@ -45,9 +45,28 @@ bool file_identity(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
   return known;
 }
 
+// Room for the full name of any name the tool takes: the working folder
+// and a name of up to 4095 characters.
+const int kFullNameSize = 8192;
+
+// Fills `full` with the full name Windows gives `name` (drive, folders,
+// "." and ".." resolved, / taken for \; the file need not exist), in UTF-16
+// so that it can be compared as the file system compares names. Gives its
+// length, or 0 when there is none.
+int full_name(const char* name, WCHAR* full) {
+  char ansi[kFullNameSize];
+  DWORD length = GetFullPathNameA(name, kFullNameSize, ansi, NULL);
+  if (length == 0 || length >= (DWORD)kFullNameSize)
+    return 0;
+  return MultiByteToWideChar(CP_ACP, 0, ansi, (int)length, full,
+                             kFullNameSize);
+}
+
 }  // namespace
 
-HostHandle WindowsHost::open_existing(const char* name) {
+// CreateFileA never waits for the other end of a pipe (a busy named pipe
+// is refused at once), so every open is one that cannot wait.
+HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
   HANDLE handle = CreateFileA(name, GENERIC_READ, kShareReadWrite, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE)
@@ -60,7 +79,7 @@ HostHandle WindowsHost::open_existing(const char* name) {
   return to_host(handle);
 }
 
-HostHandle WindowsHost::create_truncate(const char* name) {
+HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
   // CREATE_ALWAYS refuses an existing hidden or system file; opening it
   // and cutting it to length zero treats such a file like any other, as
   // the other hosts do. A read-only file or a directory is still refused.
@@ -110,11 +129,21 @@ int WindowsHost::delete_name(const char* name) {
 int WindowsHost::same_file(const char* a, const char* b) {
   BY_HANDLE_FILE_INFORMATION info_a;
   BY_HANDLE_FILE_INFORMATION info_b;
-  if (!file_identity(a, &info_a) || !file_identity(b, &info_b))
+  if (file_identity(a, &info_a) && file_identity(b, &info_b))
+    return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
+           info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
+           info_a.nFileIndexLow == info_b.nFileIndexLow;
+  // A file still to be made is known by its full name.
+  WCHAR full_a[kFullNameSize];
+  WCHAR full_b[kFullNameSize];
+  int length_a = full_name(a, full_a);
+  int length_b = full_name(b, full_b);
+  if (length_a == 0 || length_b == 0)
     return 0;
-  return info_a.dwVolumeSerialNumber == info_b.dwVolumeSerialNumber &&
-         info_a.nFileIndexHigh == info_b.nFileIndexHigh &&
-         info_a.nFileIndexLow == info_b.nFileIndexLow;
+  return CompareStringOrdinal(full_a, length_a, full_b, length_b, TRUE) ==
+                 CSTR_EQUAL
+             ? 1
+             : 0;
 }
 
 HostHandle WindowsHost::console_output() {

@@ -48,7 +48,7 @@ case_NODELETE() {
 case_NOARGS() { tail=''; status=1; }
 case_NOCMD() { tail='NOSUCH.TXT WORK.TMP HEADER.TXT OLD.SCR'; status=1; }
 case_NOWORK() { tail='FORMS.TXT'; status=1; }
-# The work file stays with the whole body; the old script is kept.
+# Nothing is written: no work file, and the old script is kept.
 case_NOHDR() { tail='FORMS.TXT WORK.TMP NOSUCH.TXT OLD.SCR'; status=1; }
 # A directory is no file to read.
 case_HDRDIR() { tail='FORMS.TXT WORK.TMP LOCKED OUT.SCR'; status=1; }
@@ -114,7 +114,7 @@ case_TRUESLASH() {
   used_twice 'FORMS.TXT C:/LOCKED/../FORMS.TXT HEADER.TXT OUT.SCR' \
     'C:/LOCKED/../FORMS.TXT' FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR
 }
-# The body is written before the script file is checked: the work file stays.
+# The script file is checked before anything is written: no work file.
 case_TRUEDRIVE() {
   used_twice 'FORMS.TXT WORK.TMP HEADER.TXT c:header.txt' c:header.txt \
     FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT
@@ -146,4 +146,30 @@ case_NULWORK() {
 case_NULATO() {
   tail='MARKED.TXT NUL -ATO'; dos_only=1; status=1
   console='file write error .. NUL'
+}
+# Slips in the order of the names are caught before anything is written:
+# the header named as the work file keeps its text.
+case_NOWORKNAME() { tail='FORMS.TXT HEADER.TXT NOSUCH.TXT'; status=1; }
+case_NOWORKOLD() { tail='FORMS.TXT HEADER.TXT OLD.SCR'; status=1; }
+case_SWAPPED() { tail='FORMS.TXT HEADER.TXT WORK.TMP OUT.SCR'; status=1; }
+# A missing header shows before a work file that cannot be created.
+case_NOHDRWORKDIR() { tail='FORMS.TXT LOCKED NOSUCH.TXT OUT.SCR'; status=1; }
+# An empty argument behind the third name empties the script slot.
+case_EMPTYSCRIPT() {
+  tail='FORMS.TXT WORK.TMP HEADER.TXT OUT.SCR ""'
+  native=(FORMS.TXT WORK.TMP HEADER.TXT OUT.SCR ''); status=1
+}
+# Work file and header are one file that does not exist yet: every host
+# sees it by the full name.
+case_TWICENEW() {
+  used_twice 'FORMS.TXT NEW.TMP .\NEW.TMP OUT.SCR' NEW.TMP \
+    FORMS.TXT NEW.TMP ./NEW.TMP OUT.SCR
+}
+case_TWICEUPDIR() {
+  used_twice 'FORMS.TXT NEW.TMP LOCKED\..\NEW.TMP OUT.SCR' NEW.TMP \
+    FORMS.TXT NEW.TMP LOCKED/../NEW.TMP OUT.SCR
+}
+case_TWICESLASH() {
+  used_twice 'FORMS.TXT NEW.TMP LOCKED/../NEW.TMP OUT.SCR' NEW.TMP \
+    FORMS.TXT NEW.TMP LOCKED/../NEW.TMP OUT.SCR
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST_F(ConvertFixture, OneCommandLineEndToEnd) {
   EXPECT_EQ(host.console, "");
   EXPECT_EQ(host.files.count("TMP"), 0u);
   const std::vector<std::string> expected = {
-      "read CMD", "write TMP", "close CMD", "close TMP", "read HDR",
+      "read CMD", "read HDR", "write TMP", "close CMD", "close TMP",
       "write OUT", "read TMP", "close TMP", "close HDR", "close OUT",
       "delete TMP"};
   EXPECT_EQ(host.calls, expected);
@@ -95,74 +96,106 @@ TEST_F(ConvertFixture, FailedDeleteGives255) {
   EXPECT_EQ(host.files["OUT"], std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n");
 }
 
+// What a failed run has left of the files.
+enum Left {
+  kUntouched,  // every file as it was: nothing created, cut or written
+  kBody,       // the work file holds the complete body
+  kSomething,  // the failure came while writing
+};
+
 struct FailureCase {
   const char* what;
   HostFault fault;
   const char* file;
   std::vector<std::string> arguments;
   const char* console;
-  bool work_kept;  // the work file holds the complete body afterwards
+  Left left;
   bool script_kept;  // an existing script file keeps its old text
 };
 
 TEST_F(ConvertFixture, FailuresStopWithAMessage) {
   const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
   const FailureCase cases[] = {
-      {"no arguments", kNoFault, "", {}, "file not found .. ", false, true},
+      {"no arguments", kNoFault, "", {}, "file not found .. ", kUntouched, true},
       {"command file missing", kMissing, "CMD", kUsual, "file not found .. CMD",
-       false, true},
+       kUntouched, true},
       {"only a command file", kNoFault, "", {"CMD"}, "file write error .. ",
-       false, true},
+       kUntouched, true},
+      {"no header file name", kNoFault, "", {"CMD", "TMP"},
+       "file not found .. ", kUntouched, true},
       {"work file cannot be created", kRefuseWriteOpen, "TMP", kUsual,
-       "file write error .. TMP", false, true},
-      // A device would swallow the body and leave a script without it.
+       "file write error .. TMP", kUntouched, true},
+      // A device or a FIFO would swallow the body and leave a script without
+      // it; a FIFO that nobody reads would stall the open.
       {"work file is a device", kDevice, "TMP", kUsual,
-       "file write error .. TMP", false, true},
+       "file write error .. TMP", kUntouched, true},
+      {"work file is a FIFO", kFifo, "TMP", kUsual, "file write error .. TMP",
+       kUntouched, true},
       {"work file write fails", kFailWrites, "TMP", kUsual,
-       "file write error .. TMP", false, true},
+       "file write error .. TMP", kSomething, true},
       {"work file close fails", kFailCloses, "TMP", kUsual,
-       "file write error .. TMP", true, true},
+       "file write error .. TMP", kBody, true},
       {"command file read fails", kFailReads, "CMD", kUsual,
-       "file read error .. CMD", false, true},
+       "file read error .. CMD", kSomething, true},
       {"command file close fails", kFailReadCloses, "CMD", kUsual,
-       "file read error .. CMD", true, true},
+       "file read error .. CMD", kBody, true},
       {"header file missing", kMissing, "HDR", kUsual, "file not found .. HDR",
-       true, true},
+       kUntouched, true},
       {"header missing though the script names it", kMissing, "HDR",
-       {"CMD", "TMP", "HDR", "HDR"}, "file not found .. HDR", true, true},
-      // A header read would fail too: the message shows it was not read.
+       {"CMD", "TMP", "HDR", "HDR"}, "file not found .. HDR", kUntouched, true},
+      // The missing header shows before the work file is tried.
+      {"header missing and the work file cannot be created", kMissing, "HDR",
+       {"CMD", "RO", "HDR", "OUT"}, "file not found .. HDR", kUntouched, true},
+      // The work name left out: the header would be the work file.
+      {"work name left out", kNoFault, "", {"CMD", "HDR", "NEW"},
+       "file not found .. NEW", kUntouched, true},
+      {"work name left out, the script exists", kNoFault, "",
+       {"CMD", "HDR", "OUT"}, "file write error .. ", kUntouched, true},
+      {"work and header names swapped", kNoFault, "",
+       {"CMD", "HDR", "TMP", "OUT"}, "file not found .. TMP", kUntouched, true},
       {"script file cannot be created", kRefuseWriteOpen, "OUT", kUsual,
-       "file write error .. OUT", true, true},
+       "file write error .. OUT", kBody, true},
       {"script file write fails", kFailWrites, "OUT", kUsual,
-       "file write error .. OUT", true, false},
+       "file write error .. OUT", kBody, false},
       {"script file close fails", kFailCloses, "OUT", kUsual,
-       "file write error .. OUT", true, false},
+       "file write error .. OUT", kBody, false},
       {"header file read fails", kFailReads, "HDR", kUsual,
-       "file read error .. HDR", true, false},
+       "file read error .. HDR", kBody, false},
       {"header file close fails", kFailReadCloses, "HDR", kUsual,
-       "file read error .. HDR", true, false},
+       "file read error .. HDR", kBody, false},
       {"work file close after the read-back fails", kFailReadCloses, "TMP",
-       kUsual, "file read error .. TMP", true, false},
+       kUsual, "file read error .. TMP", kBody, false},
       {"work file cannot be reopened", kRefuseReadOpen, "TMP", kUsual,
-       "file not found .. TMP", true, false},
+       "file not found .. TMP", kBody, false},
       {"work file read-back fails", kFailReads, "TMP", kUsual,
-       "file read error .. TMP", true, false},
+       "file read error .. TMP", kBody, false},
       {"work file is the command file", kNoFault, "", {"CMD", "CMD", "HDR", "OUT"},
-       "file used twice .. CMD", false, true},
+       "file used twice .. CMD", kUntouched, true},
       {"work file is the header file", kNoFault, "", {"CMD", "HDR", "HDR", "OUT"},
-       "file used twice .. HDR", false, true},
+       "file used twice .. HDR", kUntouched, true},
       {"work file names a header that does not exist yet", kMissing, "HDR",
-       {"CMD", "HDR", "HDR", "OUT"}, "file used twice .. HDR", false, true},
+       {"CMD", "HDR", "HDR", "OUT"}, "file used twice .. HDR", kUntouched, true},
+      // Two spellings of one name are one file, whether or not it exists.
+      {"header is the work file spelled another way", kNoFault, "",
+       {"CMD", "TMP", "./TMP", "OUT"}, "file used twice .. TMP", kUntouched,
+       true},
       {"script file is the header file", kNoFault, "", {"CMD", "TMP", "HDR", "HDR"},
-       "file used twice .. HDR", true, true},
+       "file used twice .. HDR", kUntouched, true},
       {"script file is the work file", kNoFault, "", {"CMD", "TMP", "HDR", "TMP"},
-       "file used twice .. TMP", true, true},
+       "file used twice .. TMP", kUntouched, true},
+      {"script file is the work file spelled another way", kNoFault, "",
+       {"CMD", "TMP", "HDR", "./TMP"}, "file used twice .. ./TMP", kUntouched,
+       true},
       {"script file links to the header", kNoFault, "",
-       {"CMD", "TMP", "HDR", "LINK"}, "file used twice .. LINK", true, true},
-      // An empty argument fills no slot: OUT becomes the header, and the
-      // script file has no name.
+       {"CMD", "TMP", "HDR", "LINK"}, "file used twice .. LINK", kUntouched,
+       true},
+      // An empty argument fills none of the first three slots: OUT becomes
+      // the header, and the script file has no name.
       {"empty argument", kNoFault, "", {"CMD", "TMP", "", "OUT"},
-       "file write error .. ", true, true},
+       "file write error .. ", kUntouched, true},
+      // Behind the third name it replaces the script file's name.
+      {"empty argument last", kNoFault, "", {"CMD", "TMP", "HDR", "OUT", ""},
+       "file write error .. ", kUntouched, true},
   };
   for (const FailureCase& c : cases) {
     MemoryHost fresh;
@@ -171,18 +204,26 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
     host.files["HDR"] = kHeader;
     host.files["OUT"] = "old script";
     host.links["LINK"] = "HDR";
+    host.links["./TMP"] = "TMP";
+    host.refuse_write_open.insert("RO");
     std::string file = c.file;
     host.inject(c.fault, file);
     if (c.fault == kRefuseWriteOpen && file == "OUT")
       host.fail_reads.insert("HDR");
+    const std::map<std::string, std::string> before = host.files;
     EXPECT_EQ(run_in_memory(host, c.arguments), 1) << c.what;
     EXPECT_EQ(host.console, c.console) << c.what;
-    if (c.work_kept)
+    if (c.left == kUntouched)
+      EXPECT_TRUE(host.files == before) << c.what << ": a file was written";
+    if (c.left == kBody)
       EXPECT_EQ(host.files["TMP"], body) << c.what;
     if (c.script_kept)
       EXPECT_EQ(host.files["OUT"], "old script") << c.what;
     EXPECT_EQ(host.files.count("CMD"), c.fault == kMissing && file == "CMD" ? 0u : 1u)
         << c.what;
+    if (!(c.fault == kMissing && file == "HDR"))
+      EXPECT_EQ(host.files["HDR"], kHeader) << c.what;
+    EXPECT_LE(host.most_open, 3) << c.what;
     for (const std::string& call : host.calls)
       EXPECT_NE(call.rfind("delete", 0), 0u) << c.what << ": deleted a file";
   }

@@ -1,6 +1,12 @@
 // The conversion run of the built tool on real files.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -46,50 +52,113 @@ TEST(ConvertE2ETest, LargeCommandFile) {
   EXPECT_TRUE(read_file(dir / "OUT.TXT") == "h\r\n" + body + "return\r\n");
 }
 
+// The command and header files are only read, so a FIFO (or a pipe such as
+// the shell's <(...)) may stand in their place: their opens wait for the
+// writer, as any reader's would.
+TEST(ConvertE2ETest, CommandAndHeaderFilesMayBeFifos) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "CMD.FIFO").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo((dir / "HDR.FIFO").c_str(), 0666), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    // Opening for writing waits until the tool opens each for reading.
+    for (auto [name, text] : {std::pair{"CMD.FIFO", "FORUM\r\n"},
+                              std::pair{"HDR.FIFO", "h\r\n"}}) {
+      int fd = open((dir / name).c_str(), O_WRONLY);
+      if (fd < 0 || write(fd, text, strlen(text)) < 0 || close(fd) != 0)
+        _exit(1);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.FIFO", "TMP.TXT", "HDR.FIFO", "OUT.TXT"});
+  if (result.timed_out)
+    kill(writer, SIGKILL);
+  int writer_status = 0;
+  waitpid(writer, &writer_status, 0);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(dir / "OUT.TXT"), "h\r\ngosub FORUM\r\n\r\nreturn\r\n");
+  EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+}
+
+// What a failed run leaves in TMP.TXT.
+enum Work { kNoWork, kWholeBody, kAnyWork };
+
 struct FailureCase {
   const char* what;
   std::vector<std::string> arguments;
   Means means;
   const char* target;  // kFault: the file whose reads fail
   const char* console;
-  bool work_kept;  // TMP.TXT holds the complete body afterwards
+  Work work;
 };
 
 TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
   const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
   const FailureCase cases[] = {
-      {"no arguments", {}, kPlain, "", "file not found .. ", false},
+      {"no arguments", {}, kPlain, "", "file not found .. ", kNoWork},
       {"command file missing", {"NONE.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
-       kPlain, "", "file not found .. NONE.TXT", false},
+       kPlain, "", "file not found .. NONE.TXT", kNoWork},
       {"command file is a directory", {"SUB", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
-       kPlain, "", "file not found .. SUB", false},
+       kPlain, "", "file not found .. SUB", kNoWork},
       {"only a command file", {"CMD.TXT"}, kPlain, "", "file write error .. ",
-       false},
+       kNoWork},
       {"work file is a directory", {"CMD.TXT", "SUB", "HDR.TXT", "OUT.TXT"},
-       kPlain, "", "file write error .. SUB", false},
+       kPlain, "", "file write error .. SUB", kNoWork},
       {"work file on a full disk", {"CMD.TXT", "/dev/full", "HDR.TXT", "OUT.TXT"},
-       kPlain, "", "file write error .. /dev/full", false},
+       kPlain, "", "file write error .. /dev/full", kNoWork},
       {"work file links to the header",
        {"CMD.TXT", "LINK.TXT", "HDR.TXT", "OUT.TXT"}, kPlain, "",
-       "file used twice .. LINK.TXT", false},
+       "file used twice .. LINK.TXT", kNoWork},
       {"header file missing", {"CMD.TXT", "TMP.TXT", "NONE.TXT", "OUT.TXT"},
-       kPlain, "", "file not found .. NONE.TXT", true},
+       kPlain, "", "file not found .. NONE.TXT", kNoWork},
       {"header file is a directory", {"CMD.TXT", "TMP.TXT", "SUB", "OUT.TXT"},
-       kPlain, "", "file not found .. SUB", true},
+       kPlain, "", "file not found .. SUB", kNoWork},
+      // The missing header shows before the work file is tried.
+      {"header missing and the work file a directory",
+       {"CMD.TXT", "SUB", "NONE.TXT", "OUT.TXT"}, kPlain, "",
+       "file not found .. NONE.TXT", kNoWork},
+      // Slips in the order of the names: the header would be the work file.
+      {"work name left out", {"CMD.TXT", "HDR.TXT", "NEW.TXT"}, kPlain, "",
+       "file not found .. NEW.TXT", kNoWork},
+      {"work name left out, the script exists",
+       {"CMD.TXT", "HDR.TXT", "OUT.TXT"}, kPlain, "", "file write error .. ",
+       kNoWork},
+      {"work and header names swapped",
+       {"CMD.TXT", "HDR.TXT", "TMP.TXT", "OUT.TXT"}, kPlain, "",
+       "file not found .. TMP.TXT", kNoWork},
+      // Two spellings of one name are one file, whether or not it exists.
+      {"header is the work file as ./NAME",
+       {"CMD.TXT", "TMP.TXT", "./TMP.TXT", "OUT.TXT"}, kPlain, "",
+       "file used twice .. TMP.TXT", kNoWork},
+      {"header is the work file through another folder",
+       {"CMD.TXT", "TMP.TXT", "SUB/../TMP.TXT", "OUT.TXT"}, kPlain, "",
+       "file used twice .. TMP.TXT", kNoWork},
+      {"work file is a link to the missing header",
+       {"CMD.TXT", "DANGLING.TXT", "NEW.TXT", "OUT.TXT"}, kPlain, "",
+       "file used twice .. DANGLING.TXT", kNoWork},
+      {"script file is the work file through another folder",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB/../TMP.TXT"}, kPlain, "",
+       "file used twice .. SUB/../TMP.TXT", kNoWork},
+      {"script file is a link to the work file",
+       {"CMD.TXT", "NEW.TXT", "HDR.TXT", "DANGLING.TXT"}, kPlain, "",
+       "file used twice .. DANGLING.TXT", kNoWork},
       {"script file in a missing directory",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "NODIR/OUT.TXT"}, kPlain, "",
-       "file write error .. NODIR/OUT.TXT", true},
+       "file write error .. NODIR/OUT.TXT", kWholeBody},
       {"script file on a full disk", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/full"},
-       kPlain, "", "file write error .. /dev/full", true},
+       kPlain, "", "file write error .. /dev/full", kWholeBody},
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
-       "file used twice .. LINK.TXT", true},
+       "file used twice .. LINK.TXT", kNoWork},
       {"script file is read-only", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "RO.TXT"},
-       kUnprivileged, "", "file write error .. RO.TXT", true},
+       kUnprivileged, "", "file write error .. RO.TXT", kWholeBody},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
-       kFault, "CMD.TXT", "file read error .. CMD.TXT", false},
+       kFault, "CMD.TXT", "file read error .. CMD.TXT", kAnyWork},
       {"header file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
-       kFault, "HDR.TXT", "file read error .. HDR.TXT", true},
+       kFault, "HDR.TXT", "file read error .. HDR.TXT", kWholeBody},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,6 +170,7 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     chmod((dir / "RO.TXT").c_str(), 0444);
     mkdir((dir / "SUB").c_str(), 0777);
     ASSERT_EQ(symlink("HDR.TXT", (dir / "LINK.TXT").c_str()), 0);
+    ASSERT_EQ(symlink("NEW.TXT", (dir / "DANGLING.TXT").c_str()), 0);
     Launch launch = launch_for(c.means, dir, "read", c.target);
     if (!launch.skip_reason.empty()) {
       std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
@@ -116,9 +186,10 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     if (std::string(c.what) != "header file read error")
       EXPECT_EQ(read_file(dir / "OUT.TXT"), "old");
     EXPECT_EQ(read_file(dir / "RO.TXT"), "old");
-    if (c.work_kept)
+    EXPECT_FALSE(file_exists(dir / "NEW.TXT"));
+    if (c.work == kWholeBody)
       EXPECT_EQ(read_file(dir / "TMP.TXT"), body);
-    else if (std::string(c.what) != "command file read error")
+    if (c.work == kNoWork)
       EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
   }
 }

@@ -241,6 +241,18 @@ std::string expected_report(const std::vector<std::string>& log, size_t at,
   return (for_writing ? "file write error .. " : "file not found .. ") + path;
 }
 
+// True when the run had printed its message before the logged call
+// `log[at]`: a fault there hits the closing of what the failed run still
+// held open, and the first failure stays the one reported.
+bool reported_before(const std::vector<std::string>& log, size_t at,
+                     const Files& files) {
+  for (size_t i = 0; i < at; ++i) {
+    if (call_name(log[i]) == "write" && call_path(log[i]) == files.console)
+      return true;
+  }
+  return false;
+}
+
 // The files as they stand, by name; a missing file is absent.
 std::map<std::string, std::string> snapshot(const Files& files) {
   std::map<std::string, std::string> state;
@@ -323,6 +335,7 @@ class FaultInjectionTest
     Outcome clean = run_traced(scenario_, files, "");
     clean_ = snapshot(files);
     clean_status_ = clean.status;
+    clean_console_ = clean.console;
     EXPECT_EQ(clean.errors, "") << "clean run";
     int points = 0;
     for (const std::string& line : lines_of(clean.log)) {
@@ -339,6 +352,7 @@ class FaultInjectionTest
   std::map<std::string, std::string> before_;  // fixture files before a run
   std::map<std::string, std::string> clean_;   // files after the clean run
   int clean_status_ = -1;
+  std::string clean_console_;  // what the clean run printed
 };
 
 TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
@@ -381,8 +395,10 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
       ++at;
     ASSERT_LT(at, log.size()) << where << ": nothing was injected\n"
                               << outcome.log;
-    int status = 0;
-    std::string message = expected_report(log, at, files, &status);
+    int status = clean_status_;
+    std::string message = clean_console_;
+    if (!reported_before(log, at, files))
+      message = expected_report(log, at, files, &status);
     EXPECT_EQ(outcome.status, status) << where << ": " << log[at];
     EXPECT_EQ(outcome.console, message) << where << ": " << log[at];
     if (outcome.status == 1) {

@@ -2,8 +2,12 @@
 // beyond passing calls through.
 #include "textio/posix_host.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +19,10 @@ TEST(PosixHostTest, DirectoriesAreNotFiles) {
   TempDir dir;
   PosixHost host;
   mkdir((dir / "SUB").c_str(), 0777);
-  EXPECT_EQ(host.open_existing((dir / "SUB").c_str()), kNoHandle);
-  EXPECT_EQ(host.create_truncate((dir / "SUB").c_str()), kNoHandle);
-  EXPECT_EQ(host.open_existing(""), kNoHandle);
-  EXPECT_EQ(host.create_truncate(""), kNoHandle);
+  EXPECT_EQ(host.open_existing((dir / "SUB").c_str(), kMayWait), kNoHandle);
+  EXPECT_EQ(host.create_truncate((dir / "SUB").c_str(), kMayWait), kNoHandle);
+  EXPECT_EQ(host.open_existing("", kMayWait), kNoHandle);
+  EXPECT_EQ(host.create_truncate("", kMayWait), kNoHandle);
 }
 
 TEST(PosixHostTest, SameFileFollowsLinks) {
@@ -32,25 +36,87 @@ TEST(PosixHostTest, SameFileFollowsLinks) {
   EXPECT_EQ(host.same_file((dir / "HARD").c_str(), (dir / "A").c_str()), 1);
   EXPECT_EQ(host.same_file((dir / "A").c_str(), (dir / "B").c_str()), 0);
   EXPECT_EQ(host.same_file((dir / "A").c_str(), (dir / "MISSING").c_str()), 0);
-  EXPECT_EQ(host.same_file((dir / "MISSING").c_str(), (dir / "MISSING").c_str()), 0);
+}
+
+// A name that does not exist yet is known by its full name: its folder
+// resolved, its last part joined, a link there followed.
+TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
+  TempDir dir;
+  PosixHost host;
+  mkdir((dir / "SUB").c_str(), 0777);
+  ASSERT_EQ(symlink("NEW", (dir / "DANGLING").c_str()), 0);
+  ASSERT_EQ(symlink("SUB/../LOOP", (dir / "LOOP").c_str()), 0);
+  ASSERT_EQ(symlink(".", (dir / "SUB/HERE").c_str()), 0);
+  struct Case {
+    const char* a;
+    const char* b;
+    int same;
+  };
+  const Case cases[] = {
+      {"NEW", "NEW", 1},
+      {"NEW", "./NEW", 1},
+      {"SUB/../NEW", "NEW", 1},
+      {"SUB//HERE/../SUB/NEW", "SUB/NEW", 1},
+      {"DANGLING", "NEW", 1},
+      {"DANGLING", "SUB/../DANGLING", 1},
+      {"NEW", "SUB/NEW", 0},
+      {"NEW", "new", 0},
+      {"NODIR/../NEW", "NEW", 0},  // a missing folder gives no full name
+      {"LOOP", "LOOP/x", 0},
+      {"SUB/", "SUB/.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " against " + c.b);
+    EXPECT_EQ(host.same_file((dir / c.a).c_str(), (dir / c.b).c_str()), c.same);
+  }
+  // Relative names go from the working folder, as the tool's are.
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(host.same_file("NEW", (dir / "NEW").c_str()), 1);
+  EXPECT_EQ(host.same_file("SUB/../NEW", "./NEW"), 1);
+  std::filesystem::current_path(here);
+}
+
+// An open that may not wait returns at once on a FIFO that nobody else has
+// open, and the handle it gives is an ordinary blocking one.
+TEST(PosixHostTest, OpenWithoutWaitingNeverBlocks) {
+  TempDir dir;
+  PosixHost host;
+  std::string fifo = dir / "FIFO";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  EXPECT_EQ(host.create_truncate(fifo.c_str(), kNoWait), kNoHandle);
+  HostHandle in = host.open_existing(fifo.c_str(), kNoWait);
+  ASSERT_NE(in, kNoHandle);
+  EXPECT_EQ(fcntl(in, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_EQ(host.is_disk_file(in), 0);
+  HostHandle out = host.create_truncate(fifo.c_str(), kNoWait);
+  ASSERT_NE(out, kNoHandle);  // now it has a reader
+  EXPECT_EQ(fcntl(out, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_EQ(host.close_handle(out), 0);
+  EXPECT_EQ(host.close_handle(in), 0);
+  std::string name = dir / "F";
+  HostHandle file = host.create_truncate(name.c_str(), kNoWait);
+  ASSERT_NE(file, kNoHandle);
+  EXPECT_EQ(host.is_disk_file(file), 1);
+  EXPECT_EQ(host.close_handle(file), 0);
 }
 
 TEST(PosixHostTest, WriteReadDeleteRoundTrip) {
   TempDir dir;
   PosixHost host;
   std::string name = dir / "F";
-  HostHandle out = host.create_truncate(name.c_str());
+  HostHandle out = host.create_truncate(name.c_str(), kMayWait);
   ASSERT_NE(out, kNoHandle);
   EXPECT_EQ(host.write_bytes(out, "abc", 3), 0);
   EXPECT_EQ(host.close_handle(out), 0);
-  HostHandle in = host.open_existing(name.c_str());
+  HostHandle in = host.open_existing(name.c_str(), kMayWait);
   char buffer[8];
   EXPECT_EQ(host.read_bytes(in, buffer, sizeof buffer), 3);
   EXPECT_EQ(host.read_bytes(in, buffer, sizeof buffer), 0);
   EXPECT_EQ(host.close_handle(in), 0);
   EXPECT_EQ(host.delete_name(name.c_str()), 0);
   EXPECT_EQ(host.delete_name(name.c_str()), -1);
-  HostHandle full = host.create_truncate("/dev/full");
+  HostHandle full = host.create_truncate("/dev/full", kMayWait);
   ASSERT_NE(full, kNoHandle);
   EXPECT_EQ(host.write_bytes(full, "x", 1), -1);
   host.close_handle(full);

@@ -1,4 +1,5 @@
 // The "-ATO" run of the built tool on real files.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -125,6 +126,55 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     EXPECT_EQ(file_exists(dir / "TMP.TXT"), c.work_after != nullptr);
     if (c.work_after != nullptr)
       EXPECT_EQ(read_file(dir / "TMP.TXT"), c.work_after);
+  }
+}
+
+// A FIFO or a pipe as the work file would take the text and give none back,
+// as a device would; and opening a FIFO that nobody reads would wait
+// forever. Each is refused before anything is written, in both modes.
+TEST(StripMarkedE2ETest, WorkFileOnAFifoOrPipeIsRefused) {
+  struct Case {
+    const char* what;
+    const char* work;  // FIFO, or /dev/stdout: the pipe the output goes to
+    bool reader;       // a reader holds the FIFO open during the run
+  };
+  const Case cases[] = {
+      {"FIFO without a reader", "FIFO", false},
+      {"FIFO with a reader", "FIFO", true},
+      {"pipe", "/dev/stdout", false},
+  };
+  for (const Case& c : cases) {
+    for (bool strip : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (strip ? ", -ATO" : ", conversion"));
+      TempDir dir;
+      write_file(dir / "CMD.TXT", kOriginal);
+      write_file(dir / "HDR.TXT", "h\r\n");
+      ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
+      int reader = -1;
+      if (c.reader) {
+        reader = open((dir / "FIFO").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+      }
+      std::vector<std::string> arguments = {"CMD.TXT", c.work};
+      if (strip)
+        arguments.push_back("-ATO");
+      else
+        arguments.insert(arguments.end(), {"HDR.TXT", "OUT.TXT"});
+      ToolResult result = run_tool(dir.path(), arguments);
+      EXPECT_FALSE(result.timed_out) << "the run waited on the work file";
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.output, std::string("file write error .. ") + c.work);
+      EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
+      EXPECT_FALSE(file_exists(dir / "OUT.TXT"));
+      if (reader >= 0) {
+        char byte;
+        EXPECT_LE(read(reader, &byte, 1), 0) << "text went into the FIFO";
+        close(reader);
+      }
+      struct stat info;
+      ASSERT_EQ(stat((dir / "FIFO").c_str(), &info), 0);
+      EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
   }
 }
 

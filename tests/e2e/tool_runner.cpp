@@ -1,11 +1,15 @@
 #include "tool_runner.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,11 +69,27 @@ ToolResult run_tool(const std::string& directory,
     _exit(127);
   }
   close(pipe_ends[1]);
-  ToolResult result{-1, ""};
+  ToolResult result{-1, "", false};
+  // A run that hangs (an open waiting on a FIFO, say) is killed, so that it
+  // fails its test instead of stalling the suite.
+  auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
   char buffer[4096];
-  ssize_t count;
-  while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {pipe_ends[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, (int)left.count()) == 0) {
+      kill(child, SIGKILL);
+      result.timed_out = true;
+      break;
+    }
+    ssize_t count = read(pipe_ends[0], buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      break;
     result.output.append(buffer, (size_t)count);
+  }
   close(pipe_ends[0]);
   int wait_status = 0;
   waitpid(child, &wait_status, 0);

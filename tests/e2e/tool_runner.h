@@ -3,13 +3,19 @@
 #ifndef CMD2SCR_TESTS_E2E_TOOL_RUNNER_H_
 #define CMD2SCR_TESTS_E2E_TOOL_RUNNER_H_
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 struct ToolResult {
   int status;          // exit status, or -1 when the process did not exit
   std::string output;  // every byte written to standard output
+  bool timed_out;      // killed after kToolTimeout
 };
+
+// How long one run of the tool may take; a sanitized build of the largest
+// test needs a few seconds.
+const std::chrono::seconds kToolTimeout(20);
 
 // A fresh temporary directory, removed with its contents at the end.
 class TempDir {
@@ -26,7 +32,8 @@ class TempDir {
 // The built tool.
 extern const char kToolPath[];
 
-// Runs `tool` with `arguments` in `directory`. `prefix` is a command that
+// Runs `tool` with `arguments` in `directory`, killing it after
+// kToolTimeout. `prefix` is a command that
 // runs the tool (setpriv, strace ...), empty to run it directly.
 ToolResult run_tool(const std::string& directory,
                     const std::vector<std::string>& arguments,

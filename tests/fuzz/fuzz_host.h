@@ -20,8 +20,10 @@ class FuzzHost : public Host {
   // Everything written to the writing handle.
   std::string written;
 
-  HostHandle open_existing(const char*) override { return kReading; }
-  HostHandle create_truncate(const char*) override { return kWriting; }
+  HostHandle open_existing(const char*, OpenWait) override { return kReading; }
+  HostHandle create_truncate(const char*, OpenWait) override {
+    return kWriting;
+  }
   int read_bytes(HostHandle handle, char* buffer, int capacity) override {
     if (handle != kReading)
       return -1;

@@ -33,41 +33,52 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kFailWriteCloses: fail_write_closes.insert(name); break;
     case kFailReads: fail_reads.insert(name); break;
     case kDevice: devices.insert(name); break;
+    case kFifo: files.erase(name); fifos.insert(name); break;
   }
 }
 
-HostHandle MemoryHost::open_existing(const char* name) {
-  calls.push_back(std::string("read ") + name);
-  std::string real = resolve(name);
-  if (refuse_read_open.count(name) || files.find(real) == files.end())
-    return kNoHandle;
+HostHandle MemoryHost::add_open_file(const std::string& name, bool writing) {
   OpenFile file;
-  file.name = real;
+  file.name = name;
+  file.writing = writing;
   file.open = true;
   open_files_.push_back(file);
   most_open = std::max(most_open, open_count());
   return (HostHandle)open_files_.size() - 1;
 }
 
-HostHandle MemoryHost::create_truncate(const char* name) {
+HostHandle MemoryHost::open_existing(const char* name, OpenWait wait) {
+  calls.push_back(std::string("read ") + name);
+  std::string real = resolve(name);
+  if (fifos.count(real)) {
+    waited_forever = waited_forever || wait == kMayWait;
+    return wait == kMayWait ? kNoHandle : add_open_file(real, false);
+  }
+  if (refuse_read_open.count(name) || files.find(real) == files.end())
+    return kNoHandle;
+  return add_open_file(real, false);
+}
+
+HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
   calls.push_back(std::string("write ") + name);
+  std::string real = resolve(name);
+  if (fifos.count(real)) {
+    waited_forever = waited_forever || wait == kMayWait;
+    return kNoHandle;
+  }
   if (refuse_write_open.count(name) || name[0] == 0)
     return kNoHandle;
-  std::string real = resolve(name);
-  files[real].clear();
-  OpenFile file;
-  file.name = real;
-  file.writing = true;
-  file.open = true;
-  open_files_.push_back(file);
-  most_open = std::max(most_open, open_count());
-  return (HostHandle)open_files_.size() - 1;
+  if (devices.count(real) == 0)
+    files[real].clear();
+  return add_open_file(real, true);
 }
 
 int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   OpenFile* file = find(handle);
   if (file == nullptr || file->writing || fail_reads.count(file->name))
     return -1;
+  if (fifos.count(file->name) || devices.count(file->name))
+    return 0;  // nothing comes back
   const std::string& bytes = files[file->name];
   size_t left = bytes.size() > file->offset ? bytes.size() - file->offset : 0;
   size_t count = std::min(left, (size_t)std::min(capacity, read_chunk));
@@ -109,9 +120,9 @@ int MemoryHost::delete_name(const char* name) {
 }
 
 int MemoryHost::same_file(const char* a, const char* b) {
-  std::string real_a = resolve(a);
-  std::string real_b = resolve(b);
-  return files.count(real_a) && files.count(real_b) && real_a == real_b;
+  // A link is one more spelling of the name it leads to: one file whether
+  // or not that exists, as a host's full names are.
+  return resolve(a) == resolve(b) ? 1 : 0;
 }
 
 HostHandle MemoryHost::console_output() {
@@ -120,5 +131,8 @@ HostHandle MemoryHost::console_output() {
 
 int MemoryHost::is_disk_file(HostHandle handle) {
   OpenFile* file = find(handle);
-  return file != nullptr && devices.count(file->name) == 0 ? 1 : 0;
+  return file != nullptr && devices.count(file->name) == 0 &&
+                 fifos.count(file->name) == 0
+             ? 1
+             : 0;
 }

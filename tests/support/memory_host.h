@@ -22,6 +22,7 @@ enum HostFault {
   kFailWriteCloses,  // close_handle fails for a handle opened for writing
   kFailReads,        // read_bytes fails
   kDevice,           // a device: takes written text, never gives it back
+  kFifo,             // a FIFO that no other process has open
 };
 
 class MemoryHost : public Host {
@@ -42,8 +43,15 @@ class MemoryHost : public Host {
   std::set<std::string> refuse_delete;      // delete_name fails
   // Names that are devices: written text is taken and never given back.
   std::set<std::string> devices;
-  // Names that are links to another name: same_file follows them.
+  // Names that are FIFOs with no process at the other end: an open that may
+  // wait never returns (it is recorded in `waited_forever` and fails); one
+  // that may not opens for reading at once and fails for writing.
+  std::set<std::string> fifos;
+  // Names that are links to another name, or other spellings of it: opens
+  // follow them, and same_file takes both names for one file.
   std::map<std::string, std::string> links;
+  // Set when an open would have waited forever.
+  bool waited_forever = false;
 
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
@@ -52,8 +60,8 @@ class MemoryHost : public Host {
   // Highest number of file handles open at once.
   int most_open = 0;
 
-  HostHandle open_existing(const char* name) override;
-  HostHandle create_truncate(const char* name) override;
+  HostHandle open_existing(const char* name, OpenWait wait) override;
+  HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
   int write_bytes(HostHandle handle, const char* bytes, int count) override;
   int close_handle(HostHandle handle) override;
@@ -76,6 +84,7 @@ class MemoryHost : public Host {
   };
   std::string resolve(const std::string& name) const;
   OpenFile* find(HostHandle handle);
+  HostHandle add_open_file(const std::string& name, bool writing);
   std::vector<OpenFile> open_files_;
 };
 

@@ -20,6 +20,7 @@ inline int run_in_memory(MemoryHost& host,
   init_run_context(*context, host);
   int status = run_command_line(*context, (int)argv.size(), argv.data());
   EXPECT_EQ(host.open_count(), 0) << "a file was left open";
+  EXPECT_FALSE(host.waited_forever) << "an open waited on a FIFO";
   return status;
 }
 

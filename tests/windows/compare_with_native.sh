@@ -386,5 +386,21 @@ program_name_batch() {
 batch program-name-as-typed program_name_batch \
   'file not found .. NONE.TXT\r\n1\r\nfile not found .. A B\r\n'
 
+# Slips in the order of the names are caught before anything is written,
+# and two spellings of a file that does not exist yet are one file.
+same work-name-left-out failure_files CMD.TXT HDR.TXT NEW.TXT
+same work-name-left-out-script-exists failure_files CMD.TXT HDR.TXT OUT.TXT
+same work-and-header-swapped failure_files CMD.TXT HDR.TXT TMP.TXT OUT.TXT
+same header-missing-work-is-directory failure_files CMD.TXT SUB NONE.TXT OUT.TXT
+same empty-script-argument failure_files CMD.TXT TMP.TXT HDR.TXT OUT.TXT ""
+same work-is-new-header failure_files CMD.TXT TMP.TXT ./TMP.TXT OUT.TXT
+same work-is-new-header-through-folder failure_files CMD.TXT NEW.TXT \
+  SUB/../NEW.TXT OUT.TXT
+same script-is-new-work-through-folder failure_files CMD.TXT TMP.TXT HDR.TXT \
+  SUB/../TMP.TXT
+expect work-is-new-header-by-backslash failure_files 1 'file used twice .. NEW.TXT' \
+  CMD.TXT NEW.TXT 'SUB\..\new.txt' OUT.TXT
+check_file work-is-new-header-by-backslash NEW.TXT -
+
 echo "$cases cases, $failures failures"
 [ "$failures" = 0 ]
