@@ -55,11 +55,13 @@ check_budget() {
   fi
 }
 
-# The most costly functions of the last profile.
+# The 12 most costly functions of the last profile. awk reads the whole
+# listing, so no writer in the pipe is cut off (which pipefail would take
+# for a failure).
 print_profile() {
   callgrind_annotate callgrind.out 2>/dev/null |
-    awk '/file:function/ { on = 1; getline; next } on && NF { print } ' |
-    head -12
+    awk '/file:function/ { on = 1; getline; next }
+         on && NF && shown < 12 { print; ++shown }'
 }
 
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
