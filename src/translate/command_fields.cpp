@@ -144,18 +144,46 @@ static void remove_tagged(CommandFields& fields, int tag) {
   }
 }
 
+// Replaces the bytes of run `run`, the one run of its field, by the
+// `length` bytes at `text` (at least one, with room for them) where the run
+// stands: the bytes behind it move, and the later runs' starts with them.
+static void replace_run(CommandFields& fields, int run, const char* text,
+                        int length) {
+  int start = fields.runs[run].start;
+  int end = run_end(fields, run);
+  int moved = length - (end - start);
+  __builtin_memmove(fields.bytes + end + moved, fields.bytes + end,
+                    (unsigned)(fields.count - end));
+  __builtin_memcpy(fields.bytes + start, text, (unsigned)length);
+  for (int i = run + 1; i < fields.run_count; ++i)
+    fields.runs[i].start = (unsigned char)(fields.runs[i].start + moved);
+  fields.count += moved;
+}
+
 int set_field(CommandFields& fields, FieldKind kind, int index,
               const char* text) {
   int tag = field_tag(kind, index);
   if (tag < 0)
     return -1;
-  int room = kFieldLogSize - fields.count + tagged_count(fields, tag);
   int length = text_length(text);
+  bool line_feed = holds_line_feed(text, length);
+  // A field of one run, such as the command word that the translator
+  // renames, is replaced in place.
+  if (length > 0 && tag_holds_bytes(fields, tag) &&
+      fields.next_run[fields.first_run[tag]] == kFieldLogSize) {
+    int run = fields.first_run[tag];
+    int held = run_end(fields, run) - fields.runs[run].start;
+    if (length > kFieldLogSize - fields.count + held)
+      return -1;
+    replace_run(fields, run, text, length);
+    fields.may_hold_line_feed |= line_feed;
+    return 0;
+  }
+  int room = kFieldLogSize - fields.count + tagged_count(fields, tag);
   if (length > room)
     return -1;
   remove_tagged(fields, tag);
   store_bytes(fields, tag, text, length);
-  if (holds_line_feed(text, length))
-    fields.may_hold_line_feed = true;
+  fields.may_hold_line_feed |= line_feed;
   return 0;
 }

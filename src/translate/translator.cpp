@@ -120,10 +120,13 @@ static char* put_literal(char* to, const Literal& literal) {
 
 // Puts a word index, 0 to 999, in decimal at `to` and gives its end.
 static char* put_index(char* to, int index) {
+  if (index < 10) {  // nearly every index
+    *to = (char)('0' + index);
+    return to + 1;
+  }
   if (index >= 100)
     *to++ = (char)('0' + index / 100);
-  if (index >= 10)
-    *to++ = (char)('0' + index / 10 % 10);
+  *to++ = (char)('0' + index / 10 % 10);
   *to++ = (char)('0' + index % 10);
   return to;
 }
@@ -294,8 +297,9 @@ static_assert(kKeywordCount <= 16, "one bit per keyword");
 // No keyword begins another, so the order of the tests does not matter.
 static const Keyword* find_keyword(const char* command, int length) {
   unsigned candidates = kFirstLetters.keywords[command[0] & 31];
-  for (int i = 0; candidates != 0; ++i, candidates >>= 1) {
-    if ((candidates & 1) != 0 && begins_with(command, length, kKeywords[i]))
+  for (; candidates != 0; candidates &= candidates - 1) {
+    int i = __builtin_ctz(candidates);  // the lowest candidate left
+    if (begins_with(command, length, kKeywords[i]))
       return &kKeywords[i];
   }
   return 0;

@@ -354,6 +354,17 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(describe(fields_), "A0:SENDT");
   EXPECT_EQ(set_field(fields_, kCText, 2, "x"), -1);
 
+  // A field of one run grows and shrinks where it stands; the fields
+  // behind it keep their bytes and take more.
+  ASSERT_EQ(tokenize_line("SEND x (b,c)\n", fields_), 0);
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "SENDT"), 0);
+  EXPECT_EQ(describe(fields_), "A0:SENDT A1:x B0:b B1:c");
+  EXPECT_EQ(set_field(fields_, kBWord, 0, "b2"), 0);
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "I"), 0);
+  append_field_byte(fields_, kAWord, 1, 'y');
+  append_field_byte(fields_, kBWord, 1, 'd');
+  EXPECT_EQ(describe(fields_), "A0:I A1:xy B0:b2 B1:cd");
+
   // Without room for the new text nothing changes. One byte is left free.
   clear_fields(fields_);
   append_field_byte(fields_, kAWord, 0, 'S');
