@@ -57,6 +57,14 @@ BlockMarks mark_block(const char* from) {
   marks.eof = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == 0x1A));
   return marks;
 }
+
+// The bits of the 16 bytes at `from` that are CR, LF or 0x1A.
+unsigned special_block_marks(const char* from) {
+  Block block;
+  __builtin_memcpy(&block, from, sizeof block);
+  Block special = (Block)((block == '\r') | (block == '\n') | (block == 0x1A));
+  return (unsigned)__builtin_ia32_pmovmskb128(special);
+}
 #endif
 
 const int kEndOfText = -1;
@@ -203,8 +211,7 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
   // The piece buffer has room for a whole block behind any piece.
   for (; n - i >= kBlockBytes; i += kBlockBytes) {
     __builtin_memcpy(to + i, from + i, kBlockBytes);
-    BlockMarks marks = mark_block(from + i);
-    unsigned special = marks.cr | marks.lf | marks.eof;
+    unsigned special = special_block_marks(from + i);
     if (special != 0) {
       i += __builtin_ctz(special);
       found = true;

@@ -43,15 +43,6 @@ static int tagged_count(const CommandFields& fields, int tag) {
   return found;
 }
 
-void clear_fields(CommandFields& fields) {
-  fields.hyphen_at = -1;
-  fields.ignored_at = -1;
-  fields.may_hold_line_feed = false;
-  fields.count = 0;
-  fields.run_count = 0;
-  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
-}
-
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte) {
   if (byte == 0)

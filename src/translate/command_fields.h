@@ -70,9 +70,16 @@ struct CommandFields {
 };
 
 // Makes every field empty, sets both offsets to -1 and clears
-// may_hold_line_feed. Costs nothing per
-// byte stored before.
-void clear_fields(CommandFields& fields);
+// may_hold_line_feed. Costs nothing per byte stored before; inline, since
+// the tokenizer clears the record for every piece.
+inline void clear_fields(CommandFields& fields) {
+  fields.hyphen_at = -1;
+  fields.ignored_at = -1;
+  fields.may_hold_line_feed = false;
+  fields.count = 0;
+  fields.run_count = 0;
+  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
+}
 
 // Appends `byte` to the end of the field's text. Gives 0, or -1 with the
 // record unchanged when the byte is zero, the field does not exist (an
