@@ -4,13 +4,19 @@
 # is), for a conversion and for -ATO of a 5 MB command file, with the
 # functions that cost the most.
 # --smoke: a 50 kB file.
+# --check: a 1 MB file, no profile; fails when a count per input byte is
+# above its budget in bench/instruction_budget (lines "conversion N" and
+# "ato N").
 set -euo pipefail
+accepts_check=1
 source "$(dirname "$0")/lib.sh"
 need_built
 need_command valgrind valgrind
 
+budget_file=$bench_root/bench/instruction_budget
 bytes=5000000
 [ "$smoke" = 1 ] && bytes=50000
+[ "$check" = 1 ] && bytes=1000000
 
 cd "$scratch"
 "$make_commands" "$bytes" --end > cmd
@@ -29,12 +35,48 @@ per_byte() {
   awk -v n="$1" -v b="$size" 'BEGIN { printf "%.1f", n / b }'
 }
 
+# The budget named $1 in the budget file.
+budget() {
+  awk -v name="$1" '$1 == name { print $2; found = 1 } END { exit !found }' \
+    "$budget_file" || die "no budget for $1 in $budget_file"
+}
+
+# Fails the check when the figure $2 of the run named $1 is above its
+# budget.
+failed=0
+check_budget() {
+  local limit
+  limit=$(budget "$1")
+  if awk -v n="$2" -v limit="$limit" 'BEGIN { exit !(n > limit) }'; then
+    echo "$1: $2 instructions per input byte, above the budget of $limit"
+    failed=1
+  else
+    echo "$1: $2 instructions per input byte, within the budget of $limit"
+  fi
+}
+
+# The 12 most costly functions of the last profile. awk reads the whole
+# listing, so no writer in the pipe is cut off (which pipefail would take
+# for a failure).
+print_profile() {
+  callgrind_annotate callgrind.out 2>/dev/null |
+    awk '/file:function/ { on = 1; getline; next }
+         on && NF && shown < 12 { print; ++shown }'
+}
+
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
 echo "command file: $size bytes"
 convert=$(instructions "$tool" cmd work hdr script)
-echo "conversion: $convert instructions, $(per_byte "$convert") per input byte"
-callgrind_annotate callgrind.out 2>/dev/null |
-  awk '/file:function/ { on = 1; getline; next } on && NF { print } ' |
-  head -12
+if [ "$check" = 1 ]; then
+  check_budget conversion "$(per_byte "$convert")"
+else
+  echo "conversion: $convert instructions, $(per_byte "$convert") per input byte"
+  print_profile
+fi
 ato=$(instructions "$tool" cmd work -ATO)
+if [ "$check" = 1 ]; then
+  check_budget ato "$(per_byte "$ato")"
+  exit "$failed"
+fi
 echo "-ATO: $ato instructions, $(per_byte "$ato") per input byte"
+print_profile

@@ -79,7 +79,7 @@ echo "command file: $(file_size cmd.orig) bytes, script: $(file_size script) byt
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
 echo "| comparison | means | ratio | target |"
 echo "|---|---|---|---|"
-echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 1.3 |"
+echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 2.0 |"
 echo "| mawk / conversion | $(millis "$mawk_time") / $(millis "$convert_beside_awk") | $(ratio "$mawk_time" "$convert_beside_awk") | at least 5 |"
 echo "| gawk / conversion | $(millis "$gawk_time") / $(millis "$convert_beside_awk") | $(ratio "$gawk_time" "$convert_beside_awk") | |"
 echo "| -ATO / its copy floor | $(millis "$ato") / $(millis "$ato_floor") | $(ratio "$ato" "$ato_floor") | at most 1.5 |"

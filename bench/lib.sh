@@ -9,11 +9,15 @@ tool=$build_dir/cmd2scr
 make_commands=$build_dir/bench/make_commands
 micro_bench=$build_dir/bench/cmd2scr_micro_bench
 
+# --check is taken only by the scripts that set accepts_check=1 first.
 smoke=0
+check=0
 for argument in "$@"; do
   case $argument in
     --smoke) smoke=1 ;;
-    *) echo "usage: $0 [--smoke]" >&2; exit 2 ;;
+    --check) [ "${accepts_check:-0}" = 1 ] || { echo "usage: $0 [--smoke]" >&2; exit 2; }
+      check=1 ;;
+    *) echo "usage: $0 [--smoke]${accepts_check:+ [--check]}" >&2; exit 2 ;;
   esac
 done
 

@@ -32,6 +32,41 @@ Word byte_marks(Word word, unsigned char byte) {
   return (difference - kLowBits) & ~difference & kHighBits;
 }
 
+#if defined(__SSE2__)
+// Where the host has 16-byte vector instructions (every x86-64 has SSE2),
+// the scans for CR, LF and 0x1A look at 16 bytes at a time before they go
+// on with words, through the compiler's vector types: each comparison of a
+// block gives one bit per byte. DOS and other hosts use the word loops.
+typedef char Block __attribute__((vector_size(16)));
+const int kBlockBytes = 16;
+
+// The bits of the 16 bytes at `from` that are CR, LF and 0x1A; bit k is
+// byte k.
+struct BlockMarks {
+  unsigned cr;
+  unsigned lf;
+  unsigned eof;
+};
+
+BlockMarks mark_block(const char* from) {
+  Block block;
+  __builtin_memcpy(&block, from, sizeof block);
+  BlockMarks marks;
+  marks.cr = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == '\r'));
+  marks.lf = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == '\n'));
+  marks.eof = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == 0x1A));
+  return marks;
+}
+
+// The bits of the 16 bytes at `from` that are CR, LF or 0x1A.
+unsigned special_block_marks(const char* from) {
+  Block block;
+  __builtin_memcpy(&block, from, sizeof block);
+  Block special = (Block)((block == '\r') | (block == '\n') | (block == 0x1A));
+  return (unsigned)__builtin_ia32_pmovmskb128(special);
+}
+#endif
+
 const int kEndOfText = -1;
 const int kReadError = -2;
 const char kEndOfFileMark = 0x1A;
@@ -70,6 +105,7 @@ int peek_byte(TextStream& stream) {
   char byte = stream.buffer[stream.position];
   if (byte == kEndOfFileMark) {
     stream.at_end = true;
+    stream.met_eof_mark = true;
     stream.position = stream.filled = 0;
     return kEndOfText;
   }
@@ -105,6 +141,7 @@ void init_stream(TextStream& stream) {
   stream.handle = kNoHandle;
   stream.mode = kStreamClosed;
   stream.at_end = false;
+  stream.met_eof_mark = false;
   stream.failed = false;
   stream.closes_handle = false;
   stream.position = 0;
@@ -169,9 +206,22 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
   const char* from = stream.buffer + stream.position;
   char* to = line.text + *count;
   int i = 0;
+  bool found = false;  // i is at a CR, LF or 0x1A
+#if defined(__SSE2__)
+  // The piece buffer has room for a whole block behind any piece.
+  for (; n - i >= kBlockBytes; i += kBlockBytes) {
+    __builtin_memcpy(to + i, from + i, kBlockBytes);
+    unsigned special = special_block_marks(from + i);
+    if (special != 0) {
+      i += __builtin_ctz(special);
+      found = true;
+      break;
+    }
+  }
+#endif
   // Whole words while they lie inside the piece; a word with a special
   // byte is stored whole too, and only its bytes before that one count.
-  for (; n - i >= kWordBytes; i += kWordBytes) {
+  for (; !found && n - i >= kWordBytes; i += kWordBytes) {
     Word word = load_word(from + i);
     store_word(to + i, word);
     Word marks = special_marks(word);
@@ -180,7 +230,7 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
       break;
     }
   }
-  for (; i < n; ++i) {
+  for (; !found && i < n; ++i) {
     char byte = from[i];
     if (byte == '\r' || byte == kEndOfFileMark || byte == '\n')
       break;
@@ -314,32 +364,61 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
   return stream.failed ? -1 : 0;
 }
 
-// Marks every byte of `word` that is `byte`, exactly (no false marks).
-static Word exact_byte_marks(Word word, unsigned char byte) {
-  Word difference = word ^ (kLowBits * byte);
-  Word low_seven = ~kHighBits;
-  return ~(((difference & low_seven) + low_seven) | difference | low_seven);
+// The slow half of reserve_bytes: gives the room after handing held text
+// to the host, or null after a failed write.
+char* reserve_after_flush(TextStream& stream, int length) {
+  if (stream.failed)
+    return 0;
+  if (stream.filled + length > kStreamBufferSize && flush_stream(stream) != 0)
+    return 0;
+  return stream.buffer + stream.filled;
 }
 
-// True when a copy writes `word` unchanged: it holds no 0x1A, and each
-// line feed in it follows a CR (`after_cr` tells whether the byte before
-// the word is one).
-static bool copies_unchanged(Word word, bool after_cr) {
-  if (byte_marks(word, (unsigned char)kEndOfFileMark) != 0)
-    return false;
-  Word line_feeds = exact_byte_marks(word, '\n');
-  if (line_feeds == 0)
-    return true;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // A CR's mark moved up one byte lies on the byte after it.
-  Word follow_cr = exact_byte_marks(word, '\r') << 8;
-  if (after_cr)
-    follow_cr |= 0x80;
-  return (line_feeds & ~follow_cr) == 0;
-#else
-  (void)after_cr;
-  return false;
+// The first position from `i` up to `end` that a copy must not take as
+// it stands: a 0x1A, or a line feed without a CR before it (`cr_before`
+// tells whether the byte before `i` is one). Gives `end` when there is
+// none. Text the tool wrote itself has only CR LF pairs, so the scan goes
+// a word at a time and stops only briefly at each line feed.
+static int find_copy_stop(const char* bytes, int i, int end, bool cr_before) {
+  const int first = i;
+#if defined(__SSE2__)
+  // A line feed is lone unless the bit below it, or the carry from the
+  // block before, marks a CR.
+  unsigned carry = cr_before ? 1u : 0u;
+  for (; end - i >= kBlockBytes; i += kBlockBytes) {
+    BlockMarks marks = mark_block(bytes + i);
+    unsigned stops = (marks.lf & ~((marks.cr << 1) | carry)) | marks.eof;
+    if (stops != 0)
+      return i + __builtin_ctz(stops);
+    carry = marks.cr >> (kBlockBytes - 1);
+  }
 #endif
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (end - i >= kWordBytes) {
+    Word word = load_word(bytes + i);
+    Word marks = byte_marks(word, '\n') |
+                 byte_marks(word, (unsigned char)kEndOfFileMark);
+    if (marks == 0) {
+      i += kWordBytes;
+      continue;
+    }
+    // The lowest mark is exact; a line feed after a CR is passed over and
+    // the scan goes on behind it.
+    int at = i + first_marked_byte(marks);
+    bool after_cr = at > first ? bytes[at - 1] == '\r' : cr_before;
+    if (bytes[at] != '\n' || !after_cr)
+      return at;
+    i = at + 1;
+  }
+#endif
+  if (i > first)
+    cr_before = bytes[i - 1] == '\r';
+  for (; i < end; ++i) {
+    if (bytes[i] == kEndOfFileMark || (bytes[i] == '\n' && !cr_before))
+      return i;
+    cr_before = bytes[i] == '\r';
+  }
+  return end;
 }
 
 // Copies the bytes that `from` holds to `to`, a lone line feed as CR LF.
@@ -353,41 +432,36 @@ static int copy_buffered(TextStream& from, TextStream& to, bool* after_cr) {
   int status = 0;
   while (i < n && status == 0) {
     int room = kStreamBufferSize - to.filled;
-    if (room < 2 * kWordBytes) {
+    if (room < 2) {
       if (flush_stream(to) != 0)
         status = -1;
       continue;
     }
     // The bytes whose copy fits even if every one became CR LF.
     int end = n - i < room / 2 ? n : i + room / 2;
+    int stop = find_copy_stop(bytes, i, end, cr_before);
     char* out = to.buffer + to.filled;
-    while (i < end) {
-      if (end - i >= kWordBytes) {
-        Word word = load_word(bytes + i);
-        if (copies_unchanged(word, cr_before)) {
-          store_word(out, word);
-          out += kWordBytes;
-          i += kWordBytes;
-          cr_before = bytes[i - 1] == '\r';
-          continue;
-        }
-      }
-      char byte = bytes[i];
-      if (byte == kEndOfFileMark) {
+    __builtin_memcpy(out, bytes + i, (unsigned)(stop - i));
+    out += stop - i;
+    if (stop > i)
+      cr_before = bytes[stop - 1] == '\r';
+    i = stop;
+    if (i < end) {
+      if (bytes[i] == kEndOfFileMark) {
         status = 1;
-        break;
-      }
-      if (byte == '\n' && !cr_before)
+      } else {  // a line feed without a CR
         *out++ = '\r';
-      *out++ = byte;
-      cr_before = byte == '\r';
-      ++i;
+        *out++ = '\n';
+        cr_before = false;
+        ++i;
+      }
     }
     to.filled = (int)(out - to.buffer);
   }
   *after_cr = cr_before;
   if (status == 1) {
     from.at_end = true;
+    from.met_eof_mark = true;
     from.position = from.filled = 0;
   } else {
     from.position = i;

@@ -2,50 +2,16 @@
 
 #include "textio/text.h"
 
-// Tags fit one byte: A words take 0 to 125, the C text 126, the D text
-// 127 and B words 128 to 253.
-static const int kCTextTag = kWordsPerList;
-static const int kDTextTag = kWordsPerList + 1;
-static const int kFirstBWordTag = kWordsPerList + 2;
-
-// Tag of the field, or -1 when the record has no such field.
-static int field_tag(FieldKind kind, int index) {
-  bool is_word = kind == kAWord || kind == kBWord;
-  if (is_word && (index < 0 || index >= kWordsPerList))
-    return -1;
-  if (!is_word && index != 0)
-    return -1;
-  switch (kind) {
-    case kAWord: return index;
-    case kBWord: return kFirstBWordTag + index;
-    case kCText: return kCTextTag;
-    case kDText: return kDTextTag;
-  }
-  return -1;
-}
-
-// True when the field with `tag` holds at least one byte.
-static bool tag_holds_bytes(const CommandFields& fields, int tag) {
-  return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
-}
-
 // One past the last log byte of run `i`.
 static int run_end(const CommandFields& fields, int i) {
   return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
 }
 
-// Starts a run of the field with `tag` at the log's end and links it
-// behind the field's other runs.
-static void begin_run(CommandFields& fields, int tag) {
+void begin_chained_run(CommandFields& fields, int tag) {
   int run = fields.run_count++;
   fields.runs[run].tag = (unsigned char)tag;
   fields.runs[run].start = (unsigned char)fields.count;
   fields.next_run[run] = (unsigned char)kFieldLogSize;
-  if (!tag_holds_bytes(fields, tag)) {
-    fields.holds_bytes[tag >> 3] |= (unsigned char)(1 << (tag & 7));
-    fields.first_run[tag] = (unsigned char)run;
-    return;
-  }
   // A field spread over several runs is rare (a second parenthesis): its
   // chain is walked to its end.
   int at = fields.first_run[tag];
@@ -62,7 +28,7 @@ static void store_bytes(CommandFields& fields, int tag, const char* bytes,
     return;
   int last = fields.run_count - 1;
   if (last < 0 || fields.runs[last].tag != tag)
-    begin_run(fields, tag);
+    begin_field_bytes(fields, tag);
   __builtin_memcpy(fields.bytes + fields.count, bytes, (unsigned)length);
   fields.count += length;
 }
@@ -77,12 +43,6 @@ static int tagged_count(const CommandFields& fields, int tag) {
   return found;
 }
 
-void clear_fields(CommandFields& fields) {
-  fields.count = 0;
-  fields.run_count = 0;
-  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
-}
-
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte) {
   if (byte == 0)
@@ -90,7 +50,23 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
   return append_field_bytes(fields, kind, index, &byte, 1);
 }
 
+// True when one of the `length` bytes at `bytes` is a line feed.
+static bool holds_line_feed(const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (bytes[i] == '\n')
+      return true;
+  }
+  return false;
+}
+
 int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
+                       const char* bytes, int length) {
+  if (holds_line_feed(bytes, length))
+    fields.may_hold_line_feed = true;
+  return append_plain_bytes(fields, kind, index, bytes, length);
+}
+
+int append_plain_bytes(CommandFields& fields, FieldKind kind, int index,
                        const char* bytes, int length) {
   int tag = field_tag(kind, index);
   if (tag < 0)
@@ -98,11 +74,6 @@ int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
   int room = kFieldLogSize - fields.count;
   store_bytes(fields, tag, bytes, length < room ? length : room);
   return length <= room ? 0 : -1;
-}
-
-bool field_is_set(const CommandFields& fields, FieldKind kind, int index) {
-  int tag = field_tag(kind, index);
-  return tag >= 0 && tag_holds_bytes(fields, tag);
 }
 
 int read_field(const CommandFields& fields, FieldKind kind, int index,
@@ -129,19 +100,55 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   return fits ? length : -1;
 }
 
-// Drops the bytes of the field with `tag`, keeping the order of the rest;
-// runs that come to stand side by side for one field become one.
-static void remove_tagged(CommandFields& fields, int tag) {
-  CommandFields kept;
-  clear_fields(kept);
-  for (int i = 0; i < fields.run_count; ++i) {
-    if (fields.runs[i].tag == tag)
-      continue;
+int copy_joined_field(const CommandFields& fields, int tag, char* out) {
+  int length = 0;
+  for (int i = fields.first_run[tag]; i != kFieldLogSize;
+       i = fields.next_run[i]) {
     int start = fields.runs[i].start;
-    store_bytes(kept, fields.runs[i].tag, fields.bytes + start,
-                run_end(fields, i) - start);
+    int run_length = run_end(fields, i) - start;
+    copy_blocks(out + length, fields.bytes + start, run_length);
+    length += run_length;
   }
-  fields = kept;
+  return length;
+}
+
+// Drops the bytes of the field with `tag`, keeping the order of the rest
+// and the offsets; runs that come to stand side by side for one field
+// become one. The record is rebuilt in place: the run and the bytes being
+// written never lie behind the ones still to be read.
+static void remove_tagged(CommandFields& fields, int tag) {
+  int old_count = fields.count;
+  int old_run_count = fields.run_count;
+  fields.count = 0;
+  fields.run_count = 0;
+  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
+  for (int i = 0; i < old_run_count; ++i) {
+    int run_tag = fields.runs[i].tag;
+    int start = fields.runs[i].start;
+    int end = i + 1 < old_run_count ? fields.runs[i + 1].start : old_count;
+    if (run_tag == tag || end == start)
+      continue;
+    begin_field_bytes(fields, run_tag);
+    __builtin_memmove(fields.bytes + fields.count, fields.bytes + start,
+                      (unsigned)(end - start));
+    fields.count += end - start;
+  }
+}
+
+// Replaces the bytes of run `run`, the one run of its field, by the
+// `length` bytes at `text` (at least one, with room for them) where the run
+// stands: the bytes behind it move, and the later runs' starts with them.
+static void replace_run(CommandFields& fields, int run, const char* text,
+                        int length) {
+  int start = fields.runs[run].start;
+  int end = run_end(fields, run);
+  int moved = length - (end - start);
+  __builtin_memmove(fields.bytes + end + moved, fields.bytes + end,
+                    (unsigned)(fields.count - end));
+  __builtin_memcpy(fields.bytes + start, text, (unsigned)length);
+  for (int i = run + 1; i < fields.run_count; ++i)
+    fields.runs[i].start = (unsigned char)(fields.runs[i].start + moved);
+  fields.count += moved;
 }
 
 int set_field(CommandFields& fields, FieldKind kind, int index,
@@ -149,11 +156,25 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   int tag = field_tag(kind, index);
   if (tag < 0)
     return -1;
-  int room = kFieldLogSize - fields.count + tagged_count(fields, tag);
   int length = text_length(text);
+  bool line_feed = holds_line_feed(text, length);
+  // A field of one run, such as the command word that the translator
+  // renames, is replaced in place.
+  if (length > 0 && tag_holds_bytes(fields, tag) &&
+      fields.next_run[fields.first_run[tag]] == kFieldLogSize) {
+    int run = fields.first_run[tag];
+    int held = run_end(fields, run) - fields.runs[run].start;
+    if (length > kFieldLogSize - fields.count + held)
+      return -1;
+    replace_run(fields, run, text, length);
+    fields.may_hold_line_feed |= line_feed;
+    return 0;
+  }
+  int room = kFieldLogSize - fields.count + tagged_count(fields, tag);
   if (length > room)
     return -1;
   remove_tagged(fields, tag);
   store_bytes(fields, tag, text, length);
+  fields.may_hold_line_feed |= line_feed;
   return 0;
 }

@@ -14,6 +14,11 @@
 #include "textio/text_stream.h"
 #include "translate/command_fields.h"
 
+// The keyword whose prefix test A word 0 passes, as translate_line decides:
+// "SIG", an area keyword, "EXIT", "OFF", "QUIT", "SEND" or "IN". Gives null
+// when A word 0 is empty or begins with no keyword (a general command).
+const char* matched_keyword(const CommandFields& fields);
+
 // Writes the script lines for one split command line to `work`. Gives 1
 // after an end command's OWARI line, else 0 (also when A word 0 is empty
 // and nothing is written). The only change to `fields` is the rewrite of a

@@ -194,4 +194,29 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
   }
 }
 
+// A disk that fills in the middle of a write of the work file: the file
+// size limit lets a write take only part of its bytes.
+TEST(ConvertE2ETest, WriteThatTakesOnlyPartOfItsBytes) {
+  std::string skip_reason;
+  std::vector<std::string> prefix = file_size_limit_prefix(64, &skip_reason);
+  if (prefix.empty())
+    GTEST_SKIP() << skip_reason;
+  TempDir dir;
+  std::string commands;
+  for (int i = 0; commands.size() < 100000; ++i)
+    commands += "FORUM LINE" + std::to_string(i) + " (A B)\r\n";
+  write_file(dir / "C", commands);
+  write_file(dir / "H", "h\r\n");
+  ToolResult result = run_tool(dir.path(), {"C", "W", "H", "S"}, prefix);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "file write error .. W");
+  EXPECT_TRUE(read_file(dir / "C") == commands);
+  EXPECT_EQ(read_file(dir / "H"), "h\r\n");
+  ASSERT_TRUE(file_exists(dir / "W"));
+  size_t written = read_file(dir / "W").size();
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, 2 * commands.size());
+  EXPECT_FALSE(file_exists(dir / "S"));
+}
+
 }  // namespace

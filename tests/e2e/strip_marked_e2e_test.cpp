@@ -286,4 +286,27 @@ TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
   }
 }
 
+// A disk that fills in the middle of a write: the file size limit lets the
+// first write of the work file take only part of its bytes.
+TEST(StripMarkedE2ETest, WriteThatTakesOnlyPartOfItsBytes) {
+  std::string skip_reason;
+  std::vector<std::string> prefix = file_size_limit_prefix(64, &skip_reason);
+  if (prefix.empty())
+    GTEST_SKIP() << skip_reason;
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i)
+    text += "FORUM LINE" + std::to_string(i) + "\r\n";
+  write_file(dir / "C", text);
+  ToolResult result = run_tool(dir.path(), {"C", "W", "-ATO"}, prefix);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "file write error .. W");
+  EXPECT_TRUE(read_file(dir / "C") == text);
+  ASSERT_TRUE(file_exists(dir / "W"));
+  // Part of the text reached the work file: the write was a short one.
+  size_t written = read_file(dir / "W").size();
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, text.size());
+}
+
 }  // namespace

@@ -206,3 +206,18 @@ Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
                                  &launch.skip_reason);
   return launch;
 }
+
+std::vector<std::string> file_size_limit_prefix(int blocks,
+                                                std::string* skip_reason) {
+  std::string shell = find_program("sh");
+  // POSIX sh counts ulimit -f in blocks of 512 bytes.
+  std::string script = "trap '' XFSZ; ulimit -f " + std::to_string(blocks) +
+                       " && exec \"$@\"";
+  if (shell.empty() ||
+      std::system((shell + " -c \"" + "ulimit -f " + std::to_string(blocks) +
+                   "\"").c_str()) != 0) {
+    *skip_reason = "no shell here that sets a file size limit";
+    return {};
+  }
+  return {shell, "-c", script, "sh"};
+}

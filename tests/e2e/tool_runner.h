@@ -66,4 +66,11 @@ struct Launch {
 Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
                   const std::string& target);
 
+// A prefix for run_tool that starts the tool with its file size limited to
+// `blocks` blocks of 512 bytes and SIGXFSZ ignored, so a write across the
+// limit takes only part of its bytes and the next one fails with EFBIG.
+// Empty, with `skip_reason` set, when no shell can set the limit here.
+std::vector<std::string> file_size_limit_prefix(int blocks,
+                                                std::string* skip_reason);
+
 #endif  // CMD2SCR_TESTS_E2E_TOOL_RUNNER_H_

@@ -354,6 +354,17 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(describe(fields_), "A0:SENDT");
   EXPECT_EQ(set_field(fields_, kCText, 2, "x"), -1);
 
+  // A field of one run grows and shrinks where it stands; the fields
+  // behind it keep their bytes and take more.
+  ASSERT_EQ(tokenize_line("SEND x (b,c)\n", fields_), 0);
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "SENDT"), 0);
+  EXPECT_EQ(describe(fields_), "A0:SENDT A1:x B0:b B1:c");
+  EXPECT_EQ(set_field(fields_, kBWord, 0, "b2"), 0);
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "I"), 0);
+  append_field_byte(fields_, kAWord, 1, 'y');
+  append_field_byte(fields_, kBWord, 1, 'd');
+  EXPECT_EQ(describe(fields_), "A0:I A1:xy B0:b2 B1:cd");
+
   // Without room for the new text nothing changes. One byte is left free.
   clear_fields(fields_);
   append_field_byte(fields_, kAWord, 0, 'S');
@@ -363,6 +374,25 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SEN"), -1);
   EXPECT_EQ(field_text(fields_, kAWord, 0), "SE");
   EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kFieldLogSize - 2, 'd'));
+}
+
+TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
+  // B word 0 gets a run before and after B word 1's.
+  ASSERT_EQ(tokenize_line("MAIL (ab,x) (cd\n", fields_), 0);
+  char out[kFieldCopySize];
+  int length = copy_field(fields_, kBWord, 0, out);
+  EXPECT_EQ(std::string(out, length), "abcd");
+  length = copy_field(fields_, kBWord, 1, out);
+  EXPECT_EQ(std::string(out, length), "x");
+  EXPECT_EQ(copy_field(fields_, kBWord, 2, out), 0);
+  EXPECT_EQ(copy_field(fields_, kBWord, kWordsPerList, out), 0);
+  // A field that fills the whole record comes out whole.
+  clear_fields(fields_);
+  std::string full(kFieldLogSize, 'w');
+  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kFieldLogSize),
+            0);
+  length = copy_field(fields_, kDText, 0, out);
+  EXPECT_EQ(std::string(out, length), full);
 }
 
 TEST_F(TokenizerFieldsTest, ReadFieldKeepsToTheBuffer) {
@@ -378,3 +408,30 @@ TEST_F(TokenizerFieldsTest, ReadFieldKeepsToTheBuffer) {
 }
 
 }  // namespace
+
+TEST(TokenizerTest, OffsetsOfTheHyphenAndTheIgnoringMark) {
+  struct OffsetCase {
+    const char* piece;
+    int hyphen_at;
+    int ignored_at;
+  };
+  const OffsetCase cases[] = {
+      {"MAIL X\n", -1, -1},
+      {"MAIL -text\n", 5, -1},
+      {"MAIL X-text -more\n", 6, -1},
+      // A hyphen among the B words, or first on the line, is stored.
+      {"MAIL (A-B)\n", -1, -1},
+      {"-MAIL\n", -1, -1},
+      {"  ;comment\n", -1, 2},
+      {"MAIL -x;y\n", 5, 7},
+      {"MAIL 'x\n", -1, 5},
+      // A line with no first byte is empty, not ignored.
+      {";\n", -1, -1},
+  };
+  for (const OffsetCase& c : cases) {
+    CommandFields fields;
+    tokenize_line(c.piece, fields);
+    EXPECT_EQ(fields.hyphen_at, c.hyphen_at) << c.piece;
+    EXPECT_EQ(fields.ignored_at, c.ignored_at) << c.piece;
+  }
+}

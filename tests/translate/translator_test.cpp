@@ -327,3 +327,51 @@ TEST(TranslatorTest, EmitFieldsStopsAtTheLastWordOfTheRecord) {
 }
 
 }  // namespace
+
+TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
+  struct KeywordCase {
+    const char* piece;
+    const char* keyword;  // null for a general command
+  };
+  const KeywordCase cases[] = {
+      {"SIG x\n", "SIG"},        {"signal\n", "SIG"},
+      {"FORUM A\n", "FORUM"},    {"mailbox\n", "MAIL"},
+      {"Kaigi2\n", "KAIGI"},     {"OLT\n", "OLT"},
+      {"BBSLIST\n", "BBS"},      {"circle\n", "CIRCLE"},
+      {"CLUB\n", "CLUB"},        {"exit\n", "EXIT"},
+      {"OFFLINE\n", "OFF"},      {"QUIT\n", "QUIT"},
+      {"SENDER x\n", "SEND"},    {"index\n", "IN"},
+      {"DOWNLOAD a\n", nullptr}, {"SI\n", nullptr},
+      {"  \n", nullptr},         {"-x\n", nullptr},
+  };
+  for (const KeywordCase& c : cases) {
+    CommandFields fields;
+    ASSERT_EQ(tokenize_line(c.piece, fields), 0) << c.piece;
+    const char* keyword = matched_keyword(fields);
+    if (c.keyword == nullptr)
+      EXPECT_EQ(keyword, nullptr) << c.piece;
+    else
+      EXPECT_STREQ(keyword, c.keyword) << c.piece;
+  }
+}
+
+TEST(TranslatorTest, LineFeedInAFieldIsWrittenAsCrLf) {
+  // read_line never gives a piece with a line feed inside, but the record
+  // takes one, and every line feed the tool writes becomes CR LF.
+  CommandFields fields;
+  clear_fields(fields);
+  append_text(fields, kAWord, 0, "GO");
+  append_text(fields, kAWord, 1, "a\nb");
+  append_text(fields, kDText, 0, "\n");
+  WorkFile work;
+  translate_line(fields, work.stream);
+  close_file(work.stream);
+  EXPECT_EQ(work.host.files["W"],
+            "A[1] = \"a\r\nb\"\r\nD[0] = \"\r\n\"\r\ngosub GO\r\n\r\n");
+  // The tokenizer stores one that stands inside its text.
+  EXPECT_EQ(tokenize_line("SIG x\ny\n", fields), 0);
+  WorkFile signature;
+  translate_line(fields, signature.stream);
+  close_file(signature.stream);
+  EXPECT_EQ(signature.host.files["W"], "SG = \"x\r\ny\"\r\n");
+}
