@@ -3,6 +3,8 @@
 # ratios (the machine is shared, so only ratios from one run mean much):
 #   conversion vs the copy floor (the same bytes moved, nothing computed),
 #   conversion vs bench/translate.awk under mawk and gawk,
+#   -ATO vs its copy floor (the command file copied to the work file, the
+#   filtered text, made beforehand, copied back, the work file deleted),
 #   -ATO vs grep -v '#' into a file and a copy back.
 # Input: a generated command file of about 50 MB (CR LF) and a small header.
 # --smoke: a tiny input and two runs each, to show the script works.
@@ -30,9 +32,12 @@ for awk in mawk gawk; do
   LC_ALL=C $awk -f "$bench_root/bench/translate.awk" hdr cmd > "$awk.scr"
   cmp -s script "$awk.scr" || die "$awk output differs from the tool's"
 done
-# No generated line has a "#" as its last character, so -ATO and grep agree.
+# No generated line has a "#" as its last character, and -ATO judges each
+# line whole, however long, so -ATO and grep agree.
 cp cmd ato.cmd
 "$tool" ato.cmd work -ATO
+# The filtered text, made beforehand for the -ATO copy floor.
+cp ato.cmd kept
 LC_ALL=C grep -v '#' cmd > grep.cmd || true
 cmp -s ato.cmd grep.cmd || die "-ATO output differs from grep's"
 
@@ -46,6 +51,7 @@ hyperfine --style basic --warmup "$warmup" --runs "$runs" \
   --prepare "cp cmd.orig cmd" \
   -n ato "'$tool' cmd work -ATO" \
   -n grep-copy-back "grep -v '#' cmd > work; cat work > cmd; rm work" \
+  -n ato-copy-floor "cat cmd > work; cat kept > cmd; rm work" \
   > hyperfine.log 2>&1 || { cat hyperfine.log; die "hyperfine failed"; }
 hyperfine --style basic --warmup "$((warmup > 0 ? 1 : 0))" \
   --runs "$awk_runs" --export-csv awk-times.csv \
@@ -67,7 +73,7 @@ millis() {
 convert=$(mean convert) floor=$(mean copy-floor)
 mawk_time=$(mean mawk awk-times.csv) gawk_time=$(mean gawk awk-times.csv)
 convert_beside_awk=$(mean convert awk-times.csv)
-ato=$(mean ato) grep_time=$(mean grep-copy-back)
+ato=$(mean ato) grep_time=$(mean grep-copy-back) ato_floor=$(mean ato-copy-floor)
 
 echo "command file: $(file_size cmd.orig) bytes, script: $(file_size script) bytes"
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
@@ -76,4 +82,5 @@ echo "|---|---|---|---|"
 echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 1.3 |"
 echo "| mawk / conversion | $(millis "$mawk_time") / $(millis "$convert_beside_awk") | $(ratio "$mawk_time" "$convert_beside_awk") | at least 5 |"
 echo "| gawk / conversion | $(millis "$gawk_time") / $(millis "$convert_beside_awk") | $(ratio "$gawk_time" "$convert_beside_awk") | |"
+echo "| -ATO / its copy floor | $(millis "$ato") / $(millis "$ato_floor") | $(ratio "$ato" "$ato_floor") | at most 1.5 |"
 echo "| -ATO / grep + copy back | $(millis "$ato") / $(millis "$grep_time") | $(ratio "$ato" "$grep_time") | at most 1.5 |"

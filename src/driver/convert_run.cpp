@@ -35,12 +35,12 @@ static int write_body(RunContext& context) {
 // closes all three. Gives 0, or 1 after a message.
 static int write_script(RunContext& context) {
   if (copy_pieces(context, context.header, kHeaderSlot, context.script,
-                  kScriptSlot, 0) != 0)
+                  kScriptSlot) != 0)
     return 1;
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0)
     return 1;
   if (copy_pieces(context, context.work, kWorkSlot, context.script,
-                  kScriptSlot, 0) != 0)
+                  kScriptSlot) != 0)
     return 1;
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0 ||
       close_slot_after_reading(context, context.header, kHeaderSlot) != 0)

@@ -66,15 +66,12 @@ int close_slot_after_reading(RunContext& context, TextStream& stream,
 // names no file.
 int slots_name_same_file(RunContext& context, Slot a, Slot b);
 
-// Decides whether a piece is copied.
-typedef bool (*PieceFilter)(const LineBuffer& line);
-
 // Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
-// piece by piece until the end of `from`, each piece written whole by its
-// length; with a filter only the pieces it keeps. Gives 0, or 1 after
-// reporting the first read or write failure with the file it concerns.
+// until the end of `from`, as writing each piece that read_line gives
+// would. Gives 0, or 1 after reporting the first read or write failure with
+// the file it concerns.
 int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot, PieceFilter keep);
+                TextStream& to, Slot to_slot);
 
 // Closes every file stream still open (after a failure) and flushes the
 // console, so nothing held is lost at the process end.

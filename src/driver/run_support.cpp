@@ -69,29 +69,15 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
 }
 
 int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot, PieceFilter keep) {
-  if (keep == 0) {
-    // Without a filter the pieces need not be formed: whole buffers are
-    // copied with the same result.
-    int status = copy_text(from, to);
-    if (status == 1)
-      return report(context, kFileReadError, from_slot);
-    if (status == 2)
-      return report(context, kFileWriteError, to_slot);
-    return 0;
-  }
-  LineBuffer& line = context.line;
-  for (;;) {
-    int status = read_line(from, line);
-    if (status < 0)
-      return report(context, kFileReadError, from_slot);
-    if (status == 0)
-      return 0;
-    if (!keep(line))
-      continue;
-    if (write_piece(to, line.text, line.length) != 0)
-      return report(context, kFileWriteError, to_slot);
-  }
+                TextStream& to, Slot to_slot) {
+  // The pieces need not be formed: whole buffers are copied with the same
+  // result.
+  int status = copy_text(from, to);
+  if (status == 1)
+    return report(context, kFileReadError, from_slot);
+  if (status == 2)
+    return report(context, kFileWriteError, to_slot);
+  return 0;
 }
 
 void close_open_streams(RunContext& context) {

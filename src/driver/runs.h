@@ -11,14 +11,8 @@
 // the script file (slot 4), behind the text of the header file (slot 3).
 int convert_run(RunContext& context);
 
-// Rewrites the command file (slot 1) in place without its marked pieces,
+// Rewrites the command file (slot 1) in place without its marked lines,
 // through the work file (slot 2).
 int strip_marked_run(RunContext& context);
-
-// Gives true when the piece carries no "#" in its mark-scan part: every
-// character but the last of a complete line's text, and every character
-// but the last of a piece without a line feed. The text counts up to its
-// first zero byte.
-bool piece_is_unmarked(const LineBuffer& line);
 
 #endif  // CMD2SCR_DRIVER_RUNS_H_

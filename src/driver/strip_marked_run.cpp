@@ -1,31 +1,42 @@
 // The "-ATO" run: the command file is filtered into the work file, then the
 // work file is copied back over the command file. The command file is opened
 // for writing only once the work file holds the whole filtered text and has
-// been opened again for reading, so a failure never loses that text.
+// been opened again for reading, so a failure never loses that text. The
+// command file must be a file on a disk, since it is read twice and
+// rewritten.
 #include "driver/runs.h"
 
-#include "textio/text.h"
+#include "textio/line_filter.h"
 
-bool piece_is_unmarked(const LineBuffer& line) {
-  int length = text_length(line.text);
-  // A piece without a line feed is judged as though one followed it, so a
-  // last line without a line end is treated as it would be with one.
-  if (length == 0 || line.text[length - 1] != '\n')
-    ++length;
-  for (int i = 0; i < length - 2; ++i) {
-    if (line.text[i] == '#')
-      return false;
-  }
-  return true;
+// Filters the command file into the work file. A line too long for the
+// command stream's buffer is judged through a second stream on the command
+// file, the header stream, which this run has no other use for.
+static int filter_command_file(RunContext& context) {
+  int status = copy_unmarked_lines(context.command, context.work,
+                                   context.header,
+                                   slot_name(context, kCommandSlot));
+  if (status == kFilterReadFailed)
+    return report(context, kFileReadError, kCommandSlot);
+  if (status == kFilterWriteFailed)
+    return report(context, kFileWriteError, kWorkSlot);
+  if (status == kFilterReopenFailed)
+    return report(context, kFileNotFound, kCommandSlot);
+  return 0;
 }
 
+// Copies the work file back over the command file and deletes it. The work
+// file holds text as the filter wrote it, every line end already CR LF and
+// no 0x1A, which a conversion would only copy unchanged: so its bytes are
+// moved as they are.
 static int copy_back(RunContext& context) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
       open_slot_for_writing(context, context.command, kCommandSlot) != 0)
     return 1;
-  if (copy_pieces(context, context.work, kWorkSlot, context.command,
-                  kCommandSlot, 0) != 0)
-    return 1;
+  int status = copy_unchanged(context.work, context.command);
+  if (status == 1)
+    return report(context, kFileReadError, kWorkSlot);
+  if (status == 2)
+    return report(context, kFileWriteError, kCommandSlot);
   if (close_file(context.command) != 0)
     return report(context, kFileWriteError, kCommandSlot);
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)
@@ -36,12 +47,15 @@ static int copy_back(RunContext& context) {
 int strip_marked_run(RunContext& context) {
   if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
     return 1;
+  // The command file is rewritten in place at the end: a pipe or a device
+  // could not take its text back.
+  if (!stream_is_disk_file(context.command))
+    return report(context, kFileWriteError, kCommandSlot);
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
   if (open_work_file(context) != 0)
     return 1;
-  if (copy_pieces(context, context.command, kCommandSlot, context.work,
-                  kWorkSlot, piece_is_unmarked) != 0)
+  if (filter_command_file(context) != 0)
     return 1;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
     return 1;

@@ -450,3 +450,58 @@ void print_message(TextStream& console, const char* pattern,
   }
   flush_stream(console);
 }
+
+int refill_keeping_unread(TextStream& stream) {
+  if (stream.failed)
+    return -1;
+  if (stream.at_end)
+    return 0;
+  int unread = stream.filled - stream.position;
+  if (stream.position > 0 && unread > 0)
+    __builtin_memmove(stream.buffer, stream.buffer + stream.position, unread);
+  stream.position = 0;
+  stream.filled = unread;
+  int count = stream.host->read_bytes(stream.handle, stream.buffer + unread,
+                                      kStreamBufferSize - unread);
+  if (count < 0) {
+    stream.failed = true;
+    return -1;
+  }
+  if (count == 0)
+    stream.at_end = true;
+  stream.filled += count;
+  return count;
+}
+
+int write_unchanged(TextStream& stream, const char* bytes, int length) {
+  while (length > 0) {
+    if (stream.failed)
+      return -1;
+    int room = kStreamBufferSize - stream.filled;
+    if (room == 0) {
+      if (flush_stream(stream) != 0)
+        return -1;
+      continue;
+    }
+    int n = length < room ? length : room;
+    __builtin_memcpy(stream.buffer + stream.filled, bytes, n);
+    stream.filled += n;
+    bytes += n;
+    length -= n;
+  }
+  return stream.failed ? -1 : 0;
+}
+
+int copy_unchanged(TextStream& from, TextStream& to) {
+  for (;;) {
+    if (write_unchanged(to, from.buffer + from.position,
+                        from.filled - from.position) != 0)
+      return 2;
+    from.position = from.filled;
+    int count = refill_keeping_unread(from);
+    if (count < 0)
+      return 1;
+    if (count == 0)
+      return 0;
+  }
+}

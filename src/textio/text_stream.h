@@ -98,3 +98,23 @@ int delete_file(Host& host, const char* name);
 void print_message(TextStream& console, const char* pattern, const char* text);
 
 #endif  // CMD2SCR_TEXTIO_TEXT_STREAM_H_
+
+// For filters that work on a reading stream's buffer (line_filter.h).
+// Moves the unread bytes of `stream` to the front of its buffer and reads
+// more behind them; 0x1A is not looked at. The buffer must have room
+// (`position` > 0 or `filled` below its size). Gives the count of bytes
+// added, 0 at the end of the file, or -1 after a read error (the stream is
+// then failed).
+int refill_keeping_unread(TextStream& stream);
+
+// Writes `length` bytes to the writing stream as they are, with no line
+// feed changed. Gives 0, or -1 when the host has refused a write on this
+// stream (now or before).
+int write_unchanged(TextStream& stream, const char* bytes, int length);
+
+// Copies the rest of the reading stream `from` to `to` byte for byte: no
+// line end is changed and a 0x1A is copied like any byte. Only for text
+// that is already in the form the tool writes (every line end CR LF, no
+// 0x1A), on which it gives what copy_text gives, by whole buffers. Gives 0;
+// 1 after a read error; 2 when the host refused a write on `to`.
+int copy_unchanged(TextStream& from, TextStream& to);

@@ -1,45 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "driver/runs.h"
+#include "mark_model.h"
 #include "memory_host.h"
 #include "run_in_memory.h"
 #include "test_bytes.h"
 
 namespace {
-
-bool unmarked(const std::string& piece) {
-  LineBuffer line;
-  std::copy(piece.begin(), piece.end(), line.text);
-  line.text[piece.size()] = 0;
-  line.length = (int)piece.size();
-  return piece_is_unmarked(line);
-}
-
-struct MarkCase {
-  std::string piece;
-  bool copied;
-};
-
-TEST(StripMarkedRunTest, MarkScanPart) {
-  const MarkCase cases[] = {
-      // Complete lines: every character of the text but the last.
-      {"#\n", true}, {"a#\n", true}, {"#a\n", false}, {"ab#\n", true},
-      {"a#b\n", false}, {"  #\n", true}, {"  # note\n", false},
-      {"MAIL (A B) #\n", true}, {"FORUM X # note\n", false}, {"\n", true},
-      {"x\n", true},
-      // Pieces without a line feed are judged as though one followed.
-      {"#ab", false}, {"a#b", false}, {"##", false}, {"ab#", true},
-      {"#", true}, {"", true},
-      // Only the text before a zero byte is looked at.
-      {std::string("ab\0#cd\n", 7), true},
-      {std::string("#a\0cd\n", 6), false},
-  };
-  for (const MarkCase& c : cases)
-    EXPECT_EQ(unmarked(c.piece), c.copied) << c.piece;
-}
 
 // Runs "-ATO" on a command file CMD with work file TMP.
 struct StripFixture : ::testing::Test {
@@ -51,6 +22,52 @@ struct StripFixture : ::testing::Test {
   }
 };
 
+struct LineCase {
+  std::string text;  // the line's text, without its line end
+  bool kept;
+};
+
+// Each line is judged whole, however many pieces it arrives in: it goes
+// when a "#" stands anywhere but as its last character.
+TEST_F(StripFixture, JudgesEachWholeLine) {
+  const std::string x(300, 'x');
+  const LineCase cases[] = {
+      {"#", true}, {"a#", true}, {"#a", false}, {"ab#", true},
+      {"a#b", false}, {"  #", true}, {"  # note", false},
+      {"MAIL (A B) #", true}, {"FORUM X # note", false}, {"", true},
+      {"x", true}, {"##", false}, {"a\rb#", true},
+      // Longer than one piece: marked in the first or a later piece, the
+      // line goes whole and leaves no tail behind.
+      {"#" + x.substr(0, 130), false},
+      {x.substr(0, 124) + "#" + x.substr(0, 5), false},
+      {x.substr(0, 126) + "#" + x.substr(0, 5), false},
+      {"FORUM READ FPC " + x.substr(0, 120) + " # SABURO2)", false},
+      {x.substr(0, 200) + "#" + x.substr(0, 3), false},
+      {x.substr(0, 126) + "#", true},
+      {x.substr(0, 127) + "#", true},
+      {x + "#", true},
+      // Only a piece's text before its first zero byte counts.
+      {bytes("ab\0#cd"), true},
+      {bytes("#a\0cd"), false},
+      {bytes("a#\0cd"), true},
+      {bytes("ab\0#") + x.substr(0, 123) + "cd", true},
+      {bytes("ab\0#") + x.substr(0, 123) + "c#d", false},
+      {x.substr(0, 125) + bytes("#\0") + "yz", false},
+  };
+  for (const LineCase& c : cases) {
+    for (const char* end : {"\r\n", "\n"}) {
+      EXPECT_EQ(run("FIRST\r\n" + c.text + end + "EXIT\r\n"), 0);
+      EXPECT_EQ(host.files["CMD"],
+                "FIRST\r\n" + (c.kept ? c.text + "\r\n" : "") + "EXIT\r\n")
+          << c.text << " ending in " << (end[0] == '\r' ? "CR LF" : "LF");
+    }
+    // A last line without a line end is judged as though it had one.
+    EXPECT_EQ(run("FIRST\r\n" + c.text), 0);
+    EXPECT_EQ(host.files["CMD"], "FIRST\r\n" + (c.kept ? c.text : ""))
+        << c.text << " at the end";
+  }
+}
+
 TEST_F(StripFixture, RewritesWithoutMarkedLines) {
   const std::string text =
       "FORUM X\r\n#a\r\na#\r\nFORUM X # note\nMAIL (A B) #\n\r\nlast a#b";
@@ -60,21 +77,63 @@ TEST_F(StripFixture, RewritesWithoutMarkedLines) {
   EXPECT_EQ(host.console, "");
 }
 
-TEST_F(StripFixture, LongLinesAreJudgedPieceByPiece) {
-  const std::string letters(200, 'x');
-  struct {
-    std::string line;
-    std::string result;
-  } cases[] = {
-      {"#" + letters.substr(0, 130), letters.substr(0, 4) + "\r\n"},
-      {letters.substr(0, 126) + "#" + letters.substr(0, 5),
-       letters.substr(0, 126) + "#" + letters.substr(0, 5) + "\r\n"},
-      {letters.substr(0, 124) + "#" + letters.substr(0, 5),
-       letters.substr(0, 3) + "\r\n"},
+// A line longer than the command stream's buffer is judged by reading it
+// ahead through a second handle on the command file, and then copied.
+TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
+  const std::string big(kStreamBufferSize + 5000, 'y');
+  const int split = kStreamBufferSize - 1;  // a CR LF across the seam
+  std::string cr_at_seam = big.substr(0, split) + "\r";
+  const LineCase cases[] = {
+      {"#" + big, false},
+      {big + "#z", false},
+      {big + "#", true},
+      {big.substr(0, 100) + bytes("\0#") + big, true},  // hidden by the zero
+      {big, true},
+      {cr_at_seam, true},
+      {cr_at_seam + "#", true},
+      {"#" + cr_at_seam + "a", false},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(run(c.line + "\r\n"), 0);
-    EXPECT_EQ(host.files["CMD"], c.result);
+  for (int chunk : {1 << 20, 4093}) {
+    for (const LineCase& c : cases) {
+      for (const char* end : {"\r\n", "\n", ""}) {
+        std::string text = "one #\r\n#two\r\n" + c.text + end + "EXIT\n";
+        if (end[0] == 0)
+          text = "one #\r\n#two\r\n" + c.text;
+        MemoryHost fresh;
+        host = fresh;
+        host.read_chunk = chunk;
+        EXPECT_EQ(run(text), 0);
+        EXPECT_TRUE(host.files["CMD"] == model_strip_marked(text))
+            << c.text.size() << " bytes, chunk " << chunk;
+        EXPECT_EQ(host.files["CMD"].size() >= (size_t)kStreamBufferSize, c.kept);
+        EXPECT_LE(host.most_open, 3);
+      }
+    }
+  }
+}
+
+// Random command files of every awkward byte, and host reads of every size,
+// against a plain second computation.
+TEST_F(StripFixture, MatchesTheWholeLineRuleOnRandomText) {
+  std::mt19937 random(12);
+  const char alphabet[] = {'a', '#', '\r', '\n', '\0', '\x1A', 'b', '\n'};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    size_t size = round % 50 == 0 ? kStreamBufferSize + 3000 : random() % 700;
+    int spread = round % 3 == 0 ? 8 : 6;  // a few with 0x1A and zero bytes
+    while (text.size() < size) {
+      char byte = alphabet[random() % spread];
+      int run = random() % 4 == 0 ? (int)(random() % 200) : 1;
+      if (byte == '\x1A' && random() % 8 != 0)
+        byte = 'c';
+      text.append(byte == '\n' ? 1 : run, byte);
+    }
+    MemoryHost fresh;
+    host = fresh;
+    host.read_chunk = 1 + random() % 300;
+    EXPECT_EQ(run(text), 0);
+    ASSERT_TRUE(host.files["CMD"] == model_strip_marked(text))
+        << "round " << round;
   }
 }
 
@@ -127,6 +186,10 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
        "file write error .. TMP", nullptr, "-"},
       {"no work file name", kNoFault, "", {"CMD", "-ato"},
        "file write error .. ", nullptr, "-"},
+      // The command file is rewritten in place: a device or pipe could not
+      // give its text back, and nothing is written.
+      {"command file is a device", kDevice, "CMD", usual,
+       "file write error .. CMD", nullptr, "-"},
       // A device would swallow the text and the command file be cut empty.
       {"work file is a device", kDevice, "TMP", usual,
        "file write error .. TMP", nullptr, ""},

@@ -1,0 +1,297 @@
+#include "textio/line_filter.h"
+
+#include "textio/line_mark.h"
+
+namespace {
+
+const char kEndOfFileMark = 0x1A;
+
+// The first `byte` in [from, end), or `end` when there is none.
+const char* find_byte(const char* from, const char* end, char byte) {
+#if __STDC_HOSTED__
+  // A hosted C library searches many bytes at a time; this is where the
+  // filter spends most of its time on lines that are kept.
+  const void* found = __builtin_memchr(from, byte, end - from);
+  return found != 0 ? (const char*)found : end;
+#else
+  while (from < end && *from != byte)
+    ++from;
+  return from;
+#endif
+}
+
+// The mark test over raw characters of one line, which knows where
+// read_line would cut the line into pieces: only the text of a piece before
+// its first zero byte counts.
+struct PieceScan {
+  LineMarkScan marks;
+  int column;  // characters of the current piece taken so far
+  bool cut;    // a zero byte ended the current piece's text
+};
+
+void start_piece_scan(PieceScan& scan) {
+  start_mark_scan(scan.marks);
+  scan.column = 0;
+  scan.cut = false;
+}
+
+// Feeds `count` characters of the line (no line end among them).
+void feed_characters(PieceScan& scan, const char* text, int count) {
+  while (count > 0) {
+    int room = kMaxPieceLength - scan.column;
+    int n = count < room ? count : room;
+    if (!scan.cut) {
+      const char* zero = find_byte(text, text + n, 0);
+      scan_characters(scan.marks, text, (int)(zero - text));
+      scan.cut = zero < text + n;
+    }
+    scan.column += n;
+    if (scan.column == kMaxPieceLength) {
+      scan.column = 0;
+      scan.cut = false;
+    }
+    text += n;
+    count -= n;
+  }
+}
+
+// The state of one copy. Indexes are into from's buffer.
+struct LineFilter {
+  TextStream* from;
+  TextStream* to;
+  TextStream* ahead;
+  const char* name;
+  long long buffer_offset;  // the file offset of from's buffer[0]
+  long long ahead_offset;   // the file offset of ahead's next byte
+  int text_end;             // the end of the text in the buffer
+  bool text_ends;           // no text follows text_end: a 0x1A or the end
+  int searched;             // no line feed in [position, searched)
+  int hash_at;              // the first "#" at or after the current line
+  int zero_at;              // the first zero byte at or after it
+};
+
+// Reads more into from's buffer behind its unread bytes. Gives 0 or
+// kFilterReadFailed.
+int read_more(LineFilter& f) {
+  TextStream& from = *f.from;
+  int shift = from.position;
+  int count = refill_keeping_unread(from);
+  if (count < 0)
+    return kFilterReadFailed;
+  f.buffer_offset += shift;
+  f.searched -= shift;
+  f.hash_at = f.zero_at = -1;
+  const char* added = from.buffer + from.filled - count;
+  const char* end = from.buffer + from.filled;
+  const char* mark = find_byte(added, end, kEndOfFileMark);
+  f.text_end = (int)(mark - from.buffer);
+  f.text_ends = count == 0 || mark < end;
+  return 0;
+}
+
+// True when the line from `start` whose text ends before `stop`, both in
+// the buffer, is marked.
+bool marked_in_buffer(LineFilter& f, int start, int stop) {
+  const char* bytes = f.from->buffer;
+  if (f.zero_at < start)
+    f.zero_at = (int)(find_byte(bytes + start, bytes + f.text_end, 0) - bytes);
+  if (f.zero_at < stop) {
+    // A zero byte ends its piece's text: the pieces decide.
+    PieceScan scan;
+    start_piece_scan(scan);
+    feed_characters(scan, bytes + start, stop - start);
+    return line_is_marked(scan.marks);
+  }
+  // Without a zero byte only the text's last character is spared. The
+  // first "#" at or after `start` is kept from line to line, so text
+  // without any is searched once per buffer, not once per line.
+  if (f.hash_at < start)
+    f.hash_at =
+        (int)(find_byte(bytes + start, bytes + f.text_end, '#') - bytes);
+  return f.hash_at < stop - 1;
+}
+
+// Writes bytes [from, to) of the buffer unchanged. Gives 0 or
+// kFilterWriteFailed.
+int write_span(LineFilter& f, int from, int to) {
+  if (to > from && write_unchanged(*f.to, f.from->buffer + from, to - from))
+    return kFilterWriteFailed;
+  return 0;
+}
+
+// Filters the lines that end inside the buffer, from `position` on, and
+// leaves `position` at the start of the first line that does not. Kept
+// lines that end in CR LF are copied unchanged, so a run of them is
+// written as one stretch.
+int filter_buffered_lines(LineFilter& f) {
+  const char* bytes = f.from->buffer;
+  int start = f.from->position;
+  int kept_from = start;
+  int search_from = f.searched > start ? f.searched : start;
+  for (;;) {
+    const char* lf = find_byte(bytes + search_from, bytes + f.text_end, '\n');
+    if (lf == bytes + f.text_end)
+      break;
+    int end = (int)(lf - bytes);
+    int stop = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+    bool marked = marked_in_buffer(f, start, stop);
+    if (marked || stop == end) {
+      // Marked, or a lone line feed that becomes CR LF: the stretch ends.
+      if (write_span(f, kept_from, start) != 0)
+        return kFilterWriteFailed;
+      if (!marked && (write_span(f, start, end) != 0 ||
+                      write_unchanged(*f.to, "\r\n", 2) != 0))
+        return kFilterWriteFailed;
+      kept_from = end + 1;
+    }
+    start = search_from = end + 1;
+  }
+  f.from->position = start;
+  f.searched = f.text_end;
+  return write_span(f, kept_from, start);
+}
+
+// Settles a CR that ended the bytes fed before: it is a character unless
+// a line feed follows it, and then it is part of the line end.
+void settle_held_cr(PieceScan& scan, bool* held_cr, bool line_feed_next) {
+  if (*held_cr && !line_feed_next)
+    feed_characters(scan, "\r", 1);
+  *held_cr = false;
+}
+
+// Opens the look-ahead stream when it is first needed. Gives 0 or
+// kFilterReopenFailed.
+int open_look_ahead(LineFilter& f) {
+  if (is_open(*f.ahead))
+    return 0;
+  if (open_for_reading(*f.ahead, *f.from->host, f.name) != 0)
+    return kFilterReopenFailed;
+  f.ahead_offset = 0;
+  return 0;
+}
+
+// Judges the line that starts at from's `position` by reading it through
+// the look-ahead stream, which only ever moves on: first to the line's
+// start, then to its end. Sets `*marked`. Gives 0 or a failure status.
+int judge_ahead(LineFilter& f, bool* marked) {
+  if (open_look_ahead(f) != 0)
+    return kFilterReopenFailed;
+  TextStream& ahead = *f.ahead;
+  long long line_start = f.buffer_offset + f.from->position;
+  PieceScan scan;
+  start_piece_scan(scan);
+  bool held_cr = false;
+  for (;;) {
+    if (ahead.position == ahead.filled) {
+      int count = refill_keeping_unread(ahead);
+      if (count < 0)
+        return kFilterReadFailed;
+      if (count == 0)
+        break;  // the end of the file ends the line
+    }
+    const char* bytes = ahead.buffer + ahead.position;
+    int available = ahead.filled - ahead.position;
+    if (f.ahead_offset < line_start) {
+      long long behind = line_start - f.ahead_offset;
+      int skip = behind < available ? (int)behind : available;
+      ahead.position += skip;
+      f.ahead_offset += skip;
+      continue;
+    }
+    const char* end = bytes + available;
+    const char* stop = find_byte(bytes, find_byte(bytes, end, '\n'),
+                                 kEndOfFileMark);
+    int count = (int)(stop - bytes);
+    bool line_feed = stop < end && *stop == '\n';
+    bool text_over = stop < end && !line_feed;  // a 0x1A
+    settle_held_cr(scan, &held_cr, count == 0 && line_feed);
+    int characters = count;
+    if (characters > 0 && bytes[characters - 1] == '\r' && !text_over) {
+      // Before a line feed the CR ends the line; at the end of the bytes
+      // held it waits for the next one.
+      --characters;
+      held_cr = !line_feed;
+    }
+    feed_characters(scan, bytes, characters);
+    ahead.position += count;
+    f.ahead_offset += count;
+    if (stop < end)
+      break;
+  }
+  settle_held_cr(scan, &held_cr, false);  // a CR at the end of the file
+  *marked = line_is_marked(scan.marks);
+  return 0;
+}
+
+// Copies (or, when marked, skips) the line that starts at from's
+// `position` and fills the whole buffer, after judging it ahead. Leaves
+// `position` behind its line feed, or at the end of the text.
+int filter_long_line(LineFilter& f) {
+  bool marked = false;
+  int status = judge_ahead(f, &marked);
+  if (status != 0)
+    return status;
+  bool cr_before = false;  // the byte before `position` is a CR
+  for (;;) {
+    TextStream& from = *f.from;
+    int start = from.position;
+    const char* bytes = from.buffer;
+    const char* lf = find_byte(bytes + start, bytes + f.text_end, '\n');
+    int end = (int)(lf - bytes);
+    if (end < f.text_end) {
+      bool after_cr = end > start ? bytes[end - 1] == '\r' : cr_before;
+      if (!marked && (write_span(f, start, after_cr ? end + 1 : end) != 0 ||
+                      (!after_cr && write_unchanged(*f.to, "\r\n", 2) != 0)))
+        return kFilterWriteFailed;
+      from.position = end + 1;
+      f.searched = f.hash_at = f.zero_at = -1;
+      return 0;
+    }
+    if (!marked && write_span(f, start, end) != 0)
+      return kFilterWriteFailed;
+    if (end > start)
+      cr_before = bytes[end - 1] == '\r';
+    from.position = end;
+    if (f.text_ends)
+      return 0;  // the last line, without a line end
+    if (read_more(f) != 0)
+      return kFilterReadFailed;
+  }
+}
+
+// Copies the last line, which has no line end, unless it is marked.
+int filter_last_line(LineFilter& f) {
+  int start = f.from->position;
+  if (start == f.text_end || marked_in_buffer(f, start, f.text_end))
+    return 0;
+  return write_span(f, start, f.text_end);
+}
+
+}  // namespace
+
+int copy_unmarked_lines(TextStream& from, TextStream& to,
+                        TextStream& look_ahead, const char* name) {
+  LineFilter f = {&from, &to, &look_ahead, name, 0, 0, from.filled, false,
+                  from.position, -1, -1};
+  for (;;) {
+    int status = filter_buffered_lines(f);
+    if (status == 0 && f.text_ends) {
+      status = filter_last_line(f);
+      if (status != 0)
+        return status;
+      break;
+    }
+    if (status == 0 && (from.position > 0 || from.filled < kStreamBufferSize))
+      status = read_more(f);
+    else if (status == 0)
+      status = filter_long_line(f);
+    if (status != 0)
+      return status;
+  }
+  // Nothing after the end of the text is ever delivered.
+  from.at_end = true;
+  from.position = from.filled = 0;
+  if (is_open(look_ahead) && close_file(look_ahead) != 0)
+    return kFilterReadFailed;
+  return kFilterDone;
+}
