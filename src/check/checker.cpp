@@ -2,7 +2,6 @@
 
 #include "check/findings.h"
 #include "check/piece_checks.h"
-#include "driver/runs.h"
 #include "textio/text.h"
 
 static const char kEndOfFileMark = 0x1A;
@@ -28,7 +27,7 @@ static void start_line(LineState& line, int number) {
   line.seen_command_byte = false;
   line.hash_column = 0;
   line.open_hash = 0;
-  line.marked = false;
+  start_mark_scan(line.mark);
   line.last_byte = 0;
 }
 
@@ -69,6 +68,7 @@ static bool ends_line(const LineBuffer& line) {
 // it: the cut falls inside a word when bytes of one stand on both sides.
 static void follow_piece(LineState& state, const LineBuffer& piece) {
   int characters = piece.length - (ends_line(piece) ? 1 : 0);
+  scan_piece_for_mark(state.mark, piece.text, piece.length);
   if (characters == 0)
     return;
   if (state.pieces > 0) {
@@ -82,8 +82,6 @@ static void follow_piece(LineState& state, const LineBuffer& piece) {
   state.length += characters;
   state.last_byte = piece.text[characters - 1];
   ++state.pieces;
-  if (!piece_is_unmarked(piece))
-    state.marked = true;
 }
 
 // A line longer than a piece is cut into pieces, each translated as a
@@ -93,8 +91,8 @@ static void report_long_line(CheckContext& context) {
   begin_finding(context, line.number);
   say(context, "the line has ");
   say_number(context, line.length);
-  say(context, " characters: the tool cuts it after every 127 and "
-               "translates each part as a line of its own");
+  say(context, " characters: the tool cuts it into parts of 127 "
+               "and translates each as a line of its own");
   if (line.cut_word)
     say(context, line.cut_double ? ", cutting a word and a double-byte "
                                    "character in two"
@@ -108,10 +106,12 @@ static void report_long_line(CheckContext& context) {
 static void report_lone_crs(CheckContext& context) {
   begin_finding(context, context.line_state.number);
   say_number(context, context.line_state.lone_crs);
-  say(context, context.line_state.lone_crs == 1 ? " CR byte" : " CR bytes");
-  say(context, " without a line feed end no line, so the tool reads the "
-               "lines around them as one; save the file with CR LF line "
-               "ends");
+  bool one = context.line_state.lone_crs == 1;
+  say(context, one ? " CR byte without a line feed ends no line, so the "
+                     "tool reads the lines around it as one"
+                   : " CR bytes without a line feed end no line, so the "
+                     "tool reads the lines around them as one");
+  say(context, "; save the file with CR LF line ends");
   end_finding(context);
 }
 
@@ -139,7 +139,8 @@ static void finish_line(CheckContext& context) {
     report_long_line(context);
   if (line.lone_crs > 0)
     report_lone_crs(context);
-  if (line.has_command && line.marked && line.hash_column > 0)
+  if (line.has_command && line_is_marked(line.mark) &&
+      line.hash_column > 0)
     report_mark(context);
 }
 
@@ -182,8 +183,10 @@ static int bytes_after_eof_mark(CheckContext& context, const char* name) {
   return hidden;
 }
 
-// The findings about the file as a whole, once its text has ended.
-static void finish_file(CheckContext& context, int last_line) {
+// The findings about the file as a whole, once its text has ended on line
+// `end_of_text`; `last_line` is the last line that holds anything.
+static void finish_file(CheckContext& context, int end_of_text,
+                        int last_line) {
   FileState& file = context.file;
   if (file.lost_lines > 0) {
     begin_finding(context, file.first_lost);
@@ -195,21 +198,21 @@ static void finish_file(CheckContext& context, int last_line) {
     say(context, " not translated; put the end command last");
     end_finding(context);
   }
-  int hidden = context.command.met_eof_mark
-                   ? bytes_after_eof_mark(context, file.name)
-                   : 0;
-  if (hidden > 0) {
-    begin_finding(context, last_line);
-    say(context, "a Ctrl-Z (byte 0x1A) ends the text here: the ");
-    say_number(context, hidden);
-    say(context, hidden == 1 ? " byte after it is" : " bytes after it are");
-    say(context, " not read; remove it");
-    end_finding(context);
-  }
   if (!file.ended) {
     begin_finding(context, last_line);
     say(context, "no end command (EXIT, OFF or QUIT): the script gets no "
                  "OWARI line; end the file with one");
+    end_finding(context);
+  }
+  int hidden = context.command.met_eof_mark
+                   ? bytes_after_eof_mark(context, file.name)
+                   : 0;
+  if (hidden > 0) {
+    begin_finding(context, end_of_text);
+    say(context, "a Ctrl-Z (byte 0x1A) ends the text here: the ");
+    say_number(context, hidden);
+    say(context, hidden == 1 ? " byte after it is" : " bytes after it are");
+    say(context, " not read; remove it");
     end_finding(context);
   }
 }
@@ -234,7 +237,8 @@ static int check_text(CheckContext& context) {
     return -1;
   if (line_open)
     finish_line(context);
-  finish_file(context, line_open || number == 1 ? number : number - 1);
+  finish_file(context, number,
+              line_open || number == 1 ? number : number - 1);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "check/script_capture.h"
 #include "textio/host.h"
+#include "textio/line_mark.h"
 #include "textio/text_stream.h"
 #include "translate/command_fields.h"
 
@@ -31,7 +32,7 @@ struct LineState {
   bool seen_command_byte;  // a byte other than blank, tab and "#" was seen
   int hash_column;     // a "#" after that byte that is no last character
   int open_hash;       // a "#" not yet followed by anything, or 0
-  bool marked;         // the "-ATO" test leaves the line out
+  LineMarkScan mark;   // the "-ATO" test over the line
   char last_byte;      // the last byte of the last piece
 };
 

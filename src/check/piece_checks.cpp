@@ -40,14 +40,15 @@ static void check_ignored(CheckContext& context, int column) {
 }
 
 // A line whose only character is its command word's first byte gives no
-// command: the tokenizer never looks at a line's last character.
+// command: the tokenizer never looks at a line's last character. When it
+// finds no command word in a line that holds a byte other than blanks,
+// tabs and "#", that byte is the one.
 static void check_lone_character(CheckContext& context) {
   const LineBuffer& line = context.line;
-  if (context.line_state.pieces != 1 || line.length == 0 ||
-      line.text[line.length - 1] != '\n')
+  if (context.line_state.pieces != 1)
     return;
   int shown = -1;
-  for (int i = 0; i < line.length - 1; ++i) {
+  for (int i = 0; line.text[i] != 0 && line.text[i] != '\n'; ++i) {
     if (line.text[i] != ' ' && line.text[i] != '\t' && line.text[i] != '#')
       shown = i;
   }
