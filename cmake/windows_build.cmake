@@ -12,6 +12,12 @@ target_compile_options(cmd2scr PRIVATE ${CMD2SCR_CORE_FLAGS})
 install(TARGETS cmd2scr RUNTIME DESTINATION bin)
 install(FILES doc/cmd2scr.1 DESTINATION share/man/man1)
 
+add_executable(cmd2chk src/check/main_windows.cpp)
+target_link_libraries(cmd2chk PRIVATE cmd2chk_core cmd2scr_windows)
+target_compile_options(cmd2chk PRIVATE ${CMD2SCR_CORE_FLAGS})
+install(TARGETS cmd2chk RUNTIME DESTINATION bin)
+install(FILES doc/cmd2chk.1 DESTINATION share/man/man1)
+
 if(CMD2SCR_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
