@@ -11,6 +11,7 @@ void init_check_context(CheckContext& context, Host& host) {
   init_stream(context.console);
   init_stream(context.command);
   init_stream(context.script);
+  context.capture = 0;
   open_console(context.console, host);
 }
 
@@ -88,43 +89,33 @@ static void follow_piece(LineState& state, const LineBuffer& piece) {
 // line of its own.
 static void report_long_line(CheckContext& context) {
   const LineState& line = context.line_state;
-  begin_finding(context, line.number);
-  say(context, "the line has ");
-  say_number(context, line.length);
-  say(context, " characters: the tool cuts it into parts of 127 "
-               "and translates each as a line of its own");
-  if (line.cut_word)
-    say(context, line.cut_double ? ", cutting a word and a double-byte "
-                                   "character in two"
-                                 : ", cutting a word in two");
-  say(context, "; write at most 126 characters on a line");
-  end_finding(context);
+  const char* cut = !line.cut_word ? ""
+                    : line.cut_double
+                        ? ", cutting a word and a double-byte character in two"
+                        : ", cutting a word in two";
+  report_finding(context, line.number,
+                 "the line has %d characters: it is cut every 127, and each "
+                 "part is translated as a line of its own%s; write at most "
+                 "126 on a line",
+                 cut, line.length);
 }
 
 // A CR without a line feed is no line end: lines saved with CR alone run
 // together into one.
 static void report_lone_crs(CheckContext& context) {
-  begin_finding(context, context.line_state.number);
-  say_number(context, context.line_state.lone_crs);
-  bool one = context.line_state.lone_crs == 1;
-  say(context, one ? " CR byte without a line feed ends no line, so the "
-                     "tool reads the lines around it as one"
-                   : " CR bytes without a line feed end no line, so the "
-                     "tool reads the lines around them as one");
-  say(context, "; save the file with CR LF line ends");
-  end_finding(context);
+  report_finding(context, context.line_state.number,
+                 "a CR without a line feed ends no line (%d found): the "
+                 "lines around it are read as one; save with CR LF line ends",
+                 "", context.line_state.lone_crs);
 }
 
 // A "#" behind the command word marks the line: a conversion translates
 // it, but "-ATO" deletes it.
 static void report_mark(CheckContext& context) {
-  begin_finding(context, context.line_state.number);
-  say(context, "\"#\" in column ");
-  say_number(context, context.line_state.hash_column);
-  say(context, " marks the line, so \"-ATO\" deletes it after the "
-               "conversion; to mark it on purpose put \"#\" first, else "
-               "write the text without \"#\"");
-  end_finding(context);
+  report_finding(context, context.line_state.number,
+                 "\"#\" in column %d marks the line, and \"-ATO\" deletes "
+                 "it; put \"#\" first to mark it, else leave it out",
+                 "", context.line_state.hash_column);
 }
 
 // The findings that need the whole line, reported once it has ended.
@@ -189,31 +180,28 @@ static void finish_file(CheckContext& context, int end_of_text,
                         int last_line) {
   FileState& file = context.file;
   if (file.lost_lines > 0) {
+    bool one = file.lost_lines == 1;
     begin_finding(context, file.first_lost);
-    say_number(context, file.lost_lines);
-    say(context, file.lost_lines == 1 ? " line after" : " lines after");
-    say(context, " the end command on line ");
-    say_number(context, file.end_line);
-    say(context, file.lost_lines == 1 ? " is" : " are");
-    say(context, " not translated; put the end command last");
+    say_pattern(context, "%d line%s after the end command on line ",
+                one ? "" : "s", file.lost_lines);
+    say_pattern(context, "%d %s not translated; put the end command last",
+                one ? "is" : "are", file.end_line);
     end_finding(context);
   }
   if (!file.ended) {
-    begin_finding(context, last_line);
-    say(context, "no end command (EXIT, OFF or QUIT): the script gets no "
-                 "OWARI line; end the file with one");
-    end_finding(context);
+    report_finding(context, last_line,
+                   "no end command (EXIT, OFF or QUIT): the script gets no "
+                   "OWARI line; end the file with one",
+                   "", 0);
   }
   int hidden = context.command.met_eof_mark
                    ? bytes_after_eof_mark(context, file.name)
                    : 0;
   if (hidden > 0) {
-    begin_finding(context, end_of_text);
-    say(context, "a Ctrl-Z (byte 0x1A) ends the text here: the ");
-    say_number(context, hidden);
-    say(context, hidden == 1 ? " byte after it is" : " bytes after it are");
-    say(context, " not read; remove it");
-    end_finding(context);
+    report_finding(context, end_of_text,
+                   "a Ctrl-Z (byte 0x1A) ends the text here: the %d bytes "
+                   "after it are not read; remove it",
+                   "", hidden);
   }
 }
 
@@ -252,7 +240,9 @@ static int report_unreadable(CheckContext& context, const char* name,
   return kCheckUnreadable;
 }
 
-int check_file(CheckContext& context, const char* name) {
+// Checks one file. Gives kCheckClean, kCheckFindings, or kCheckUnreadable
+// after a message naming the file.
+static int check_file(CheckContext& context, const char* name) {
   FileState& file = context.file;
   file.name = name;
   file.findings = 0;
@@ -272,6 +262,10 @@ int check_file(CheckContext& context, const char* name) {
 
 int run_checker(CheckContext& context, int count,
                 const char* const* arguments) {
+  // A Host has a destructor, so the capture lives here rather than in a
+  // static context, which would then need the C++ runtime's exit handlers.
+  ScriptCapture capture;
+  context.capture = &capture;
   int status = kCheckClean;
   if (count < 2) {
     say(context, "usage: cmd2chk file ...\n");
@@ -283,5 +277,6 @@ int run_checker(CheckContext& context, int count,
       status = file_status;
   }
   flush_stream(context.console);
+  context.capture = 0;
   return status;
 }

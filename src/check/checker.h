@@ -54,8 +54,9 @@ struct CheckContext {
   TextStream command;
   LineBuffer line;
   CommandFields fields;
-  ScriptCapture capture;  // the translator's output for one piece
-  TextStream script;      // the stream on `capture`
+  ScriptCapture* capture;  // the translator's output for one piece; made
+                           // by run_checker for the length of its run
+  TextStream script;       // the stream on `capture`
   LineState line_state;
   FileState file;
 };
@@ -67,9 +68,5 @@ void init_check_context(CheckContext& context, Host& host);
 // exit status: the highest of every file's status, kCheckUnreadable when
 // no file is named. Flushes the console before it returns.
 int run_checker(CheckContext& context, int count, const char* const* arguments);
-
-// Checks one file. Gives kCheckClean, kCheckFindings, or kCheckUnreadable
-// after a message naming the file.
-int check_file(CheckContext& context, const char* name);
 
 #endif  // CMD2SCR_CHECK_CHECKER_H_

@@ -2,22 +2,31 @@
 
 #include "textio/text.h"
 
+// Room for the longest pattern with a whole field's text in it.
+static const int kFilledSize = 512;
+
 void begin_finding(CheckContext& context, int line_number) {
   ++context.file.findings;
   write_text(context.console, context.file.name);
-  say(context, ":");
-  say_number(context, line_number);
-  say(context, ": ");
+  say_pattern(context, ":%d: ", "", line_number);
+}
+
+void say_pattern(CheckContext& context, const char* pattern, const char* text,
+                 int number) {
+  char filled[kFilledSize];
+  fill_pattern(filled, sizeof filled, pattern, text, number);
+  say_text(context, filled);
+}
+
+void report_finding(CheckContext& context, int line_number,
+                    const char* pattern, const char* text, int number) {
+  begin_finding(context, line_number);
+  say_pattern(context, pattern, text, number);
+  end_finding(context);
 }
 
 void say(CheckContext& context, const char* text) {
   write_text(context.console, text);
-}
-
-void say_number(CheckContext& context, int number) {
-  char digits[16];
-  fill_pattern(digits, sizeof digits, "%d", "", number);
-  write_text(context.console, digits);
 }
 
 void say_shown(CheckContext& context, const char* bytes, int length) {
@@ -78,7 +87,7 @@ static bool begins_with_text(const char* line, const char* prefix) {
 }
 
 bool say_script_line(CheckContext& context, const char* prefix, bool last) {
-  const char* script = context.capture.bytes;
+  const char* script = context.capture->bytes;
   const char* found = 0;
   for (const char* line = script; *line != 0;) {
     if (begins_with_text(line, prefix)) {

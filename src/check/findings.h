@@ -9,11 +9,18 @@
 // counts it.
 void begin_finding(CheckContext& context, int line_number);
 
+// Adds `pattern` with "%s" replaced by `text` and "%d" by `number`, as
+// fill_pattern fills them, and each tab shown as "<TAB>".
+void say_pattern(CheckContext& context, const char* pattern, const char* text,
+                 int number);
+
+// Writes a whole finding on line `line_number`: begin_finding, say_pattern
+// and end_finding.
+void report_finding(CheckContext& context, int line_number,
+                    const char* pattern, const char* text, int number);
+
 // Adds `text` as it stands.
 void say(CheckContext& context, const char* text);
-
-// Adds `number` in decimal.
-void say_number(CheckContext& context, int number);
 
 // Adds the `length` bytes at `bytes` with each tab shown as "<TAB>", so
 // that a tab in a word can be seen.

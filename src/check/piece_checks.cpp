@@ -15,7 +15,7 @@ static bool is_word_byte(char byte) {
 // Translates the split piece into the capture. Gives translate_line's
 // result.
 static int translate_into_capture(CheckContext& context) {
-  open_for_writing(context.script, context.capture, "script");
+  open_for_writing(context.script, *context.capture, "script");
   int ended = translate_line(context.fields, context.script);
   close_file(context.script);
   return ended;
@@ -28,15 +28,11 @@ static void check_ignored(CheckContext& context, int column) {
   const CommandFields& fields = context.fields;
   if (fields.ignored_at < 0 || !field_is_set(fields, kAWord, 0))
     return;
-  begin_finding(context, context.line_state.number);
-  say(context, "\"");
-  write_piece(context.console, context.line.text + fields.ignored_at, 1);
-  say(context, "\" in column ");
-  say_number(context, column + fields.ignored_at);
-  say(context, " makes the whole line a comment, so none of it is "
-               "translated; leave out every \";\" and \"'\" (only a line "
-               "that begins with one is a comment)");
-  end_finding(context);
+  char mark[2] = {context.line.text[fields.ignored_at], 0};
+  report_finding(context, context.line_state.number,
+                 "\"%s\" in column %d makes the line a comment: none of it "
+                 "is translated; write it without \";\" and \"'\"",
+                 mark, column + fields.ignored_at);
 }
 
 // A line whose only character is its command word's first byte gives no
@@ -54,11 +50,11 @@ static void check_lone_character(CheckContext& context) {
   }
   if (shown < 0)
     return;
-  begin_finding(context, context.line_state.number);
-  say(context, "a line of one character gives no command: \"");
-  say_shown(context, line.text + shown, 1);
-  say(context, "\" is not translated; write a blank after it");
-  end_finding(context);
+  char shown_byte[2] = {line.text[shown], 0};
+  report_finding(context, context.line_state.number,
+                 "a line of one character gives no command: \"%s\" is not "
+                 "translated; write a blank after it",
+                 shown_byte, 0);
 }
 
 // The first empty word of list `kind` from `first` on that has a set word
@@ -87,7 +83,8 @@ static void check_empty_words(CheckContext& context, FieldKind kind) {
   say(context, "two separators in a row (such as \", \") leave an empty "
                "word, which hides the words after it: ");
   int hidden = say_words(context, kind, empty, 0);
-  say(context, hidden > 1 ? " are not passed; write " : " is not passed; write ");
+  say(context, hidden > 1 ? " are not passed; write "
+                           : " is not passed; write ");
   say_words(context, kind, kind == kAWord ? 1 : 0, kind == kAWord ? " " : ",");
   end_finding(context);
 }
@@ -116,9 +113,9 @@ static void check_hyphen_in_word(CheckContext& context, int column,
   if (at <= 0 || !is_word_byte(context.line.text[at - 1]))
     return;
   begin_finding(context, context.line_state.number);
-  say(context, "\"-\" in column ");
-  say_number(context, column + at);
-  say(context, " starts the text in the middle of a word: ");
+  say_pattern(context,
+              "\"-\" in column %d starts the text in the middle of a word: ",
+              "", column + at);
   say_hyphen_result(context, signature);
   say(context, "; a word cannot hold \"-\", so write it without one");
   end_finding(context);
@@ -151,9 +148,10 @@ static void check_text_separators(CheckContext& context, int column) {
       dropped_text_separators(context) == 0)
     return;
   begin_finding(context, context.line_state.number);
-  say(context, "the text after \"-\" in column ");
-  say_number(context, column + context.fields.hyphen_at);
-  say(context, " loses its blanks, commas and slashes: the script gets ");
+  say_pattern(context,
+              "the text after \"-\" in column %d loses its blanks, commas "
+              "and slashes: the script gets ",
+              "", column + context.fields.hyphen_at);
   say_script_line(context, "D[0] = ", false);
   say(context, "; write the text without them");
   end_finding(context);
@@ -183,12 +181,10 @@ static void check_tabs(CheckContext& context) {
     int length = field_with_tab(context.fields, kinds[k], count, text);
     if (length < 0)
       continue;
-    begin_finding(context, context.line_state.number);
-    say(context, "a tab is no separator: the script gets \"");
-    say_shown(context, text, length);
-    say(context, "\" with the tab in it; write a blank instead "
-                 "(or nothing at the end of the line)");
-    end_finding(context);
+    report_finding(context, context.line_state.number,
+                   "a tab is no separator: the script gets \"%s\", tab "
+                   "included; write a blank (or nothing at the line's end)",
+                   text, 0);
     return;
   }
 }
@@ -222,7 +218,7 @@ static void say_keyword_result(CheckContext& context, const char* keyword,
 static bool gosub_names(const CheckContext& context, const char* command) {
   char expected[kFieldTextSize + 16];
   fill_pattern(expected, sizeof expected, "gosub %s\r\n", command, 0);
-  const char* script = context.capture.bytes;
+  const char* script = context.capture->bytes;
   for (const char* line = script; *line != 0; ++line) {
     if (line == script || line[-1] == '\n') {
       int i = 0;
@@ -247,15 +243,13 @@ static void check_keyword_prefix(CheckContext& context, const char* command,
     return;
   begin_finding(context, context.line_state.number);
   say_text(context, command);
-  say(context, " begins with ");
-  say(context, keyword);
-  say(context, ended ? ", so it ends the translation: the script gets "
-                     : ": the script gets ");
+  say_pattern(context,
+              " begins with %s: the script gets ", keyword, 0);
   say_keyword_result(context, keyword, ended);
   if (ended)
     say(context, " and no line after it is translated");
-  say(context, "; choose a command word that does not begin with ");
-  say(context, keyword);
+  say_pattern(context, "; choose a command word that does not begin with %s",
+              keyword, 0);
   end_finding(context);
 }
 

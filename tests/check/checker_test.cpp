@@ -66,7 +66,7 @@ const FindingCase kCases[] = {
       "which hides the words after it: B is not passed; write A B"}},
     {"the issue's line carries two findings",
      "MAIL SEND -Meeting on Saturday (HANAKO, JIRO, SABURO)\r\n" + kEnd,
-     {"1: two separators in a row", 
+     {"1: two separators in a row",
       "1: the text after \"-\" in column 11 loses its blanks, commas and "
       "slashes: the script gets D[0] = \"MeetingonSaturday\""}},
     {"a hyphen inside a word starts the text",
@@ -81,19 +81,24 @@ const FindingCase kCases[] = {
       "is not passed"}},
     {"an apostrophe after the first byte ignores the line",
      "mail send -Don't forget (hanako)\r\n" + kEnd,
-     {"1: \"'\" in column 15 makes the whole line a comment"}},
+     {"1: \"'\" in column 15 makes the line a comment: none of it is "
+      "translated"}},
     {"a semicolon in the text ignores the line",
      "MAIL SEND -a;b (X)\r\n" + kEnd,
-     {"1: \";\" in column 13 makes the whole line a comment"}},
+     {"1: \";\" in column 13 makes the line a comment: none of it is "
+      "translated"}},
     {"end keywords match as prefixes, and the rest is lost",
      "FORUM READ\r\nOFFLINE\r\nFORUM X\r\n\r\nMAIL Y\r\n",
-     {"2: OFFLINE begins with OFF, so it ends the translation: the script "
-      "gets OWARI = \"ON\" and no line after it is translated; choose a "
-      "command word that does not begin with OFF",
+     {"2: OFFLINE begins with OFF: the script gets OWARI = \"ON\" and no "
+      "line after it is translated; choose a command word that does not "
+      "begin with OFF",
       "3: 2 lines after the end command on line 2 are not translated"}},
-    {"every end keyword", "OFFICE\r\n", {"1: OFFICE begins with OFF, so"}},
-    {"EXITS", "EXITS\r\n", {"1: EXITS begins with EXIT, so"}},
-    {"QUITE", "QUITE\r\n", {"1: QUITE begins with QUIT, so"}},
+    {"every end keyword", "OFFICE\r\n",
+     {"1: OFFICE begins with OFF: the script gets OWARI = \"ON\""}},
+    {"EXITS", "EXITS\r\n",
+     {"1: EXITS begins with EXIT: the script gets OWARI = \"OFF\""}},
+    {"QUITE", "QUITE\r\n",
+     {"1: QUITE begins with QUIT: the script gets OWARI = \"QUIT\""}},
     {"lines after a correct end command", "EXIT\r\nFORUM X\r\n",
      {"2: 1 line after the end command on line 1 is not translated"}},
     {"IN and SEND match as prefixes",
@@ -116,13 +121,13 @@ const FindingCase kCases[] = {
      kEnd + "X", {}},
     {"a # inside the text marks the line",
      "MAIL SEND -Issue#5 (A)\r\n" + kEnd,
-     {"1: \"#\" in column 17 marks the line, so \"-ATO\" deletes it"}},
+     {"1: \"#\" in column 17 marks the line, and \"-ATO\" deletes it"}},
     {"no end command", "FORUM READ\r\nMAIL X\r\n",
      {"2: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
       "line"}},
     {"an empty file has no end command", "", {"1: no end command"}},
     {"CR-only line ends make one line", "FORUM A\rMAIL B\rEXIT\r",
-     {"1: 3 CR bytes without a line feed end no line",
+     {"1: a CR without a line feed ends no line (3 found)",
       "1: no end command"}},
     {"a Ctrl-Z ends the text early", "FORUM A\r\n\x1a" + kEnd,
      {"1: no end command",
@@ -131,16 +136,16 @@ const FindingCase kCases[] = {
     {"a Ctrl-Z at the very end is fine", kEnd + "\x1a", {}},
     {"a line longer than 126 characters is cut",
      "FORUM " + std::string(130, 'x') + "\r\n" + kEnd,
-     {"1: the line has 136 characters: the tool cuts it into parts of 127 "
-      "and translates each as a line of its own, cutting a word in two"}},
+     {"1: the line has 136 characters: it is cut every 127, and each part is "
+      "translated as a line of its own, cutting a word in two"}},
     {"the cut can split a double-byte character",
      "FORUM " + std::string(120, 'x') + "\x82\xa0\x82\xa0\r\n" + kEnd,
-     {"1: the line has 130 characters: the tool cuts it into parts of 127 "
-      "and translates each as a line of its own, cutting a word and a "
+     {"1: the line has 130 characters: it is cut every 127, and each part is "
+      "translated as a line of its own, cutting a word and a "
       "double-byte character in two"}},
     {"a cut between words", "FORUM" + std::string(122, ' ') + "READ\r\n" + kEnd,
-     {"1: the line has 131 characters: the tool cuts it into parts of 127 "
-      "and translates each as a line of its own;"}},
+     {"1: the line has 131 characters: it is cut every 127, and each part is "
+      "translated as a line of its own;"}},
 };
 
 TEST(CheckerTest, FindingsTable) {
