@@ -308,32 +308,49 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
   return stream.failed ? -1 : 0;
 }
 
-// Marks every byte of `word` that is `byte`, exactly (no false marks).
-static Word exact_byte_marks(Word word, unsigned char byte) {
-  Word difference = word ^ (kLowBits * byte);
-  Word low_seven = ~kHighBits;
-  return ~(((difference & low_seven) + low_seven) | difference | low_seven);
+// The slow half of reserve_bytes: gives the room after handing held text
+// to the host, or null after a failed write.
+char* reserve_after_flush(TextStream& stream, int length) {
+  if (stream.failed)
+    return 0;
+  if (stream.filled + length > kStreamBufferSize && flush_stream(stream) != 0)
+    return 0;
+  return stream.buffer + stream.filled;
 }
 
-// True when a copy writes `word` unchanged: it holds no 0x1A, and each
-// line feed in it follows a CR (`after_cr` tells whether the byte before
-// the word is one).
-static bool copies_unchanged(Word word, bool after_cr) {
-  if (byte_marks(word, (unsigned char)kEndOfFileMark) != 0)
-    return false;
-  Word line_feeds = exact_byte_marks(word, '\n');
-  if (line_feeds == 0)
-    return true;
+// The first position from `i` up to `end` that a copy must not take as
+// it stands: a 0x1A, or a line feed without a CR before it (`cr_before`
+// tells whether the byte before `i` is one). Gives `end` when there is
+// none. Text the tool wrote itself has only CR LF pairs, so the scan goes
+// a word at a time and stops only briefly at each line feed.
+static int find_copy_stop(const char* bytes, int i, int end, bool cr_before) {
+  const int first = i;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // A CR's mark moved up one byte lies on the byte after it.
-  Word follow_cr = exact_byte_marks(word, '\r') << 8;
-  if (after_cr)
-    follow_cr |= 0x80;
-  return (line_feeds & ~follow_cr) == 0;
-#else
-  (void)after_cr;
-  return false;
+  while (end - i >= kWordBytes) {
+    Word word = load_word(bytes + i);
+    Word marks = byte_marks(word, '\n') |
+                 byte_marks(word, (unsigned char)kEndOfFileMark);
+    if (marks == 0) {
+      i += kWordBytes;
+      continue;
+    }
+    // The lowest mark is exact; a line feed after a CR is passed over and
+    // the scan goes on behind it.
+    int at = i + first_marked_byte(marks);
+    bool after_cr = at > first ? bytes[at - 1] == '\r' : cr_before;
+    if (bytes[at] != '\n' || !after_cr)
+      return at;
+    i = at + 1;
+  }
 #endif
+  if (i > first)
+    cr_before = bytes[i - 1] == '\r';
+  for (; i < end; ++i) {
+    if (bytes[i] == kEndOfFileMark || (bytes[i] == '\n' && !cr_before))
+      return i;
+    cr_before = bytes[i] == '\r';
+  }
+  return end;
 }
 
 // Copies the bytes that `from` holds to `to`, a lone line feed as CR LF.
@@ -347,35 +364,29 @@ static int copy_buffered(TextStream& from, TextStream& to, bool* after_cr) {
   int status = 0;
   while (i < n && status == 0) {
     int room = kStreamBufferSize - to.filled;
-    if (room < 2 * kWordBytes) {
+    if (room < 2) {
       if (flush_stream(to) != 0)
         status = -1;
       continue;
     }
     // The bytes whose copy fits even if every one became CR LF.
     int end = n - i < room / 2 ? n : i + room / 2;
+    int stop = find_copy_stop(bytes, i, end, cr_before);
     char* out = to.buffer + to.filled;
-    while (i < end) {
-      if (end - i >= kWordBytes) {
-        Word word = load_word(bytes + i);
-        if (copies_unchanged(word, cr_before)) {
-          store_word(out, word);
-          out += kWordBytes;
-          i += kWordBytes;
-          cr_before = bytes[i - 1] == '\r';
-          continue;
-        }
-      }
-      char byte = bytes[i];
-      if (byte == kEndOfFileMark) {
+    __builtin_memcpy(out, bytes + i, (unsigned)(stop - i));
+    out += stop - i;
+    if (stop > i)
+      cr_before = bytes[stop - 1] == '\r';
+    i = stop;
+    if (i < end) {
+      if (bytes[i] == kEndOfFileMark) {
         status = 1;
-        break;
-      }
-      if (byte == '\n' && !cr_before)
+      } else {  // a line feed without a CR
         *out++ = '\r';
-      *out++ = byte;
-      cr_before = byte == '\r';
-      ++i;
+        *out++ = '\n';
+        cr_before = false;
+        ++i;
+      }
     }
     to.filled = (int)(out - to.buffer);
   }

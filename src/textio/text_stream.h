@@ -66,6 +66,26 @@ int read_line(TextStream& stream, LineBuffer& line);
 // before). Text may stay buffered until flush_stream or close_file.
 int write_piece(TextStream& stream, const char* bytes, int length);
 
+// Room for `length` bytes, at most kStreamBufferSize, at the end of the
+// writing stream's buffer, for a caller that writes text straight into it
+// with its line ends already CR LF; held text is handed to the host first
+// when the room is not there. Gives the room's start, or null when a write
+// on this stream has failed (now or before). Nothing counts as written
+// until commit_bytes. Inline, since it runs for every script line; the
+// flush is not.
+char* reserve_after_flush(TextStream& stream, int length);
+inline char* reserve_bytes(TextStream& stream, int length) {
+  if (!stream.failed && stream.filled + length <= kStreamBufferSize)
+    return stream.buffer + stream.filled;
+  return reserve_after_flush(stream, length);
+}
+
+// Takes the bytes from the room that reserve_bytes gave up to `end` (at
+// most the length reserved) as written, unchanged.
+inline void commit_bytes(TextStream& stream, const char* end) {
+  stream.filled = (int)(end - stream.buffer);
+}
+
 // write_piece of a zero-terminated text, without its zero.
 int write_text(TextStream& stream, const char* text);
 

@@ -2,33 +2,6 @@
 
 #include "textio/text.h"
 
-// Tags fit one byte: A words take 0 to 125, the C text 126, the D text
-// 127 and B words 128 to 253.
-static const int kCTextTag = kWordsPerList;
-static const int kDTextTag = kWordsPerList + 1;
-static const int kFirstBWordTag = kWordsPerList + 2;
-
-// Tag of the field, or -1 when the record has no such field.
-static int field_tag(FieldKind kind, int index) {
-  bool is_word = kind == kAWord || kind == kBWord;
-  if (is_word && (index < 0 || index >= kWordsPerList))
-    return -1;
-  if (!is_word && index != 0)
-    return -1;
-  switch (kind) {
-    case kAWord: return index;
-    case kBWord: return kFirstBWordTag + index;
-    case kCText: return kCTextTag;
-    case kDText: return kDTextTag;
-  }
-  return -1;
-}
-
-// True when the field with `tag` holds at least one byte.
-static bool tag_holds_bytes(const CommandFields& fields, int tag) {
-  return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
-}
-
 // One past the last log byte of run `i`.
 static int run_end(const CommandFields& fields, int i) {
   return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
@@ -52,6 +25,12 @@ static void begin_run(CommandFields& fields, int tag) {
   while (fields.next_run[at] != kFieldLogSize)
     at = fields.next_run[at];
   fields.next_run[at] = (unsigned char)run;
+}
+
+void begin_field_bytes(CommandFields& fields, int tag) {
+  int last = fields.run_count - 1;
+  if (last < 0 || fields.runs[last].tag != tag)
+    begin_run(fields, tag);
 }
 
 // Stores bytes known to fit, behind the log's last byte, in the field with
@@ -80,6 +59,7 @@ static int tagged_count(const CommandFields& fields, int tag) {
 void clear_fields(CommandFields& fields) {
   fields.hyphen_at = -1;
   fields.ignored_at = -1;
+  fields.may_hold_line_feed = false;
   fields.count = 0;
   fields.run_count = 0;
   __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
@@ -92,7 +72,23 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
   return append_field_bytes(fields, kind, index, &byte, 1);
 }
 
+// True when one of the `length` bytes at `bytes` is a line feed.
+static bool holds_line_feed(const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (bytes[i] == '\n')
+      return true;
+  }
+  return false;
+}
+
 int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
+                       const char* bytes, int length) {
+  if (holds_line_feed(bytes, length))
+    fields.may_hold_line_feed = true;
+  return append_plain_bytes(fields, kind, index, bytes, length);
+}
+
+int append_plain_bytes(CommandFields& fields, FieldKind kind, int index,
                        const char* bytes, int length) {
   int tag = field_tag(kind, index);
   if (tag < 0)
@@ -100,11 +96,6 @@ int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
   int room = kFieldLogSize - fields.count;
   store_bytes(fields, tag, bytes, length < room ? length : room);
   return length <= room ? 0 : -1;
-}
-
-bool field_is_set(const CommandFields& fields, FieldKind kind, int index) {
-  int tag = field_tag(kind, index);
-  return tag >= 0 && tag_holds_bytes(fields, tag);
 }
 
 int read_field(const CommandFields& fields, FieldKind kind, int index,
@@ -131,11 +122,27 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   return fits ? length : -1;
 }
 
-// Drops the bytes of the field with `tag`, keeping the order of the rest;
-// runs that come to stand side by side for one field become one.
+int copy_joined_field(const CommandFields& fields, int tag, char* out) {
+  int length = 0;
+  for (int i = fields.first_run[tag]; i != kFieldLogSize;
+       i = fields.next_run[i]) {
+    int start = fields.runs[i].start;
+    int run_length = run_end(fields, i) - start;
+    copy_blocks(out + length, fields.bytes + start, run_length);
+    length += run_length;
+  }
+  return length;
+}
+
+// Drops the bytes of the field with `tag`, keeping the order of the rest
+// and the offsets; runs that come to stand side by side for one field
+// become one.
 static void remove_tagged(CommandFields& fields, int tag) {
   CommandFields kept;
   clear_fields(kept);
+  kept.hyphen_at = fields.hyphen_at;
+  kept.ignored_at = fields.ignored_at;
+  kept.may_hold_line_feed = fields.may_hold_line_feed;
   for (int i = 0; i < fields.run_count; ++i) {
     if (fields.runs[i].tag == tag)
       continue;
@@ -157,5 +164,7 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
     return -1;
   remove_tagged(fields, tag);
   store_bytes(fields, tag, text, length);
+  if (holds_line_feed(text, length))
+    fields.may_hold_line_feed = true;
   return 0;
 }

@@ -29,6 +29,10 @@ const int kFieldLogSize = 128;
 // Size of a buffer that any field's text fits into, its zero included.
 const int kFieldTextSize = kFieldLogSize + 1;
 
+// Room that copy_field needs: any field's text and a machine word more,
+// since it moves whole words and may write up to one past the text's end.
+const int kFieldCopySize = kFieldLogSize + 8;
+
 // Consecutive log bytes of one field: from `start` up to the next run's
 // start, or up to the count for the last run.
 struct FieldRun {
@@ -39,14 +43,23 @@ struct FieldRun {
 // Number of field tags: 126 A words, the C and D texts, 126 B words.
 const int kFieldTagCount = 2 * kWordsPerList + 2;
 
+// Tags fit one byte: A words take 0 to 125, the C text 126, the D text
+// 127 and B words 128 to 253.
+const int kCTextTag = kWordsPerList;
+const int kDTextTag = kWordsPerList + 1;
+const int kFirstBWordTag = kWordsPerList + 2;
+
 struct CommandFields {
   int hyphen_at;   // offset in the piece of the hyphen that started the
                    // D text, or -1
   int ignored_at;  // offset in the piece of the semicolon or apostrophe
                    // that ignores the line, or -1
+  bool may_hold_line_feed;  // a line feed may be among the stored bytes
   int count;                      // bytes stored, all fields together
   int run_count;                  // runs in use
-  char bytes[kFieldLogSize];      // the stored bytes, in stored order
+  // The stored bytes, in stored order, and a word of slack behind them
+  // that copy_field may read.
+  char bytes[kFieldLogSize + 8];
   FieldRun runs[kFieldLogSize];   // the runs, in stored order
   // One bit per tag: the field holds bytes. Only for those fields is
   // first_run meaningful.
@@ -56,7 +69,8 @@ struct CommandFields {
                                             // or kFieldLogSize for none
 };
 
-// Makes every field empty and sets both offsets to -1. Costs nothing per
+// Makes every field empty, sets both offsets to -1 and clears
+// may_hold_line_feed. Costs nothing per
 // byte stored before.
 void clear_fields(CommandFields& fields);
 
@@ -74,9 +88,40 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
 int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
                        const char* bytes, int length);
 
+// append_field_bytes of bytes that the caller knows hold no zero and no
+// line feed, so they are not looked at.
+int append_plain_bytes(CommandFields& fields, FieldKind kind, int index,
+                       const char* bytes, int length);
+
+// The tag of a field, or -1 when the record has no such field. Inline,
+// like the two tests below, since the translator asks for every field.
+inline int field_tag(FieldKind kind, int index) {
+  if (kind == kCText || kind == kDText)
+    return index != 0 ? -1 : kind == kCText ? kCTextTag : kDTextTag;
+  if (index < 0 || index >= kWordsPerList)
+    return -1;
+  return kind == kAWord ? index : kFirstBWordTag + index;
+}
+
+// True when the field with `tag`, a valid tag, holds at least one byte.
+inline bool tag_holds_bytes(const CommandFields& fields, int tag) {
+  return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
+}
+
 // True when the field holds at least one byte; false for fields that do
 // not exist.
-bool field_is_set(const CommandFields& fields, FieldKind kind, int index);
+inline bool field_is_set(const CommandFields& fields, FieldKind kind,
+                         int index) {
+  int tag = field_tag(kind, index);
+  return tag >= 0 && tag_holds_bytes(fields, tag);
+}
+
+// Makes the last run one of the field with `tag`, a valid tag, so that
+// the caller can store bytes of that field straight at the end of the log:
+// at `bytes[count]` onward, raising `count`, up to kFieldLogSize. The
+// caller must store at least one byte (an empty run would make an empty
+// field count as set), and the log must not be full.
+void begin_field_bytes(CommandFields& fields, int tag);
 
 // Copies the field's text into `out` with a terminating zero (an empty
 // text for fields that do not exist). Gives its length, or -1 when it does
@@ -84,6 +129,48 @@ bool field_is_set(const CommandFields& fields, FieldKind kind, int index);
 // terminated, if `capacity` is positive). kFieldTextSize always fits.
 int read_field(const CommandFields& fields, FieldKind kind, int index,
                char* out, int capacity);
+
+// Copies `length` bytes from `from` to `to`, rounded up to whole 8-byte
+// blocks up to 16: a field is mostly one short run, which this moves in
+// one or two fixed-size copies rather than a call. (Written as a loop, the
+// compiler would make it a call to memcpy again.)
+inline void copy_blocks(char* to, const char* from, int length) {
+  __builtin_memcpy(to, from, 8);
+  if (length <= 8)
+    return;
+  __builtin_memcpy(to + 8, from + 8, 8);
+  if (length > 16)
+    __builtin_memcpy(to + 16, from + 16, (unsigned)(length - 16));
+}
+
+// copy_tagged_field of a field spread over several runs.
+int copy_joined_field(const CommandFields& fields, int tag, char* out);
+
+// Copies the text of the field with `tag`, a valid tag of a field that
+// holds bytes, without a zero, to `out`, which has room for
+// kFieldCopySize bytes; the bytes behind the text may change. Gives its
+// length.
+inline int copy_tagged_field(const CommandFields& fields, int tag,
+                             char* out) {
+  int run = fields.first_run[tag];
+  if (fields.next_run[run] != kFieldLogSize)
+    return copy_joined_field(fields, tag, out);
+  int start = fields.runs[run].start;
+  int end = run + 1 < fields.run_count ? fields.runs[run + 1].start
+                                       : fields.count;
+  copy_blocks(out, fields.bytes + start, end - start);
+  return end - start;
+}
+
+// copy_field by kind and index: gives 0 for an empty field or one that
+// does not exist.
+inline int copy_field(const CommandFields& fields, FieldKind kind, int index,
+                      char* out) {
+  int tag = field_tag(kind, index);
+  if (tag < 0 || !tag_holds_bytes(fields, tag))
+    return 0;
+  return copy_tagged_field(fields, tag, out);
+}
 
 // Replaces the field's text by `text`; every other field keeps its bytes.
 // Gives 0, or -1 with the record unchanged when the field does not exist

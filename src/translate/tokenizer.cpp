@@ -1,35 +1,71 @@
 #include "translate/tokenizer.h"
 
-#include "textio/text.h"
-
 namespace {
+
+// What the scan does with a byte. Every byte is looked up once in a table
+// of these, so the scan of a run of ordinary bytes is one look-up a byte.
+enum ByteClass : unsigned char {
+  kPlain,      // stored in the current field
+  kBlank,      // a blank: the next word, once per run of blanks
+  kSplit,      // a comma or slash: the next word, every time
+  kOpen,       // an opening parenthesis: the B words, from index 0
+  kClose,      // a closing parenthesis: dropped
+  kHyphen,     // among the A words the D text begins; else stored
+  kMark,       // a semicolon or apostrophe: the line is ignored
+  kLineFeed,   // the line's end when the text ends behind it; else stored
+  kTextEnd,    // the terminating zero
+};
+
+struct ClassTable {
+  ByteClass of[256];
+};
+
+constexpr ClassTable make_class_table() {
+  ClassTable table = {};
+  for (int i = 0; i < 256; ++i)
+    table.of[i] = kPlain;
+  table.of[(unsigned char)' '] = kBlank;
+  table.of[(unsigned char)','] = kSplit;
+  table.of[(unsigned char)'/'] = kSplit;
+  table.of[(unsigned char)'('] = kOpen;
+  table.of[(unsigned char)')'] = kClose;
+  table.of[(unsigned char)'-'] = kHyphen;
+  table.of[(unsigned char)';'] = kMark;
+  table.of[(unsigned char)'\''] = kMark;
+  table.of[(unsigned char)'\n'] = kLineFeed;
+  table.of[0] = kTextEnd;
+  return table;
+}
+
+constexpr ClassTable kClasses = make_class_table();
+
+ByteClass class_of(char byte) {
+  return kClasses.of[(unsigned char)byte];
+}
+
+// Blanks, tabs and number signs before the first byte are skipped; after
+// it, tabs and number signs are ordinary bytes.
+bool is_leading_filler(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '#';
+}
 
 // What the scan carries from one byte to the next.
 struct ScanState {
   FieldKind mode;   // kAWord, kBWord or kDText: where stored bytes go
   int word_index;   // the A or B word that receives the next stored byte
+  int tag;          // the field of that mode and index, or -1 when the
+                    // index is past the record's last word
   bool separated;   // a blank has advanced the word index since the last
                     // stored byte, so further blanks are dropped
 };
 
 }  // namespace
 
-// Highest position the scans look at. A complete line ends in its line
-// feed at `length - 1`, which is never looked at; a piece without a line
-// feed is scanned as though one followed it, so its last byte is.
-static int last_scanned_position(const char* text) {
-  int length = text_length(text);
-  if (length == 0 || text[length - 1] != '\n')
-    ++length;
-  return length - 2;
-}
-
-static bool is_leading_filler(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '#';
-}
-
-static bool is_ignore_mark(char byte) {
-  return byte == ';' || byte == '\'';
+// Sets the mode and word index and the tag they select.
+static void select_field(ScanState& state, FieldKind mode, int word_index) {
+  state.mode = mode;
+  state.word_index = word_index;
+  state.tag = field_tag(mode, mode == kDText ? 0 : word_index);
 }
 
 // Moves on to the next word. The index stops one past the record's last
@@ -37,106 +73,131 @@ static bool is_ignore_mark(char byte) {
 // bytes there.
 static void next_word(ScanState& state) {
   if (state.word_index < kWordsPerList)
-    ++state.word_index;
+    select_field(state, state.mode, state.word_index + 1);
 }
 
-// Stores the `length` bytes at `bytes` in the field that the mode selects.
-static void store_bytes(const char* bytes, int length, ScanState& state,
-                        CommandFields& fields) {
-  int index = state.mode == kDText ? 0 : state.word_index;
-  append_field_bytes(fields, state.mode, index, bytes, length);
+// Makes the record's last run one of the current field, which exists.
+static void continue_field(const ScanState& state, CommandFields& fields) {
+  int last = fields.run_count - 1;
+  if (last < 0 || fields.runs[last].tag != state.tag)
+    begin_field_bytes(fields, state.tag);
+}
+
+// Stores the run of ordinary bytes that begins at `position` (at least one)
+// in the current field, straight into the record's log, as far as it has
+// room. Gives the position behind the run. The loop keeps one index: the
+// log position is the text position moved by a fixed distance.
+static int store_run(const char* text, int position, ScanState& state,
+                     CommandFields& fields) {
   state.separated = false;
-}
-
-// True for the bytes that the main scan does something with other than
-// storing them: marks, separators, parentheses and the hyphen.
-static bool is_scan_special(char byte) {
-  switch (byte) {
-    case ';':
-    case '\'':
-    case ' ':
-    case ',':
-    case '/':
-    case '(':
-    case ')':
-    case '-':
-      return true;
+  if (state.tag >= 0 && fields.count < kFieldLogSize) {
+    continue_field(state, fields);
+    char* log = fields.bytes + fields.count - position;
+    int stop = position + kFieldLogSize - fields.count;
+    while (position < stop && class_of(text[position]) == kPlain) {
+      log[position] = text[position];
+      ++position;
+    }
+    fields.count = (int)(log + position - fields.bytes);
   }
-  return false;
+  // Bytes the record has no room for are dropped.
+  while (class_of(text[position]) == kPlain)
+    ++position;
+  return position;
 }
 
-// Applies the special byte at `position`, or a hyphen that is stored.
-// Gives 1 when the byte ignores the whole line, else 0.
+// Stores one byte that the table does not class as ordinary: a hyphen
+// outside the A words, a line feed inside the text, or the first byte.
+static void store_byte(char byte, ScanState& state, CommandFields& fields) {
+  state.separated = false;
+  if (state.tag < 0 || fields.count >= kFieldLogSize)
+    return;
+  if (byte == '\n')
+    fields.may_hold_line_feed = true;
+  continue_field(state, fields);
+  fields.bytes[fields.count++] = byte;
+}
+
+// Applies the byte at `position`, which is not ordinary. Gives 1 when it
+// ignores the line, 2 when the scan is at its end, else 0.
 static int scan_special(const char* text, int position, ScanState& state,
                         CommandFields& fields) {
-  const char* byte = text + position;
-  if (is_ignore_mark(*byte)) {
-    fields.ignored_at = position;
-    return 1;
-  }
-  switch (*byte) {
-    case ' ':
+  switch (class_of(text[position])) {
+    case kBlank:
       if (!state.separated) {
         next_word(state);
         state.separated = true;
       }
       return 0;
-    case ',':
-    case '/':
+    case kSplit:
       // Unlike a blank these leave the separated flag alone, so a comma
       // next to a blank leaves an empty word between its neighbours.
       next_word(state);
       return 0;
-    case '(':
-      state.mode = kBWord;
-      state.word_index = 0;
+    case kOpen:
+      select_field(state, kBWord, 0);
       return 0;
-    case ')':
+    case kClose:
       return 0;
-    case '-':
+    case kHyphen:
       if (state.mode == kAWord) {
-        state.mode = kDText;
+        select_field(state, kDText, state.word_index);
         fields.hyphen_at = position;
         return 0;
       }
       break;
+    case kMark:
+      fields.ignored_at = position;
+      return 1;
+    case kLineFeed:
+      // The line feed that ends the text is never looked at.
+      if (text[position + 1] == 0)
+        return 2;
+      break;
+    case kTextEnd:
+      return 2;
+    case kPlain:
+      break;
   }
-  store_bytes(byte, 1, state, fields);
+  store_byte(text[position], state, fields);
   return 0;
+}
+
+// True when the byte at `position`, not the text's end, is the last one the
+// scans look at: the last of the text, or the last before its final line
+// feed.
+static bool is_last_scanned(const char* text, int position) {
+  char next = text[position + 1];
+  return next == 0 || (next == '\n' && text[position + 2] == 0);
 }
 
 int tokenize_line(const char* text, CommandFields& fields) {
   clear_fields(fields);
-  int last = last_scanned_position(text);
   int position = 0;
-  while (position < last && is_leading_filler(text[position]))
+  while (is_leading_filler(text[position]))
     ++position;
-  if (position >= last)
+  // The first byte must stand before the last scanned one.
+  if (text[position] == 0 || is_last_scanned(text, position))
     return 0;
-  if (is_ignore_mark(text[position])) {
+  if (class_of(text[position]) == kMark) {
     fields.ignored_at = position;
     return 1;
   }
   // The first byte begins the command word whatever it is, a separator
   // included; the ordinary bytes behind it go with it.
-  int first = position++;
-  while (position <= last && !is_scan_special(text[position]))
-    ++position;
-  append_field_bytes(fields, kAWord, 0, text + first, position - first);
-  ScanState state = {kAWord, 0, false};
-  while (position <= last) {
-    // Ordinary bytes go to the current field a whole run at a time.
-    int run = position;
-    while (run <= last && !is_scan_special(text[run]))
-      ++run;
-    if (run > position) {
-      store_bytes(text + position, run - position, state, fields);
-      position = run;
+  ScanState state;
+  select_field(state, kAWord, 0);
+  store_byte(text[position++], state, fields);
+  for (;;) {
+    if (class_of(text[position]) == kPlain) {
+      position = store_run(text, position, state, fields);
       continue;
     }
-    if (scan_special(text, position, state, fields) == 1)
+    int status = scan_special(text, position, state, fields);
+    if (status == 1)
       return 1;
+    if (status == 2)
+      return 0;
     ++position;
   }
-  return 0;
 }

@@ -2,11 +2,6 @@
 
 #include "textio/text.h"
 
-// Every script line is built in a buffer of this size. The longest line,
-// an A[i] or B[i] line with a three-digit index and a field that fills the
-// whole record, has 140 characters.
-static const int kScriptLineSize = 256;
-
 // Length for whole-word tests on A word 1: longer than the keyword, so the
 // keyword's end must meet the word's end.
 static const int kWholeWordLength = 5;
@@ -26,19 +21,63 @@ struct Keyword {
   const char* value;
 };
 
+// Literal text of a script line, kept in 16 bytes so that it is moved as
+// one fixed-size block; only `length` bytes of it count.
+struct Literal {
+  char text[16];
+  int length;
+};
+
+// A script line pattern, split beforehand around its holes so that filling
+// it scans nothing: `lead`, then, for a numbered line, the number and
+// `middle`, then the text, then `tail`, which holds the CR LF line end (and
+// for a gosub line the empty line behind it).
+struct LinePattern {
+  Literal lead;
+  bool numbered;
+  Literal middle;
+  Literal tail;
+};
+
 // A second word of an area command that selects its own gosub form; the
 // words after it become the assignment lines from A[2] on.
 struct AreaOption {
   const char* word;
-  const char* gosub_pattern;
+  LinePattern gosub;
 };
 
 }  // namespace
 
+// A[%d] = "%s", B[%d] = "%s", C[0] = "%s", D[0] = "%s"
+static const LinePattern kAWordLine = {
+    {"A[", 2}, true, {"] = \"", 5}, {"\"\r\n", 3}};
+static const LinePattern kBWordLine = {
+    {"B[", 2}, true, {"] = \"", 5}, {"\"\r\n", 3}};
+static const LinePattern kCTextLine = {
+    {"C[0] = \"", 8}, false, {"", 0}, {"\"\r\n", 3}};
+static const LinePattern kDTextLine = {
+    {"D[0] = \"", 8}, false, {"", 0}, {"\"\r\n", 3}};
+// SG = "%s", OWARI = "%s"
+static const LinePattern kSignatureLine = {
+    {"SG = \"", 6}, false, {"", 0}, {"\"\r\n", 3}};
+static const LinePattern kOwariLine = {
+    {"OWARI = \"", 9}, false, {"", 0}, {"\"\r\n", 3}};
+// gosub %s, gosub %sSL, each with the empty line behind it
+static const LinePattern kGosubLine = {
+    {"gosub ", 6}, false, {"", 0}, {"\r\n\r\n", 4}};
+static const LinePattern kGosubListLine = {
+    {"gosub ", 6}, false, {"", 0}, {"SL\r\n\r\n", 6}};
+
+// The longest line: a lead of 9, an index of 3, a middle of 5, a text of
+// the whole record with every byte a line feed made CR LF, a tail of 6,
+// and the 16 bytes that the last literal block may write beyond it.
+static const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
+static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
+
 // Every keyword, in the order they are tried. No keyword begins another, so
 // at most one matches; SENDT, the name SEND gives, does not begin with IN.
 // OFF sets the value ON, not OFF.
-static const Keyword kKeywords[] = {
+static constexpr Keyword kKeywords[] = {
     {"SIG", 3, kSignatureRole, 0},   {"FORUM", 5, kAreaRole, 0},
     {"MAIL", 4, kAreaRole, 0},       {"KAIGI", 5, kAreaRole, 0},
     {"OLT", 3, kAreaRole, 0},        {"BBS", 3, kAreaRole, 0},
@@ -48,143 +87,248 @@ static const Keyword kKeywords[] = {
     {"IN", 2, kRewriteRole, "IN"},
 };
 
+// gosub %sUP, gosub %sTL
 static const AreaOption kAreaOptions[] = {
-    {"UP", "gosub %sUP\n"},
-    {"TL", "gosub %sTL\n"},
+    {"UP", {{"gosub ", 6}, false, {"", 0}, {"UP\r\n\r\n", 6}}},
+    {"TL", {{"gosub ", 6}, false, {"", 0}, {"TL\r\n\r\n", 6}}},
 };
 
-static const int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
+static constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
 static const int kAreaOptionCount =
     (int)(sizeof kAreaOptions / sizeof kAreaOptions[0]);
 
-// `byte` folded as compare_nocase folds it: only A to Z change.
-static char lower_case(char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? (char)(byte + 0x20) : byte;
+// True when the `length` bytes of `command` begin with the keyword, in any
+// case. Keywords are upper-case letters, and a byte ORed with 0x20 equals
+// a lower-case letter only when the byte is that letter in either case.
+static bool begins_with(const char* command, int length,
+                        const Keyword& keyword) {
+  if (length < keyword.length)
+    return false;
+  for (int i = 0; i < keyword.length; ++i) {
+    if ((command[i] | 0x20) != (keyword.word[i] | 0x20))
+      return false;
+  }
+  return true;
 }
 
-// The first letters are compared here so that most of the dozen keyword
-// tests of a line end without a call.
-static bool begins_with(const char* command, const Keyword& keyword) {
-  return lower_case(command[0]) == lower_case(keyword.word[0]) &&
-         compare_nocase(command, keyword.word, keyword.length) == 0;
+// Puts the literal at `to` as one block and gives the end of its text.
+static char* put_literal(char* to, const Literal& literal) {
+  __builtin_memcpy(to, literal.text, sizeof literal.text);
+  return to + literal.length;
 }
 
-// Builds one line from `pattern` and writes it as one piece, by the length
-// that the filler gives, so the line is not scanned again. The buffer is
-// not cleared first: the filler writes every byte up to the line's end.
-// Every line that the record can give fits the buffer.
-static void write_script_line(TextStream& work, const char* pattern,
-                              const char* text, int number) {
-  char line[kScriptLineSize];
-  int length = fill_pattern(line, kScriptLineSize, pattern, text, number);
-  if (length < 0)
-    length = text_length(line);  // what fitted; no line of the record
-  write_piece(work, line, length);
+// Puts a word index, 0 to 999, in decimal at `to` and gives its end.
+static char* put_index(char* to, int index) {
+  if (index >= 100)
+    *to++ = (char)('0' + index / 100);
+  if (index >= 10)
+    *to++ = (char)('0' + index / 10 % 10);
+  *to++ = (char)('0' + index % 10);
+  return to;
 }
 
-// Writes the gosub line for `command` and the empty line that follows it.
-// The empty line has nothing to fill in, so it is written as it stands.
-static void write_gosub(TextStream& work, const char* pattern,
-                        const char* command) {
-  write_script_line(work, pattern, command, 0);
-  write_piece(work, "\n", 1);
+// Puts the part of the line in front of its text and gives its end.
+static char* put_line_start(char* to, const LinePattern& pattern,
+                            int number) {
+  to = put_literal(to, pattern.lead);
+  if (pattern.numbered) {
+    to = put_index(to, number);
+    to = put_literal(to, pattern.middle);
+  }
+  return to;
+}
+
+// Puts `length` bytes at `to`, each line feed as CR LF, and gives the end.
+static char* put_expanded(char* to, const char* from, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (from[i] == '\n')
+      *to++ = '\r';
+    *to++ = from[i];
+  }
+  return to;
+}
+
+// Puts the text of the field with `tag`, which holds bytes, at `to`,
+// straight from the record, and gives its end. A line feed in it (the
+// tokenizer never stores one) becomes CR LF, as every line feed the tool
+// writes.
+static char* put_field(char* to, const CommandFields& fields, int tag) {
+  if (!fields.may_hold_line_feed)
+    return to + copy_tagged_field(fields, tag, to);
+  char text[kFieldCopySize];
+  int length = copy_tagged_field(fields, tag, text);
+  return put_expanded(to, text, length);
+}
+
+// Writes one line of `pattern` whose text is the field with `tag`, which
+// holds bytes, straight into the work stream's buffer: one bounds check
+// for the whole line.
+static void write_field_line(TextStream& work, const LinePattern& pattern,
+                             int number, const CommandFields& fields,
+                             int tag) {
+  char* to = reserve_bytes(work, kLineRoom);
+  if (to == 0)
+    return;
+  to = put_line_start(to, pattern, number);
+  to = put_field(to, fields, tag);
+  commit_bytes(work, put_literal(to, pattern.tail));
+}
+
+// Writes one line of `pattern` whose text is `text`, a name of the tool's
+// own tables.
+static void write_name_line(TextStream& work, const LinePattern& pattern,
+                            const char* text) {
+  char* to = reserve_bytes(work, kLineRoom);
+  if (to == 0)
+    return;
+  to = put_line_start(to, pattern, 0);
+  int length = text_length(text);
+  __builtin_memcpy(to, text, (unsigned)length);
+  commit_bytes(work, put_literal(to + length, pattern.tail));
 }
 
 // Writes one line of `pattern` for each word of the list from `first` up
 // to the first empty word, with the word's own index.
+// Writes the SG line with A word 1, which may be empty.
+static void write_signature(TextStream& work, const CommandFields& fields) {
+  char* to = reserve_bytes(work, kLineRoom);
+  if (to == 0)
+    return;
+  to = put_line_start(to, kSignatureLine, 0);
+  if (field_is_set(fields, kAWord, 1))
+    to = put_field(to, fields, field_tag(kAWord, 1));
+  commit_bytes(work, put_literal(to, kSignatureLine.tail));
+}
+
+// The words of a list have consecutive tags.
 static void emit_words(const CommandFields& fields, TextStream& work,
-                       FieldKind kind, int first, const char* pattern) {
-  char text[kFieldTextSize];
+                       FieldKind kind, int first, const LinePattern& pattern) {
+  int first_tag = field_tag(kind, first);
   for (int index = first; index < kWordsPerList; ++index) {
-    if (read_field(fields, kind, index, text, kFieldTextSize) <= 0)
+    int tag = first_tag + (index - first);
+    if (!tag_holds_bytes(fields, tag))
       return;
-    write_script_line(work, pattern, text, index);
+    write_field_line(work, pattern, index, fields, tag);
   }
 }
 
 // Writes one line of `pattern` when the text field is set.
 static void emit_text(const CommandFields& fields, TextStream& work,
-                      FieldKind kind, const char* pattern) {
-  char text[kFieldTextSize];
-  if (read_field(fields, kind, 0, text, kFieldTextSize) > 0)
-    write_script_line(work, pattern, text, 0);
+                      FieldKind kind, const LinePattern& pattern) {
+  if (field_is_set(fields, kind, 0))
+    write_field_line(work, pattern, 0, fields, field_tag(kind, 0));
 }
 
 void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
                  int first_b) {
-  emit_words(fields, work, kAWord, first_a, "A[%d] = \"%s\"\n");
-  emit_words(fields, work, kBWord, first_b, "B[%d] = \"%s\"\n");
-  emit_text(fields, work, kCText, "C[0] = \"%s\"\n");
-  emit_text(fields, work, kDText, "D[0] = \"%s\"\n");
+  emit_words(fields, work, kAWord, first_a, kAWordLine);
+  emit_words(fields, work, kBWord, first_b, kBWordLine);
+  emit_text(fields, work, kCText, kCTextLine);
+  emit_text(fields, work, kDText, kDTextLine);
 }
 
-// An area command's lines: UP or TL as its second word takes precedence
-// over a parenthesised list.
+// Writes the gosub line of `pattern` that names the command word, A word 0,
+// which holds bytes, with the empty line behind it.
+static void write_gosub(TextStream& work, const LinePattern& pattern,
+                        const CommandFields& fields) {
+  write_field_line(work, pattern, 0, fields, field_tag(kAWord, 0));
+}
+
+// An area command's lines: UP or TL as its second word, in any case and
+// nothing more, takes precedence over a parenthesised list.
 static void translate_area_command(const CommandFields& fields,
-                                   TextStream& work, const char* command) {
-  char option[kFieldTextSize];
-  read_field(fields, kAWord, 1, option, kFieldTextSize);
+                                   TextStream& work) {
+  char word[kFieldCopySize + 1];
+  word[copy_field(fields, kAWord, 1, word)] = 0;
   for (int i = 0; i < kAreaOptionCount; ++i) {
-    if (compare_nocase(option, kAreaOptions[i].word, kWholeWordLength) == 0) {
+    if (compare_nocase(word, kAreaOptions[i].word, kWholeWordLength) == 0) {
       emit_fields(fields, work, 2, 0);
-      write_gosub(work, kAreaOptions[i].gosub_pattern, command);
+      write_gosub(work, kAreaOptions[i].gosub, fields);
       return;
     }
   }
   emit_fields(fields, work, 1, 0);
   bool has_list = field_is_set(fields, kBWord, 0);
-  write_gosub(work, has_list ? "gosub %sSL\n" : "gosub %s\n", command);
+  write_gosub(work, has_list ? kGosubListLine : kGosubLine, fields);
 }
 
-// The keyword that `command` begins with, or null.
-static const Keyword* find_keyword(const char* command) {
-  for (int i = 0; i < kKeywordCount; ++i) {
-    if (begins_with(command, kKeywords[i]))
+namespace {
+
+// For each value of a first byte's low five bits, case folded, one bit
+// for each keyword whose first letter has them: the keywords that a
+// command word can begin with, found with one look-up.
+struct FirstLetterIndex {
+  unsigned short keywords[32];
+};
+
+}  // namespace
+
+constexpr FirstLetterIndex make_first_letter_index() {
+  FirstLetterIndex index = {};
+  for (int i = 0; i < kKeywordCount; ++i)
+    index.keywords[kKeywords[i].word[0] & 31] |= (unsigned short)(1u << i);
+  return index;
+}
+
+static constexpr FirstLetterIndex kFirstLetters = make_first_letter_index();
+static_assert(kKeywordCount <= 16, "one bit per keyword");
+
+// The keyword that the `length` bytes of `command` begin with, or null.
+// No keyword begins another, so the order of the tests does not matter.
+static const Keyword* find_keyword(const char* command, int length) {
+  unsigned candidates = kFirstLetters.keywords[command[0] & 31];
+  for (int i = 0; candidates != 0; ++i, candidates >>= 1) {
+    if ((candidates & 1) != 0 && begins_with(command, length, kKeywords[i]))
       return &kKeywords[i];
   }
   return 0;
 }
 
+// A word 0 with a zero behind it, in `command` (kFieldCopySize + 1
+// bytes). Gives its length.
+static int read_command_word(const CommandFields& fields, char* command) {
+  int length = copy_field(fields, kAWord, 0, command);
+  command[length] = 0;
+  return length;
+}
+
 const char* matched_keyword(const CommandFields& fields) {
-  char command[kFieldTextSize];
-  if (read_field(fields, kAWord, 0, command, kFieldTextSize) <= 0)
+  char command[kFieldCopySize + 1];
+  int length = read_command_word(fields, command);
+  if (length == 0)
     return 0;
-  const Keyword* keyword = find_keyword(command);
+  const Keyword* keyword = find_keyword(command, length);
   return keyword != 0 ? keyword->word : 0;
 }
 
-// Replaces `command`, and A word 0 with it, by the fixed name of a
-// rewritten command word. The record always has room for the name when the
-// tokenizer filled it; the gosub line uses `command` anyway.
-static void apply_rewrite(CommandFields& fields, char* command,
-                          const char* name) {
-  fill_pattern(command, kFieldTextSize, "%s", name, 0);
-  set_field(fields, kAWord, 0, command);
-}
-
 int translate_line(CommandFields& fields, TextStream& work) {
-  char command[kFieldTextSize];
-  if (read_field(fields, kAWord, 0, command, kFieldTextSize) <= 0)
+  char command[kFieldCopySize + 1];
+  int length = read_command_word(fields, command);
+  if (length == 0)
     return 0;
-  const Keyword* keyword = find_keyword(command);
+  const Keyword* keyword = find_keyword(command, length);
   KeywordRole role = keyword != 0 ? keyword->role : kRewriteRole;
   if (role == kSignatureRole) {
-    char signature[kFieldTextSize];
-    read_field(fields, kAWord, 1, signature, kFieldTextSize);
-    write_script_line(work, "SG = \"%s\"\n", signature, 0);
+    write_signature(work, fields);
     return 0;
   }
   if (role == kAreaRole) {
-    translate_area_command(fields, work, command);
+    translate_area_command(fields, work);
     return 0;
   }
   if (role == kEndRole) {
-    write_script_line(work, "OWARI = \"%s\"\n", keyword->value, 0);
+    write_name_line(work, kOwariLine, keyword->value);
     return 1;
   }
-  if (keyword != 0)
-    apply_rewrite(fields, command, keyword->value);
+  if (keyword == 0) {
+    emit_fields(fields, work, 1, 0);
+    write_gosub(work, kGosubLine, fields);
+    return 0;
+  }
+  // SEND and IN: A word 0 becomes the fixed name, which the gosub line
+  // names even when the record has no room for it.
+  set_field(fields, kAWord, 0, keyword->value);
   emit_fields(fields, work, 1, 0);
-  write_gosub(work, "gosub %s\n", command);
+  write_name_line(work, kGosubLine, keyword->value);
   return 0;
 }
