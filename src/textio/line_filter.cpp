@@ -35,23 +35,16 @@ void start_piece_scan(PieceScan& scan) {
   scan.cut = false;
 }
 
-// Feeds `count` characters of the line (no line end among them).
-void feed_characters(PieceScan& scan, const char* text, int count) {
-  while (count > 0) {
-    int room = kMaxPieceLength - scan.column;
-    int n = count < room ? count : room;
-    if (!scan.cut) {
-      const char* zero = find_byte(text, text + n, 0);
-      scan_characters(scan.marks, text, (int)(zero - text));
-      scan.cut = zero < text + n;
-    }
-    scan.column += n;
-    if (scan.column == kMaxPieceLength) {
-      scan.column = 0;
-      scan.cut = false;
-    }
-    text += n;
-    count -= n;
+// Feeds one character of the line (never its line end). These scans run
+// only on rare lines, so they go a byte at a time.
+void feed_character(PieceScan& scan, char byte) {
+  if (byte == 0)
+    scan.cut = true;
+  if (!scan.cut)
+    scan_characters(scan.marks, &byte, 1);
+  if (++scan.column == kMaxPieceLength) {
+    scan.column = 0;
+    scan.cut = false;
   }
 }
 
@@ -99,7 +92,8 @@ bool marked_in_buffer(LineFilter& f, int start, int stop) {
     // A zero byte ends its piece's text: the pieces decide.
     PieceScan scan;
     start_piece_scan(scan);
-    feed_characters(scan, bytes + start, stop - start);
+    for (int i = start; i < stop; ++i)
+      feed_character(scan, bytes[i]);
     return line_is_marked(scan.marks);
   }
   // Without a zero byte only the text's last character is spared. The
@@ -151,14 +145,6 @@ int filter_buffered_lines(LineFilter& f) {
   return write_span(f, kept_from, start);
 }
 
-// Settles a CR that ended the bytes fed before: it is a character unless
-// a line feed follows it, and then it is part of the line end.
-void settle_held_cr(PieceScan& scan, bool* held_cr, bool line_feed_next) {
-  if (*held_cr && !line_feed_next)
-    feed_characters(scan, "\r", 1);
-  *held_cr = false;
-}
-
 // Opens the look-ahead stream when it is first needed. Gives 0 or
 // kFilterReopenFailed.
 int open_look_ahead(LineFilter& f) {
@@ -180,7 +166,7 @@ int judge_ahead(LineFilter& f, bool* marked) {
   long long line_start = f.buffer_offset + f.from->position;
   PieceScan scan;
   start_piece_scan(scan);
-  bool held_cr = false;
+  bool held_cr = false;  // a CR came last: a character unless an LF follows
   for (;;) {
     if (ahead.position == ahead.filled) {
       int count = refill_keeping_unread(ahead);
@@ -189,7 +175,6 @@ int judge_ahead(LineFilter& f, bool* marked) {
       if (count == 0)
         break;  // the end of the file ends the line
     }
-    const char* bytes = ahead.buffer + ahead.position;
     int available = ahead.filled - ahead.position;
     if (f.ahead_offset < line_start) {
       long long behind = line_start - f.ahead_offset;
@@ -198,27 +183,18 @@ int judge_ahead(LineFilter& f, bool* marked) {
       f.ahead_offset += skip;
       continue;
     }
-    const char* end = bytes + available;
-    const char* stop = find_byte(bytes, find_byte(bytes, end, '\n'),
-                                 kEndOfFileMark);
-    int count = (int)(stop - bytes);
-    bool line_feed = stop < end && *stop == '\n';
-    bool text_over = stop < end && !line_feed;  // a 0x1A
-    settle_held_cr(scan, &held_cr, count == 0 && line_feed);
-    int characters = count;
-    if (characters > 0 && bytes[characters - 1] == '\r' && !text_over) {
-      // Before a line feed the CR ends the line; at the end of the bytes
-      // held it waits for the next one.
-      --characters;
-      held_cr = !line_feed;
-    }
-    feed_characters(scan, bytes, characters);
-    ahead.position += count;
-    f.ahead_offset += count;
-    if (stop < end)
+    char byte = ahead.buffer[ahead.position++];
+    ++f.ahead_offset;
+    if (held_cr && byte != '\n')
+      feed_character(scan, '\r');
+    held_cr = byte == '\r';
+    if (byte == '\n' || byte == kEndOfFileMark)
       break;
+    if (!held_cr)
+      feed_character(scan, byte);
   }
-  settle_held_cr(scan, &held_cr, false);  // a CR at the end of the file
+  if (held_cr)
+    feed_character(scan, '\r');  // a CR at the end of the file
   *marked = line_is_marked(scan.marks);
   return 0;
 }

@@ -147,3 +147,12 @@ case_NULATO() {
   tail='MARKED.TXT NUL -ATO'; dos_only=1; status=1
   console='file write error .. NUL'
 }
+# Long lines are judged whole, marked in their first piece or a later one;
+# the marked and kept lines longer than 2 KiB are judged by reading ahead
+# across the DOS build's stream buffers.
+case_ATOLONG() { tail='MARKLONG.TXT WORK.TMP -ATO'; status=0; }
+# The command file of -ATO is rewritten in place: a device cannot be one.
+case_NULATOCMD() {
+  tail='NUL WORK.TMP -ATO'; dos_only=1; status=1
+  console='file write error .. NUL'
+}

@@ -38,6 +38,8 @@ struct Scenario {
   bool command_exists;
   int command_lines;   // lines in the generated command file (4000 lines
                        // make about 160 KiB: several stream buffers)
+  bool long_lines;     // "-ATO": lines of several pieces, marked and kept,
+                       // and lines longer than a stream buffer
 };
 
 // The system calls of one kind of fault, as strace names them.
@@ -75,6 +77,20 @@ std::string command_text(int lines) {
     }
   }
   return text + "last line";
+}
+
+// The command file with long lines: marked in the first piece or a later
+// one, or kept with a "#" as the last character; two of them longer than a
+// stream buffer, which "-ATO" judges by reading ahead in a second stream.
+std::string long_line_text(int lines) {
+  std::string x(140000, 'x');
+  std::string text = command_text(lines / 2);
+  text += "#" + x.substr(0, 300) + "\r\n";
+  text += "FORUM READ FPC " + x.substr(0, 240) + " # SABURO2)\r\n";
+  text += x.substr(0, 400) + "#\r\n";
+  text += "EXIT " + x + "#\r\n";
+  text += "EXIT " + x + "# note\r\n";
+  return text + command_text(lines - lines / 2);
 }
 
 const char kHeaderText[] = "' header\r\ninit\r\n";
@@ -270,7 +286,9 @@ class FaultInjectionTest
                                     &files.header, &files.script})
       unlink(path->c_str());
     if (scenario_.command_exists)
-      write_file(files.command, command_text(scenario_.command_lines));
+      write_file(files.command, scenario_.long_lines
+                                    ? long_line_text(scenario_.command_lines)
+                                    : command_text(scenario_.command_lines));
     if (scenario_.header_exists)
       write_file(files.header, kHeaderText);
   }
@@ -401,6 +419,7 @@ const Scenario kScenarios[] = {
     {"StripSmall", kStrip, false, true, 10},
     {"StripManyBuffers", kStrip, false, true, 4000},
     {"StripCommandMissing", kStrip, false, false, 0},
+    {"StripLongLines", kStrip, false, true, 20, true},
 };
 
 std::string test_name(
@@ -420,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     StripRuns, FaultInjectionTest,
     ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4],
-                                         kScenarios[5]),
+                                         kScenarios[5], kScenarios[6]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
                                          kKill)),
     test_name);

@@ -1,6 +1,9 @@
 // The "-ATO" run of the built tool on real files.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,13 +39,81 @@ TEST(StripMarkedE2ETest, KeepsEveryByteOfALargeFile) {
   for (int i = 0; i < 20000; ++i) {
     if (i % 3)
       expected += "line " + std::to_string(i) + " kept\r\n";
-    // A long run of z's arrives in pieces, and each is kept.
+    // A long run of z's arrives in pieces, and is kept whole.
     expected += std::string(i % 300, 'z') + "\r\n";
   }
   write_file(dir / "CMD.TXT", text);
   ToolResult result = run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "-ATO"});
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(read_file(dir / "CMD.TXT") == expected);
+}
+
+// A long line is judged whole: a "#" in any of its pieces removes all of
+// it, so nothing of it is left to become a command of its own, and the
+// line after it keeps its place.
+TEST(StripMarkedE2ETest, LongLinesAreJudgedWhole) {
+  const std::string x(140000, 'X');  // longer than a stream buffer, too
+  struct {
+    std::string command;
+    std::string after;
+  } cases[] = {
+      {"FORUM READ FPC " + x.substr(0, 120) + " SABURO # SABURO2)\r\nEXIT\r\n",
+       "EXIT\r\n"},
+      {"# " + x.substr(0, 200) + "\r\nEXIT\r\n", "EXIT\r\n"},
+      {"FORUM READ FPC " + x.substr(0, 200) + " #\r\nEXIT\r\n",
+       "FORUM READ FPC " + x.substr(0, 200) + " #\r\nEXIT\r\n"},
+      {"MAIL " + x + " # note\nEXIT\r\n", "EXIT\r\n"},
+      {"MAIL " + x + "#\nEXIT\n" + x, "MAIL " + x + "#\r\nEXIT\r\n" + x},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir / "CMD.TXT", c.command);
+    ToolResult result = run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "-ATO"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(read_file(dir / "CMD.TXT") == c.after)
+        << c.command.substr(0, 40) << "... (" << c.command.size() << " bytes)";
+    EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+  }
+}
+
+// The command file is rewritten in place, so a pipe cannot be one: the
+// run is refused before anything is written, while a conversion may still
+// read its command file from a pipe.
+TEST(StripMarkedE2ETest, CommandFileOnAPipeIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
+  write_file(dir / "HDR.TXT", "h\r\n");
+  struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;
+  } runs[] = {
+      {{"FIFO", "TMP.TXT", "-ATO"}, 1, "file write error .. FIFO"},
+      {{"FIFO", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, 0, ""},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.arguments.back());
+    // A writer on the other end, so that opening the pipe does not wait.
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      signal(SIGPIPE, SIG_IGN);
+      alarm(20);
+      int fd = open((dir / "FIFO").c_str(), O_WRONLY);
+      bool ok = fd >= 0 && write(fd, kOriginal, sizeof kOriginal - 1) > 0;
+      _exit(ok ? 0 : 1);
+    }
+    ToolResult result = run_tool(dir.path(), run.arguments, {"timeout", "20"});
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(result.status, run.status);
+    EXPECT_EQ(result.output, run.output);
+    EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+    struct stat info;
+    ASSERT_EQ(stat((dir / "FIFO").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  }
+  EXPECT_TRUE(file_exists(dir / "OUT.TXT"));
 }
 
 TEST(StripMarkedE2ETest, NameBeyondTheHostLimitIsRefused) {
@@ -140,6 +211,8 @@ TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
   const std::vector<std::string> runs[] = {
       {"-ATO", "CMD.TXT", "NULLDEV"},
       {"CMD.TXT", "NULLDEV", "HDR.TXT", "OUT.TXT"},
+      // Nor can a device be the command file that "-ATO" rewrites.
+      {"NULLDEV", "CMD.TXT", "-ATO"},
   };
   for (const std::vector<std::string>& arguments : runs) {
     SCOPED_TRACE(arguments[0]);
@@ -147,6 +220,7 @@ TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "file write error .. NULLDEV");
     EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
+    EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
     EXPECT_FALSE(file_exists(dir / "OUT.TXT"));
     struct stat info;
     ASSERT_EQ(stat((dir / "NULLDEV").c_str(), &info), 0);

@@ -127,31 +127,31 @@ def measure(name, tool, arguments, cwd, size):
 
 
 # The DOS text rules, computed a second way for any bytes: the text ends at
-# the first 0x1A, CR LF is one line feed, a line reaches the tool in pieces
-# of at most 127 characters, and -ATO keeps the pieces without "#" in every
-# character but the last of their text (as though a line feed followed a
-# piece without one), the text ending at its first zero byte.
-def pieces(data):
-    text = data.split(b"\x1a", 1)[0].replace(b"\r\n", b"\n")
-    at = 0
-    while at < len(text):
-        end = text.find(b"\n", at)
-        end = len(text) if end < 0 else end + 1
-        while at < end:
-            piece_end = min(end, at + 127)
-            yield text[at:piece_end]
-            at = piece_end
-
-
-def keeps(piece):
-    scanned = piece.split(b"\0", 1)[0]
-    length = len(scanned) + (0 if scanned.endswith(b"\n") else 1)
-    return b"#" not in scanned[:max(length - 2, 0)]
+# the first 0x1A, a line ends at its line feed (CR LF or a lone LF) or at
+# the end of the text, and -ATO leaves out each line with a "#" anywhere but
+# as the last character of its text. The line is read in pieces of 127
+# characters, and only each piece's text before its first zero byte counts.
+def marked(text):
+    counted = b"".join(text[at:at + 127].split(b"\0", 1)[0]
+                       for at in range(0, len(text), 127))
+    return 0 <= counted.find(b"#") < len(counted) - 1
 
 
 def stripped(data):
-    return b"".join(p for p in pieces(data) if keeps(p)).replace(b"\n",
-                                                                   b"\r\n")
+    text = data.split(b"\x1a", 1)[0]
+    kept = []
+    at = 0
+    while at < len(text):
+        end = text.find(b"\n", at)
+        ended = end >= 0
+        end = end if ended else len(text)
+        line = text[at:end]
+        if ended and line.endswith(b"\r"):
+            line = line[:-1]
+        if not marked(line):
+            kept.append(line + (b"\r\n" if ended else b""))
+        at = end + 1
+    return b"".join(kept)
 
 
 SCRIPT_LINE = re.compile(
@@ -223,9 +223,16 @@ def one_long_line(tool, work):
     peaks.append(measure("one 10 MiB line, -ATO", tool, ["CMD", "TMP", "-ATO"],
                          work, len(line)))
     with open(os.path.join(work, "CMD"), "rb") as f:
-        check(f.read() == stripped(line) and len(stripped(line)) ==
-              (count - (count + 2) // 3) * 127 + rest + 2,
-              "one long line: the marked pieces are gone, the rest is whole")
+        check(f.read() == stripped(line) == b"",
+              "one long line: marked in many pieces, it goes whole")
+    # The same length kept: its "#" is its last character.
+    kept = b"x" * (len(line) - 3) + b"#\r\n"
+    with open(os.path.join(work, "CMD"), "wb") as f:
+        f.write(kept)
+    peaks.append(measure("one 10 MiB kept line, -ATO", tool,
+                         ["CMD", "TMP", "-ATO"], work, len(kept)))
+    with open(os.path.join(work, "CMD"), "rb") as f:
+        check(f.read() == kept, "one long kept line: copied whole")
     return peaks
 
 
