@@ -32,6 +32,33 @@ Word byte_marks(Word word, unsigned char byte) {
   return (difference - kLowBits) & ~difference & kHighBits;
 }
 
+#if defined(__SSE2__)
+// Where the host has 16-byte vector instructions (every x86-64 has SSE2),
+// the scans for CR, LF and 0x1A look at 16 bytes at a time before they go
+// on with words, through the compiler's vector types: each comparison of a
+// block gives one bit per byte. DOS and other hosts use the word loops.
+typedef char Block __attribute__((vector_size(16)));
+const int kBlockBytes = 16;
+
+// The bits of the 16 bytes at `from` that are CR, LF and 0x1A; bit k is
+// byte k.
+struct BlockMarks {
+  unsigned cr;
+  unsigned lf;
+  unsigned eof;
+};
+
+BlockMarks mark_block(const char* from) {
+  Block block;
+  __builtin_memcpy(&block, from, sizeof block);
+  BlockMarks marks;
+  marks.cr = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == '\r'));
+  marks.lf = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == '\n'));
+  marks.eof = (unsigned)__builtin_ia32_pmovmskb128((Block)(block == 0x1A));
+  return marks;
+}
+#endif
+
 const int kEndOfText = -1;
 const int kReadError = -2;
 const char kEndOfFileMark = 0x1A;
@@ -163,9 +190,23 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
   const char* from = stream.buffer + stream.position;
   char* to = line.text + *count;
   int i = 0;
+  bool found = false;  // i is at a CR, LF or 0x1A
+#if defined(__SSE2__)
+  // The piece buffer has room for a whole block behind any piece.
+  for (; n - i >= kBlockBytes; i += kBlockBytes) {
+    __builtin_memcpy(to + i, from + i, kBlockBytes);
+    BlockMarks marks = mark_block(from + i);
+    unsigned special = marks.cr | marks.lf | marks.eof;
+    if (special != 0) {
+      i += __builtin_ctz(special);
+      found = true;
+      break;
+    }
+  }
+#endif
   // Whole words while they lie inside the piece; a word with a special
   // byte is stored whole too, and only its bytes before that one count.
-  for (; n - i >= kWordBytes; i += kWordBytes) {
+  for (; !found && n - i >= kWordBytes; i += kWordBytes) {
     Word word = load_word(from + i);
     store_word(to + i, word);
     Word marks = special_marks(word);
@@ -174,7 +215,7 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
       break;
     }
   }
-  for (; i < n; ++i) {
+  for (; !found && i < n; ++i) {
     char byte = from[i];
     if (byte == '\r' || byte == kEndOfFileMark || byte == '\n')
       break;
@@ -325,6 +366,18 @@ char* reserve_after_flush(TextStream& stream, int length) {
 // a word at a time and stops only briefly at each line feed.
 static int find_copy_stop(const char* bytes, int i, int end, bool cr_before) {
   const int first = i;
+#if defined(__SSE2__)
+  // A line feed is lone unless the bit below it, or the carry from the
+  // block before, marks a CR.
+  unsigned carry = cr_before ? 1u : 0u;
+  for (; end - i >= kBlockBytes; i += kBlockBytes) {
+    BlockMarks marks = mark_block(bytes + i);
+    unsigned stops = (marks.lf & ~((marks.cr << 1) | carry)) | marks.eof;
+    if (stops != 0)
+      return i + __builtin_ctz(stops);
+    carry = marks.cr >> (kBlockBytes - 1);
+  }
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   while (end - i >= kWordBytes) {
     Word word = load_word(bytes + i);

@@ -7,30 +7,17 @@ static int run_end(const CommandFields& fields, int i) {
   return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
 }
 
-// Starts a run of the field with `tag` at the log's end and links it
-// behind the field's other runs.
-static void begin_run(CommandFields& fields, int tag) {
+void begin_chained_run(CommandFields& fields, int tag) {
   int run = fields.run_count++;
   fields.runs[run].tag = (unsigned char)tag;
   fields.runs[run].start = (unsigned char)fields.count;
   fields.next_run[run] = (unsigned char)kFieldLogSize;
-  if (!tag_holds_bytes(fields, tag)) {
-    fields.holds_bytes[tag >> 3] |= (unsigned char)(1 << (tag & 7));
-    fields.first_run[tag] = (unsigned char)run;
-    return;
-  }
   // A field spread over several runs is rare (a second parenthesis): its
   // chain is walked to its end.
   int at = fields.first_run[tag];
   while (fields.next_run[at] != kFieldLogSize)
     at = fields.next_run[at];
   fields.next_run[at] = (unsigned char)run;
-}
-
-void begin_field_bytes(CommandFields& fields, int tag) {
-  int last = fields.run_count - 1;
-  if (last < 0 || fields.runs[last].tag != tag)
-    begin_run(fields, tag);
 }
 
 // Stores bytes known to fit, behind the log's last byte, in the field with
@@ -41,7 +28,7 @@ static void store_bytes(CommandFields& fields, int tag, const char* bytes,
     return;
   int last = fields.run_count - 1;
   if (last < 0 || fields.runs[last].tag != tag)
-    begin_run(fields, tag);
+    begin_field_bytes(fields, tag);
   __builtin_memcpy(fields.bytes + fields.count, bytes, (unsigned)length);
   fields.count += length;
 }

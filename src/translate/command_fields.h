@@ -120,8 +120,29 @@ inline bool field_is_set(const CommandFields& fields, FieldKind kind,
 // the caller can store bytes of that field straight at the end of the log:
 // at `bytes[count]` onward, raising `count`, up to kFieldLogSize. The
 // caller must store at least one byte (an empty run would make an empty
-// field count as set), and the log must not be full.
-void begin_field_bytes(CommandFields& fields, int tag);
+// field count as set), and the log must not be full. Inline for the
+// tokenizer, which begins a run for nearly every word.
+inline void begin_field_bytes(CommandFields& fields, int tag);
+
+// begin_field_bytes for a field that holds bytes in an earlier run: the
+// new run is linked behind them.
+void begin_chained_run(CommandFields& fields, int tag);
+
+inline void begin_field_bytes(CommandFields& fields, int tag) {
+  int last = fields.run_count - 1;
+  if (last >= 0 && fields.runs[last].tag == tag)
+    return;
+  if (tag_holds_bytes(fields, tag)) {
+    begin_chained_run(fields, tag);
+    return;
+  }
+  int run = fields.run_count++;
+  fields.runs[run].tag = (unsigned char)tag;
+  fields.runs[run].start = (unsigned char)fields.count;
+  fields.next_run[run] = (unsigned char)kFieldLogSize;
+  fields.holds_bytes[tag >> 3] |= (unsigned char)(1 << (tag & 7));
+  fields.first_run[tag] = (unsigned char)run;
+}
 
 // Copies the field's text into `out` with a terminating zero (an empty
 // text for fields that do not exist). Gives its length, or -1 when it does

@@ -71,16 +71,13 @@ static void select_field(ScanState& state, FieldKind mode, int word_index) {
 // Moves on to the next word. The index stops one past the record's last
 // word, which only a text longer than a piece can reach; the record refuses
 // bytes there.
+// The words of a list have consecutive tags, and the D text keeps its tag.
 static void next_word(ScanState& state) {
-  if (state.word_index < kWordsPerList)
-    select_field(state, state.mode, state.word_index + 1);
-}
-
-// Makes the record's last run one of the current field, which exists.
-static void continue_field(const ScanState& state, CommandFields& fields) {
-  int last = fields.run_count - 1;
-  if (last < 0 || fields.runs[last].tag != state.tag)
-    begin_field_bytes(fields, state.tag);
+  if (state.word_index >= kWordsPerList)
+    return;
+  ++state.word_index;
+  if (state.mode != kDText)
+    state.tag = state.word_index < kWordsPerList ? state.tag + 1 : -1;
 }
 
 // Stores the run of ordinary bytes that begins at `position` (at least one)
@@ -91,7 +88,7 @@ static int store_run(const char* text, int position, ScanState& state,
                      CommandFields& fields) {
   state.separated = false;
   if (state.tag >= 0 && fields.count < kFieldLogSize) {
-    continue_field(state, fields);
+    begin_field_bytes(fields, state.tag);
     char* log = fields.bytes + fields.count - position;
     int stop = position + kFieldLogSize - fields.count;
     while (position < stop && class_of(text[position]) == kPlain) {
@@ -114,15 +111,16 @@ static void store_byte(char byte, ScanState& state, CommandFields& fields) {
     return;
   if (byte == '\n')
     fields.may_hold_line_feed = true;
-  continue_field(state, fields);
+  begin_field_bytes(fields, state.tag);
   fields.bytes[fields.count++] = byte;
 }
 
-// Applies the byte at `position`, which is not ordinary. Gives 1 when it
-// ignores the line, 2 when the scan is at its end, else 0.
-static int scan_special(const char* text, int position, ScanState& state,
-                        CommandFields& fields) {
-  switch (class_of(text[position])) {
+// Applies the byte at `position`, which is not ordinary and has the class
+// `byte_class`. Gives 1 when it ignores the line, 2 when the scan is at its
+// end, else 0.
+static int scan_special(const char* text, int position, ByteClass byte_class,
+                        ScanState& state, CommandFields& fields) {
+  switch (byte_class) {
     case kBlank:
       if (!state.separated) {
         next_word(state);
@@ -189,11 +187,12 @@ int tokenize_line(const char* text, CommandFields& fields) {
   select_field(state, kAWord, 0);
   store_byte(text[position++], state, fields);
   for (;;) {
-    if (class_of(text[position]) == kPlain) {
+    ByteClass byte_class = class_of(text[position]);
+    if (byte_class == kPlain) {
       position = store_run(text, position, state, fields);
-      continue;
+      byte_class = class_of(text[position]);
     }
-    int status = scan_special(text, position, state, fields);
+    int status = scan_special(text, position, byte_class, state, fields);
     if (status == 1)
       return 1;
     if (status == 2)

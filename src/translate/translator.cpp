@@ -2,10 +2,6 @@
 
 #include "textio/text.h"
 
-// Length for whole-word tests on A word 1: longer than the keyword, so the
-// keyword's end must meet the word's end.
-static const int kWholeWordLength = 5;
-
 namespace {
 
 // What a command word's keyword makes of the line.
@@ -43,6 +39,7 @@ struct LinePattern {
 // words after it become the assignment lines from A[2] on.
 struct AreaOption {
   const char* word;
+  int length;
   LinePattern gosub;
 };
 
@@ -89,26 +86,30 @@ static constexpr Keyword kKeywords[] = {
 
 // gosub %sUP, gosub %sTL
 static const AreaOption kAreaOptions[] = {
-    {"UP", {{"gosub ", 6}, false, {"", 0}, {"UP\r\n\r\n", 6}}},
-    {"TL", {{"gosub ", 6}, false, {"", 0}, {"TL\r\n\r\n", 6}}},
+    {"UP", 2, {{"gosub ", 6}, false, {"", 0}, {"UP\r\n\r\n", 6}}},
+    {"TL", 2, {{"gosub ", 6}, false, {"", 0}, {"TL\r\n\r\n", 6}}},
 };
 
 static constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
 static const int kAreaOptionCount =
     (int)(sizeof kAreaOptions / sizeof kAreaOptions[0]);
 
-// True when the `length` bytes of `command` begin with the keyword, in any
-// case. Keywords are upper-case letters, and a byte ORed with 0x20 equals
-// a lower-case letter only when the byte is that letter in either case.
-static bool begins_with(const char* command, int length,
-                        const Keyword& keyword) {
-  if (length < keyword.length)
-    return false;
-  for (int i = 0; i < keyword.length; ++i) {
-    if ((command[i] | 0x20) != (keyword.word[i] | 0x20))
+// True when the first `count` bytes of `bytes` are `letters`, upper-case
+// letters, in any case. A byte ORed with 0x20 equals a lower-case letter
+// only when the byte is that letter in either case.
+static bool letters_match(const char* bytes, const char* letters, int count) {
+  for (int i = 0; i < count; ++i) {
+    if ((bytes[i] | 0x20) != (letters[i] | 0x20))
       return false;
   }
   return true;
+}
+
+// True when the `length` bytes of `command` begin with the keyword.
+static bool begins_with(const char* command, int length,
+                        const Keyword& keyword) {
+  return length >= keyword.length &&
+         letters_match(command, keyword.word, keyword.length);
 }
 
 // Puts the literal at `to` as one block and gives the end of its text.
@@ -234,14 +235,22 @@ static void write_gosub(TextStream& work, const LinePattern& pattern,
   write_field_line(work, pattern, 0, fields, field_tag(kAWord, 0));
 }
 
+// True when the `length` bytes of `word` are the option's word, in any
+// case, and nothing more.
+static bool is_whole_word(const char* word, int length,
+                          const AreaOption& option) {
+  return length == option.length &&
+         letters_match(word, option.word, option.length);
+}
+
 // An area command's lines: UP or TL as its second word, in any case and
 // nothing more, takes precedence over a parenthesised list.
 static void translate_area_command(const CommandFields& fields,
                                    TextStream& work) {
-  char word[kFieldCopySize + 1];
-  word[copy_field(fields, kAWord, 1, word)] = 0;
+  char word[kFieldCopySize];
+  int length = copy_field(fields, kAWord, 1, word);
   for (int i = 0; i < kAreaOptionCount; ++i) {
-    if (compare_nocase(word, kAreaOptions[i].word, kWholeWordLength) == 0) {
+    if (is_whole_word(word, length, kAreaOptions[i])) {
       emit_fields(fields, work, 2, 0);
       write_gosub(work, kAreaOptions[i].gosub, fields);
       return;
