@@ -54,6 +54,7 @@ struct CheckContext {
   TextStream command;
   LineBuffer line;
   CommandFields fields;
+  CommandFields prefix_fields;  // a part of the piece split again
   ScriptCapture* capture;  // the translator's output for one piece; made
                            // by run_checker for the length of its run
   TextStream script;       // the stream on `capture`

@@ -73,15 +73,41 @@ static int hiding_empty_word(const CommandFields& fields, FieldKind kind,
   return -1;
 }
 
+// The separators that left the empty word `empty` of list `kind`: the
+// bytes before the first byte of the word after it. That byte is found by
+// splitting ever longer beginnings of the piece until one gives a word
+// behind the empty one. Gives the separators' offset and sets `*length`.
+static int separators_before_word(CheckContext& context, FieldKind kind,
+                                  int empty, int* length) {
+  const char* piece = context.line.text;
+  char part[kLineBufferSize];
+  int end = 0;
+  for (; piece[end] != 0 && piece[end] != '\n'; ++end) {
+    part[end] = piece[end];
+    part[end + 1] = 0;
+    tokenize_line(part, context.prefix_fields);
+    if (has_word_from(context.prefix_fields, kind, empty + 1))
+      break;
+  }
+  int start = end;
+  while (start > 0 && !is_word_byte(piece[start - 1]))
+    --start;
+  *length = end - start;
+  return start;
+}
+
 // Two separators in a row (a comma or slash next to a blank, or two of
 // them) leave an empty word, and the words after it are not passed.
 static void check_empty_words(CheckContext& context, FieldKind kind) {
   int empty = hiding_empty_word(context.fields, kind, kind == kAWord ? 1 : 0);
   if (empty < 0)
     return;
+  int length;
+  int start = separators_before_word(context, kind, empty, &length);
   begin_finding(context, context.line_state.number);
-  say(context, "two separators in a row (such as \", \") leave an empty "
-               "word, which hides the words after it: ");
+  say(context, "\"");
+  say_shown(context, context.line.text + start, length);
+  say(context, "\" leaves an empty word: ");
   int hidden = say_words(context, kind, empty, 0);
   say(context, hidden > 1 ? " are not passed; write "
                            : " is not passed; write ");

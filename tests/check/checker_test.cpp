@@ -58,15 +58,17 @@ const FindingCase kCases[] = {
      "FORUM READ\r\nQUIT\r\n\r\n", {}},
     {"a comma next to a blank hides the B words after it",
      "MAIL SEND (HANAKO, JIRO, SABURO)\r\n" + kEnd,
-     {"1: two separators in a row (such as \", \") leave an empty word, "
-      "which hides the words after it: JIRO and SABURO are not passed; "
+     {"1: \", \" leaves an empty word: JIRO and SABURO are not passed; "
       "write HANAKO,JIRO,SABURO"}},
     {"two slashes hide an A word", "DOWNLOAD A//B\r\n" + kEnd,
-     {"1: two separators in a row (such as \", \") leave an empty word, "
-      "which hides the words after it: B is not passed; write A B"}},
+     {"1: \"//\" leaves an empty word: B is not passed; write A B"}},
+    {"a blank before a comma, and a blank right after the parenthesis",
+     "X A ,B\r\nMAIL SEND( HANAKO)\r\n" + kEnd,
+     {"1: \" ,\" leaves an empty word: B is not passed; write A B",
+      "2: \"( \" leaves an empty word: HANAKO is not passed"}},
     {"the issue's line carries two findings",
      "MAIL SEND -Meeting on Saturday (HANAKO, JIRO, SABURO)\r\n" + kEnd,
-     {"1: two separators in a row",
+     {"1: \", \" leaves an empty word",
       "1: the text after \"-\" in column 11 loses its blanks, commas and "
       "slashes: the script gets D[0] = \"MeetingonSaturday\""}},
     {"a hyphen inside a word starts the text",
