@@ -123,21 +123,25 @@ int copy_joined_field(const CommandFields& fields, int tag, char* out) {
 
 // Drops the bytes of the field with `tag`, keeping the order of the rest
 // and the offsets; runs that come to stand side by side for one field
-// become one.
+// become one. The record is rebuilt in place: the run and the bytes being
+// written never lie behind the ones still to be read.
 static void remove_tagged(CommandFields& fields, int tag) {
-  CommandFields kept;
-  clear_fields(kept);
-  kept.hyphen_at = fields.hyphen_at;
-  kept.ignored_at = fields.ignored_at;
-  kept.may_hold_line_feed = fields.may_hold_line_feed;
-  for (int i = 0; i < fields.run_count; ++i) {
-    if (fields.runs[i].tag == tag)
-      continue;
+  int old_count = fields.count;
+  int old_run_count = fields.run_count;
+  fields.count = 0;
+  fields.run_count = 0;
+  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
+  for (int i = 0; i < old_run_count; ++i) {
+    int run_tag = fields.runs[i].tag;
     int start = fields.runs[i].start;
-    store_bytes(kept, fields.runs[i].tag, fields.bytes + start,
-                run_end(fields, i) - start);
+    int end = i + 1 < old_run_count ? fields.runs[i + 1].start : old_count;
+    if (run_tag == tag || end == start)
+      continue;
+    begin_field_bytes(fields, run_tag);
+    __builtin_memmove(fields.bytes + fields.count, fields.bytes + start,
+                      (unsigned)(end - start));
+    fields.count += end - start;
   }
-  fields = kept;
 }
 
 int set_field(CommandFields& fields, FieldKind kind, int index,

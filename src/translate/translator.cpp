@@ -149,16 +149,24 @@ static char* put_expanded(char* to, const char* from, int length) {
   return to;
 }
 
-// Puts the text of the field with `tag`, which holds bytes, at `to`,
-// straight from the record, and gives its end. A line feed in it (the
-// tokenizer never stores one) becomes CR LF, as every line feed the tool
-// writes.
-static char* put_field(char* to, const CommandFields& fields, int tag) {
-  if (!fields.may_hold_line_feed)
-    return to + copy_tagged_field(fields, tag, to);
+// put_field for a record that may hold a line feed: the text is copied
+// out and each line feed put as CR LF. Kept out of line so that its
+// buffer does not weigh on the usual path.
+__attribute__((noinline)) static char* put_field_expanded(
+    char* to, const CommandFields& fields, int tag) {
   char text[kFieldCopySize];
   int length = copy_tagged_field(fields, tag, text);
   return put_expanded(to, text, length);
+}
+
+// Puts the text of the field with `tag`, which holds bytes, at `to`,
+// straight from the record, and gives its end. A line feed in it (the
+// tokenizer never stores one from read_line's pieces) becomes CR LF, as
+// every line feed the tool writes.
+static char* put_field(char* to, const CommandFields& fields, int tag) {
+  if (fields.may_hold_line_feed)
+    return put_field_expanded(to, fields, tag);
+  return to + copy_tagged_field(fields, tag, to);
 }
 
 // Writes one line of `pattern` whose text is the field with `tag`, which

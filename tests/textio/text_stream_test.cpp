@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,31 @@ TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
   EXPECT_EQ(copy_text(in, out), 2);
   close_file(in);
   EXPECT_EQ(close_file(out), -1);
+}
+
+TEST(TextStreamTest, ReservedRoomIsWrittenAsItStands) {
+  MemoryHost host;
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  ASSERT_EQ(write_piece(stream, std::string(kStreamBufferSize - 3, 'a').data(),
+                        kStreamBufferSize - 3),
+            0);
+  // Five bytes do not fit behind what is held: it goes to the host first.
+  char* room = reserve_bytes(stream, 5);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(host.files["F"].size(), (size_t)kStreamBufferSize - 3);
+  memcpy(room, "b\n\r\nZ", 5);
+  commit_bytes(stream, room + 4);  // the Z is not taken
+  EXPECT_EQ(close_file(stream), 0);
+  EXPECT_EQ(host.files["F"],
+            std::string(kStreamBufferSize - 3, 'a') + "b\n\r\n");
+  // After a failed write there is no room.
+  host.inject(kFailWrites, "G");
+  ASSERT_EQ(open_for_writing(stream, host, "G"), 0);
+  write_text(stream, "x");
+  EXPECT_EQ(flush_stream(stream), -1);
+  EXPECT_EQ(reserve_bytes(stream, 1), nullptr);
+  close_file(stream);
 }
 
 TEST(TextStreamTest, WritesAreBufferedNotOnePerPiece) {

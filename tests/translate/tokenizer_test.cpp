@@ -365,6 +365,25 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kFieldLogSize - 2, 'd'));
 }
 
+TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
+  // B word 0 gets a run before and after B word 1's.
+  ASSERT_EQ(tokenize_line("MAIL (ab,x) (cd\n", fields_), 0);
+  char out[kFieldCopySize];
+  int length = copy_field(fields_, kBWord, 0, out);
+  EXPECT_EQ(std::string(out, length), "abcd");
+  length = copy_field(fields_, kBWord, 1, out);
+  EXPECT_EQ(std::string(out, length), "x");
+  EXPECT_EQ(copy_field(fields_, kBWord, 2, out), 0);
+  EXPECT_EQ(copy_field(fields_, kBWord, kWordsPerList, out), 0);
+  // A field that fills the whole record comes out whole.
+  clear_fields(fields_);
+  std::string full(kFieldLogSize, 'w');
+  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kFieldLogSize),
+            0);
+  length = copy_field(fields_, kDText, 0, out);
+  EXPECT_EQ(std::string(out, length), full);
+}
+
 TEST_F(TokenizerFieldsTest, ReadFieldKeepsToTheBuffer) {
   for (char byte : std::string("MAIL"))
     append_field_byte(fields_, kAWord, 0, byte);

@@ -354,3 +354,24 @@ TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
       EXPECT_STREQ(keyword, c.keyword) << c.piece;
   }
 }
+
+TEST(TranslatorTest, LineFeedInAFieldIsWrittenAsCrLf) {
+  // read_line never gives a piece with a line feed inside, but the record
+  // takes one, and every line feed the tool writes becomes CR LF.
+  CommandFields fields;
+  clear_fields(fields);
+  append_text(fields, kAWord, 0, "GO");
+  append_text(fields, kAWord, 1, "a\nb");
+  append_text(fields, kDText, 0, "\n");
+  WorkFile work;
+  translate_line(fields, work.stream);
+  close_file(work.stream);
+  EXPECT_EQ(work.host.files["W"],
+            "A[1] = \"a\r\nb\"\r\nD[0] = \"\r\n\"\r\ngosub GO\r\n\r\n");
+  // The tokenizer stores one that stands inside its text.
+  EXPECT_EQ(tokenize_line("SIG x\ny\n", fields), 0);
+  WorkFile signature;
+  translate_line(fields, signature.stream);
+  close_file(signature.stream);
+  EXPECT_EQ(signature.host.files["W"], "SG = \"x\r\ny\"\r\n");
+}
