@@ -59,8 +59,6 @@ struct LineFilter {
   int text_end;             // the end of the text in the buffer
   bool text_ends;           // no text follows text_end: a 0x1A or the end
   int searched;             // no line feed in [position, searched)
-  int hash_at;              // the first "#" at or after the current line
-  int zero_at;              // the first zero byte at or after it
 };
 
 // Reads more into from's buffer behind its unread bytes. Gives 0 or
@@ -73,7 +71,6 @@ int read_more(LineFilter& f) {
     return kFilterReadFailed;
   f.buffer_offset += shift;
   f.searched -= shift;
-  f.hash_at = f.zero_at = -1;
   const char* added = from.buffer + from.filled - count;
   const char* end = from.buffer + from.filled;
   const char* mark = find_byte(added, end, kEndOfFileMark);
@@ -82,27 +79,32 @@ int read_more(LineFilter& f) {
   return 0;
 }
 
-// True when the line from `start` whose text ends before `stop`, both in
-// the buffer, is marked.
-bool marked_in_buffer(LineFilter& f, int start, int stop) {
+// True when the line text [text, stop), which holds a zero byte, is
+// marked: a zero byte ends its piece's text, so the pieces decide.
+bool marked_by_pieces(const char* text, const char* stop) {
+  PieceScan scan;
+  start_piece_scan(scan);
+  for (; text < stop; ++text)
+    feed_character(scan, *text);
+  return line_is_marked(scan.marks);
+}
+
+// True when the line [start, stop) of the buffer, its line end left out,
+// is marked. `*hash_at` and `*zero_at` hold the first "#" and the first
+// zero byte at or after an earlier line, or -1; they are searched again
+// only once the line has passed them, so text without any is searched once
+// per buffer, not once per line.
+inline bool marked_in_buffer(const LineFilter& f, int start, int stop,
+                             int* hash_at, int* zero_at) {
   const char* bytes = f.from->buffer;
-  if (f.zero_at < start)
-    f.zero_at = (int)(find_byte(bytes + start, bytes + f.text_end, 0) - bytes);
-  if (f.zero_at < stop) {
-    // A zero byte ends its piece's text: the pieces decide.
-    PieceScan scan;
-    start_piece_scan(scan);
-    for (int i = start; i < stop; ++i)
-      feed_character(scan, bytes[i]);
-    return line_is_marked(scan.marks);
-  }
-  // Without a zero byte only the text's last character is spared. The
-  // first "#" at or after `start` is kept from line to line, so text
-  // without any is searched once per buffer, not once per line.
-  if (f.hash_at < start)
-    f.hash_at =
-        (int)(find_byte(bytes + start, bytes + f.text_end, '#') - bytes);
-  return f.hash_at < stop - 1;
+  const char* end = bytes + f.text_end;
+  if (*zero_at < start)
+    *zero_at = (int)(find_byte(bytes + start, end, 0) - bytes);
+  if (*zero_at < stop)
+    return marked_by_pieces(bytes + start, bytes + stop);
+  if (*hash_at < start)
+    *hash_at = (int)(find_byte(bytes + start, end, '#') - bytes);
+  return *hash_at < stop - 1;  // the text's last character is spared
 }
 
 // Writes bytes [from, to) of the buffer unchanged. Gives 0 or
@@ -122,13 +124,15 @@ int filter_buffered_lines(LineFilter& f) {
   int start = f.from->position;
   int kept_from = start;
   int search_from = f.searched > start ? f.searched : start;
+  int hash_at = -1;
+  int zero_at = -1;
   for (;;) {
     const char* lf = find_byte(bytes + search_from, bytes + f.text_end, '\n');
     if (lf == bytes + f.text_end)
       break;
     int end = (int)(lf - bytes);
     int stop = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
-    bool marked = marked_in_buffer(f, start, stop);
+    bool marked = marked_in_buffer(f, start, stop, &hash_at, &zero_at);
     if (marked || stop == end) {
       // Marked, or a lone line feed that becomes CR LF: the stretch ends.
       if (write_span(f, kept_from, start) != 0)
@@ -220,7 +224,7 @@ int filter_long_line(LineFilter& f) {
                       (!after_cr && write_unchanged(*f.to, "\r\n", 2) != 0)))
         return kFilterWriteFailed;
       from.position = end + 1;
-      f.searched = f.hash_at = f.zero_at = -1;
+      f.searched = -1;
       return 0;
     }
     if (!marked && write_span(f, start, end) != 0)
@@ -238,7 +242,10 @@ int filter_long_line(LineFilter& f) {
 // Copies the last line, which has no line end, unless it is marked.
 int filter_last_line(LineFilter& f) {
   int start = f.from->position;
-  if (start == f.text_end || marked_in_buffer(f, start, f.text_end))
+  int hash_at = -1;
+  int zero_at = -1;
+  if (start == f.text_end ||
+      marked_in_buffer(f, start, f.text_end, &hash_at, &zero_at))
     return 0;
   return write_span(f, start, f.text_end);
 }
@@ -248,7 +255,7 @@ int filter_last_line(LineFilter& f) {
 int copy_unmarked_lines(TextStream& from, TextStream& to,
                         TextStream& look_ahead, const char* name) {
   LineFilter f = {&from, &to, &look_ahead, name, 0, 0, from.filled, false,
-                  from.position, -1, -1};
+                  from.position};
   for (;;) {
     int status = filter_buffered_lines(f);
     if (status == 0 && f.text_ends) {

@@ -557,12 +557,20 @@ int write_unchanged(TextStream& stream, const char* bytes, int length) {
 }
 
 int copy_unchanged(TextStream& from, TextStream& to) {
+  // The bytes go to the host straight from the reading buffer: nothing is
+  // changed, so there is no reason to copy them into the writing one.
+  if (flush_stream(to) != 0)
+    return 2;
   for (;;) {
-    if (write_unchanged(to, from.buffer + from.position,
-                        from.filled - from.position) != 0)
+    int count = from.filled - from.position;
+    if (count > 0 && to.host->write_bytes(to.handle,
+                                          from.buffer + from.position,
+                                          count) != 0) {
+      to.failed = true;
       return 2;
+    }
     from.position = from.filled;
-    int count = refill_keeping_unread(from);
+    count = refill_keeping_unread(from);
     if (count < 0)
       return 1;
     if (count == 0)
