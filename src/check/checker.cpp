@@ -38,13 +38,6 @@ static bool is_double_byte_lead(char byte) {
   return (value >= 0x81 && value <= 0x9F) || (value >= 0xE0 && value <= 0xFC);
 }
 
-// True for a byte that the tokenizer keeps in a word rather than taking
-// as a separator or parenthesis.
-static bool is_word_byte(char byte) {
-  return byte != ' ' && byte != ',' && byte != '/' && byte != '(' &&
-         byte != ')' && byte != '\n' && byte != 0;
-}
-
 // Follows one byte of the line's text at `column`: CR bytes, double-byte
 // characters and "#" marks behind the command word's first byte.
 static void follow_byte(LineState& line, char byte, int column) {

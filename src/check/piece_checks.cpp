@@ -5,9 +5,7 @@
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 
-// True for a byte that the tokenizer keeps in a word: anything but the
-// separators and parentheses.
-static bool is_word_byte(char byte) {
+bool is_word_byte(char byte) {
   return byte != ' ' && byte != ',' && byte != '/' && byte != '(' &&
          byte != ')' && byte != '\n' && byte != 0;
 }

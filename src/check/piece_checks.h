@@ -16,4 +16,8 @@ int check_piece(CheckContext& context, int column);
 // command: the tokenizer keeps it and finds a command word.
 bool piece_has_command(CheckContext& context);
 
+// True for a byte that stands in a word: anything but the separators, the
+// parentheses, the line feed and the zero that ends a piece.
+bool is_word_byte(char byte);
+
 #endif  // CMD2SCR_CHECK_PIECE_CHECKS_H_
