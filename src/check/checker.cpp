@@ -26,6 +26,7 @@ static void start_line(LineState& line, int number) {
   line.cut_double = false;
   line.in_double = false;
   line.seen_command_byte = false;
+  line.leading_mark = false;
   line.hash_column = 0;
   line.open_hash = 0;
   start_mark_scan(line.mark);
@@ -49,6 +50,8 @@ static void follow_byte(LineState& line, char byte, int column) {
   line.open_hash = 0;
   if (byte == '#' && line.seen_command_byte)
     line.open_hash = column;
+  if (byte == '#' && !line.seen_command_byte)
+    line.leading_mark = true;
   if (byte != ' ' && byte != '\t' && byte != '#')
     line.seen_command_byte = true;
 }
@@ -124,7 +127,7 @@ static void finish_line(CheckContext& context) {
   if (line.lone_crs > 0)
     report_lone_crs(context);
   if (line.has_command && line_is_marked(line.mark) &&
-      line.hash_column > 0)
+      line.hash_column > 0 && !line.leading_mark)
     report_mark(context);
 }
 

@@ -30,6 +30,7 @@ struct LineState {
   bool cut_double;     // ... or between the two bytes of a double-byte one
   bool in_double;      // the last byte seen opens a double-byte character
   bool seen_command_byte;  // a byte other than blank, tab and "#" was seen
+  bool leading_mark;   // a "#" before that byte: marked on purpose
   int hash_column;     // a "#" after that byte that is no last character
   int open_hash;       // a "#" not yet followed by anything, or 0
   LineMarkScan mark;   // the "-ATO" test over the line

@@ -52,7 +52,8 @@ const FindingCase kCases[] = {
      "MAILBOX READ\r\n\r\n   \r\n" + kEnd,
      {}},
     {"comments and deliberate marks are fine",
-     "; note\r\n  ' note\r\n#MAIL SEND (A)\r\nMAIL (A B) #\r\na#\r\n" + kEnd,
+     "; note\r\n  ' note\r\n#MAIL SEND (A)\r\n # MAIL SEND -No#1 (A)\r\n"
+     "MAIL (A B) #\r\na#\r\n" + kEnd,
      {}},
     {"an end command with a trailing blank line is fine",
      "FORUM READ\r\nQUIT\r\n\r\n", {}},
