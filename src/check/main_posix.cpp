@@ -1,0 +1,10 @@
+// Process entry of cmd2chk on POSIX hosts.
+#include "check/checker.h"
+#include "textio/posix_host.h"
+
+int main(int argc, char** argv) {
+  PosixHost host;
+  static CheckContext context;  // large buffers; kept off the stack
+  init_check_context(context, host);
+  return run_checker(context, argc, argv);
+}

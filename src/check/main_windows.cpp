@@ -1,0 +1,46 @@
+// Process entry of cmd2chk on Windows: the host hands the program one
+// command text, which it splits by the same rules as the tool, so that a
+// file name reaches both programs alike.
+#include <windows.h>
+
+#include "check/checker.h"
+#include "driver/command_text.h"
+#include "textio/windows_host.h"
+
+namespace {
+
+// Windows keeps a command line to 32767 characters. Split, a text of n
+// characters needs at most n + 1 bytes and has at most n / 2 + 1 arguments.
+const int kCommandTextLimit = 32767;
+const int kMaxArguments = kCommandTextLimit / 2 + 2;
+
+// Gives the text behind the program name, read as Windows reads it: a
+// double quote switches a quoted stretch, a backslash is an ordinary
+// character, and a blank or tab outside quotes ends the name.
+const char* skip_program_name(const char* text) {
+  bool quoted = false;
+  for (; *text != 0 && *text != '\r'; ++text) {
+    if (*text == '"')
+      quoted = !quoted;
+    else if (!quoted && (*text == ' ' || *text == '\t'))
+      break;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  WindowsHost host;
+  static CheckContext context;  // large buffers; kept off the stack
+  static char storage[kCommandTextLimit + 1];
+  static const char* arguments[kMaxArguments];
+  init_check_context(context, host);
+  arguments[0] = "cmd2chk";
+  int count = split_command_text(skip_program_name(GetCommandLineA()),
+                                 storage, sizeof storage, arguments + 1,
+                                 kMaxArguments - 1);
+  if (count < 0)
+    count = 0;  // cannot happen with a command line Windows made
+  return run_checker(context, count + 1, arguments);
+}

@@ -1,0 +1,33 @@
+#include "check/script_capture.h"
+
+static const HostHandle kCaptureHandle = 1;
+
+HostHandle ScriptCapture::create_truncate(const char*) {
+  count = 0;
+  bytes[0] = 0;
+  return kCaptureHandle;
+}
+
+int ScriptCapture::write_bytes(HostHandle, const char* data, int size) {
+  if (size > kCaptureSize - count)
+    return -1;
+  for (int i = 0; i < size; ++i)
+    bytes[count + i] = data[i];
+  count += size;
+  bytes[count] = 0;
+  return 0;
+}
+
+int ScriptCapture::close_handle(HostHandle) { return 0; }
+
+HostHandle ScriptCapture::open_existing(const char*) { return kNoHandle; }
+
+int ScriptCapture::read_bytes(HostHandle, char*, int) { return -1; }
+
+int ScriptCapture::delete_name(const char*) { return -1; }
+
+int ScriptCapture::same_file(const char*, const char*) { return 0; }
+
+HostHandle ScriptCapture::console_output() { return kNoHandle; }
+
+int ScriptCapture::is_disk_file(HostHandle) { return 1; }
