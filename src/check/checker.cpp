@@ -151,7 +151,7 @@ static void check_read_piece(CheckContext& context) {
 // counted: the text that a Ctrl-Z hides. Reads the file a second time,
 // byte by byte as it is on the disk; gives 0 when it cannot.
 static int bytes_after_eof_mark(CheckContext& context, const char* name) {
-  HostHandle handle = context.host->open_existing(name);
+  HostHandle handle = context.host->open_existing(name, kMayWait);
   if (handle == kNoHandle)
     return 0;
   char chunk[256];

@@ -2,7 +2,7 @@
 
 static const HostHandle kCaptureHandle = 1;
 
-HostHandle ScriptCapture::create_truncate(const char*) {
+HostHandle ScriptCapture::create_truncate(const char*, OpenWait) {
   count = 0;
   bytes[0] = 0;
   return kCaptureHandle;
@@ -20,7 +20,9 @@ int ScriptCapture::write_bytes(HostHandle, const char* data, int size) {
 
 int ScriptCapture::close_handle(HostHandle) { return 0; }
 
-HostHandle ScriptCapture::open_existing(const char*) { return kNoHandle; }
+HostHandle ScriptCapture::open_existing(const char*, OpenWait) {
+  return kNoHandle;
+}
 
 int ScriptCapture::read_bytes(HostHandle, char*, int) { return -1; }
 

@@ -19,12 +19,12 @@ class ScriptCapture : public Host {
   ScriptCapture() : count(0) { bytes[0] = 0; }
 
   // Every name gives the one capture, emptied.
-  HostHandle create_truncate(const char* name) override;
+  HostHandle create_truncate(const char* name, OpenWait wait) override;
   // Appends the bytes; gives -1 when they do not fit (none are kept).
   int write_bytes(HostHandle handle, const char* data, int size) override;
   int close_handle(HostHandle handle) override;
   // The capture is never read, deleted or compared: these refuse.
-  HostHandle open_existing(const char* name) override;
+  HostHandle open_existing(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
