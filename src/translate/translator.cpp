@@ -212,10 +212,13 @@ static void write_signature(TextStream& work, const CommandFields& fields) {
   commit_bytes(work, put_literal(to, kSignatureLine.tail));
 }
 
-// The words of a list have consecutive tags.
+// The words of a list have consecutive tags. A first index outside the
+// list names no field, so nothing is written.
 static void emit_words(const CommandFields& fields, TextStream& work,
                        FieldKind kind, int first, const LinePattern& pattern) {
   int first_tag = field_tag(kind, first);
+  if (first_tag < 0)
+    return;
   for (int index = first; index < kWordsPerList; ++index) {
     int tag = first_tag + (index - first);
     if (!tag_holds_bytes(fields, tag))
