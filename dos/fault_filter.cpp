@@ -366,7 +366,9 @@ bool play_japanese_dos(FilterFrame& frame) {
 
 // Decides what becomes of one INT 21h call of the program. Gives 0 to pass
 // it to DOS as it is, 1 to return with `frame` as this function left it.
-extern "C" int fault_filter_decide(FilterFrame* frame) {
+// regparm(0): the assembly passes the argument on the stack.
+extern "C" __attribute__((regparm(0)))
+int fault_filter_decide(FilterFrame* frame) {
   unsigned char service = (unsigned char)(frame->eax >> 8);
   if (state.order.letter == 'J' && play_japanese_dos(*frame))
     return 1;
@@ -412,7 +414,9 @@ extern "C" int fault_filter_decide(FilterFrame* frame) {
 
 // Reads the order at the start of `tail`, puts the filter in front of
 // INT 21h and gives the rest of the tail, the tool's own arguments.
-extern "C" const char* fault_filter_start(const char* tail) {
+// regparm(0): the assembly passes the argument on the stack.
+extern "C" __attribute__((regparm(0)))
+const char* fault_filter_start(const char* tail) {
   while (*tail == ' ')
     ++tail;
   if (tail[0] == '@' && tail[1] != 0) {

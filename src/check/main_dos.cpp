@@ -20,7 +20,9 @@ CheckContext context;  // the one process object; in .bss, not on the stack
 // Called by the startup code (built for this program under this name) with
 // the command tail, ended by a zero byte where DOS put its CR. Gives the
 // exit status, handed to DOS as the errorlevel.
-extern "C" int cmd2chk_dos_main(const char* command_tail) {
+// regparm(0): the assembly passes the argument on the stack.
+extern "C" __attribute__((regparm(0)))
+int cmd2chk_dos_main(const char* command_tail) {
   DosHost host;
   init_check_context(context, host);
   char storage[kArgumentStorageSize];

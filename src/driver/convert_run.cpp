@@ -29,9 +29,7 @@ static int write_body(RunContext& context) {
     if (ended == 1)
       break;
   }
-  char closing_line[256] = {0};
-  fill_pattern(closing_line, sizeof closing_line, "return\n", "", 0);
-  if (write_text(context.work, closing_line) != 0)
+  if (write_text(context.work, "return\n") != 0)
     return report(context, kFileWriteError, kWorkSlot);
   return 0;
 }

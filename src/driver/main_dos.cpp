@@ -20,7 +20,9 @@ RunContext context;  // the one process object; in .bss, not on the stack
 // Called by the startup code with the command tail, ended by a zero byte
 // where DOS put its CR. Gives the exit status, handed to DOS as the
 // errorlevel.
-extern "C" int cmd2scr_dos_main(const char* command_tail) {
+// regparm(0): the assembly passes the argument on the stack.
+extern "C" __attribute__((regparm(0)))
+int cmd2scr_dos_main(const char* command_tail) {
   DosHost host;
   init_run_context(context, host);
   char storage[kArgumentStorageSize];

@@ -6,8 +6,9 @@
 
 namespace {
 
+#if !defined(CMD2SCR_COMPACT)
 // Text is moved a machine word at a time where no byte of the word needs
-// care: 8 bytes on a 64-bit host, 4 on DOS.
+// care: 8 bytes on a 64-bit host. A compact build goes a byte at a time.
 typedef size_t Word;
 const int kWordBytes = (int)sizeof(Word);
 const Word kLowBits = (Word)-1 / 0xFF;  // 0x01 in every byte
@@ -31,6 +32,7 @@ Word byte_marks(Word word, unsigned char byte) {
   Word difference = word ^ (kLowBits * byte);
   return (difference - kLowBits) & ~difference & kHighBits;
 }
+#endif
 
 #if defined(__SSE2__)
 // Where the host has 16-byte vector instructions (every x86-64 has SSE2),
@@ -170,6 +172,7 @@ void open_console(TextStream& stream, Host& host) {
   stream.closes_handle = false;
 }
 
+#if !defined(CMD2SCR_COMPACT)
 // Marks the bytes of `word` that end a stretch of plain bytes: CR, LF and
 // 0x1A. The lowest mark is exact.
 static Word special_marks(Word word) {
@@ -193,6 +196,7 @@ static int first_marked_byte(Word marks) {
   return 0;
 #endif
 }
+#endif
 
 // Copies plain bytes from the buffer into the piece, up to a full piece,
 // stopping after a line feed or before a byte that needs care (CR, 0x1A) or
@@ -219,6 +223,7 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
     }
   }
 #endif
+#if !defined(CMD2SCR_COMPACT)
   // Whole words while they lie inside the piece; a word with a special
   // byte is stored whole too, and only its bytes before that one count.
   for (; !found && n - i >= kWordBytes; i += kWordBytes) {
@@ -230,6 +235,7 @@ static bool take_plain_bytes(TextStream& stream, LineBuffer& line,
       break;
     }
   }
+#endif
   for (; !found && i < n; ++i) {
     char byte = from[i];
     if (byte == '\r' || byte == kEndOfFileMark || byte == '\n')
@@ -313,6 +319,9 @@ static char* expand_bytes(char* to, const char* from, int length) {
 // line feed as CR LF, and gives the end of what it wrote. Words without a
 // line feed are moved whole.
 static char* expand_line_feeds(char* to, const char* from, int length) {
+#if defined(CMD2SCR_COMPACT)
+  return expand_bytes(to, from, length);  // small code before speed
+#else
   int i = 0;
   for (; length - i >= kWordBytes; i += kWordBytes) {
     Word word = load_word(from + i);
@@ -335,6 +344,7 @@ static char* expand_line_feeds(char* to, const char* from, int length) {
     }
   }
   return expand_bytes(to, from + i, rest);
+#endif
 }
 
 int write_piece(TextStream& stream, const char* bytes, int length) {
@@ -393,7 +403,8 @@ static int find_copy_stop(const char* bytes, int i, int end, bool cr_before) {
     carry = marks.cr >> (kBlockBytes - 1);
   }
 #endif
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    !defined(CMD2SCR_COMPACT)
   while (end - i >= kWordBytes) {
     Word word = load_word(bytes + i);
     Word marks = byte_marks(word, '\n') |

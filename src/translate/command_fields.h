@@ -163,12 +163,16 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
 // one or two fixed-size copies rather than a call. (Written as a loop, the
 // compiler would make it a call to memcpy again.)
 inline void copy_blocks(char* to, const char* from, int length) {
+#if defined(CMD2SCR_COMPACT)
+  __builtin_memcpy(to, from, (unsigned)length);  // one call: less code
+#else
   __builtin_memcpy(to, from, 8);
   if (length <= 8)
     return;
   __builtin_memcpy(to + 8, from + 8, 8);
   if (length > 16)
     __builtin_memcpy(to + 16, from + 16, (unsigned)(length - 16));
+#endif
 }
 
 // copy_tagged_field of a field spread over several runs.
