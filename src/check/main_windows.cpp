@@ -14,20 +14,6 @@ namespace {
 const int kCommandTextLimit = 32767;
 const int kMaxArguments = kCommandTextLimit / 2 + 2;
 
-// Gives the text behind the program name, read as Windows reads it: a
-// double quote switches a quoted stretch, a backslash is an ordinary
-// character, and a blank or tab outside quotes ends the name.
-const char* skip_program_name(const char* text) {
-  bool quoted = false;
-  for (; *text != 0 && *text != '\r'; ++text) {
-    if (*text == '"')
-      quoted = !quoted;
-    else if (!quoted && (*text == ' ' || *text == '\t'))
-      break;
-  }
-  return text;
-}
-
 }  // namespace
 
 int main() {

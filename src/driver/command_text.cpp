@@ -75,3 +75,14 @@ int split_command_text(const char* text, char* storage, int storage_size,
   }
   return count;
 }
+
+const char* skip_program_name(const char* text) {
+  bool quoted = false;
+  for (; *text != 0 && *text != '\r'; ++text) {
+    if (*text == '"')
+      quoted = !quoted;
+    else if (!quoted && (*text == ' ' || *text == '\t'))
+      break;
+  }
+  return text;
+}

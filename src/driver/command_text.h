@@ -16,4 +16,12 @@
 int split_command_text(const char* text, char* storage, int storage_size,
                        const char** arguments, int max_arguments);
 
+// Gives the text behind the program name at the start of a Windows command
+// line. The name is read as Windows itself reads it: a double quote
+// switches a quoted stretch, a backslash is an ordinary character, and a
+// blank or tab outside quotes ends it. So a path such as
+// "C:\TOOLS\"CMD2SCR cannot take the arguments with it. Like the whole
+// text, it ends at a CR or zero byte.
+const char* skip_program_name(const char* text);
+
 #endif  // CMD2SCR_DRIVER_COMMAND_TEXT_H_

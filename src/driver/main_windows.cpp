@@ -15,22 +15,6 @@ namespace {
 const int kCommandTextLimit = 32767;
 const int kMaxArguments = kCommandTextLimit / 2 + 2;
 
-// Gives the text behind the program name. The name is read as Windows
-// itself reads it: a double quote switches a quoted stretch, a backslash is
-// an ordinary character, and a blank or tab outside quotes ends it. So a
-// path such as "C:\TOOLS\"CMD2SCR cannot take the arguments with it. Like
-// the whole text, it ends at a CR or zero byte.
-const char* skip_program_name(const char* text) {
-  bool quoted = false;
-  for (; *text != 0 && *text != '\r'; ++text) {
-    if (*text == '"')
-      quoted = !quoted;
-    else if (!quoted && (*text == ' ' || *text == '\t'))
-      break;
-  }
-  return text;
-}
-
 // Splits the text behind the program name into `arguments` from index 1 on
 // (index 0, the program, is never looked at). Gives the count with the
 // program, or -1 when the text is longer than Windows allows.

@@ -52,4 +52,20 @@ TEST(CommandTextTest, RefusesWhatDoesNotFit) {
   EXPECT_EQ(split_command_text("a b c", storage, sizeof storage, arguments, 2), -1);
 }
 
+TEST(CommandTextTest, SkipsTheProgramNameAsWindowsReadsIt) {
+  const struct {
+    const char* text;
+    const char* tail;
+  } cases[] = {
+      {"CMD2SCR a b", " a b"},
+      {"\"C:\\MY TOOLS\\CMD2SCR.EXE\" a", " a"},
+      {"\"C:\\TOOLS\\\"CMD2SCR a", " a"},  // a backslash escapes nothing
+      {"CMD2SCR\ta", "\ta"},
+      {"CMD2SCR", ""},
+      {"CMD2SCR\r a", "\r a"},                 // the text ends at a CR
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(skip_program_name(c.text), c.tail) << c.text;
+}
+
 }  // namespace
