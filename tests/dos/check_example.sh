@@ -13,7 +13,10 @@ readonly dosbox_seconds=60
 com_file=$1
 examples=$2
 
-dosbox=$(command -v dosbox) || {
+# shellcheck source=tests/dos/dosbox.sh
+. "$(dirname "$0")/dosbox.sh"
+
+command -v dosbox >/dev/null || {
   echo "SKIP: dosbox is not installed (apt-get install dosbox)"
   exit $skip_status
 }
@@ -36,28 +39,8 @@ cp "$com_file" "$base/d/CMD2CHK.COM"
   for n in 1 2 3; do echo "if errorlevel $n set EL=$n"; done
   echo 'echo %EL%>D:\EL.TXT'
 } | sed 's/$/\r/' >"$base/d/RUN.BAT"
-cat >"$base/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[cpu]
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$base/c"
-mount d "$base/d"
-c:
-call d:\\RUN.BAT
-exit
-CONF
-(
-  cd "$base" || exit 1
-  env -u DISPLAY HOME="$base/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout --kill-after=5 $dosbox_seconds \
-    "$dosbox" -conf "$base/dosbox.conf" </dev/null >"$base/dosbox.log" 2>&1
-) || {
+write_dosbox_conf "$base"
+run_dosbox "$base" $dosbox_seconds || {
   echo "FAIL: dosbox did not end in time; kept $base" >&2
   exit 1
 }
