@@ -80,6 +80,36 @@ static void next_word(ScanState& state) {
     state.tag = state.word_index < kWordsPerList ? state.tag + 1 : -1;
 }
 
+#if !defined(CMD2SCR_COMPACT)
+// store_run's copy: stores the ordinary bytes from `position` on at `log`
+// (indexed like `text`) up to `stop`, and gives the position behind them.
+// `*ended` tells that a byte that is not ordinary stopped the copy, so no
+// byte is left to drop. While eight bytes of room remain, the room is
+// checked once for eight bytes rather than for each, and the inner loop is
+// unrolled, so a stored byte costs its look-up and its copy only.
+static int copy_plain(const char* text, int position, int stop, char* log,
+                      bool* ended) {
+  for (; stop - position >= 8; position += 8) {
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+      if (class_of(text[position + i]) != kPlain) {
+        *ended = true;
+        return position + i;
+      }
+      log[position + i] = text[position + i];
+    }
+  }
+  for (; position < stop; ++position) {
+    if (class_of(text[position]) != kPlain) {
+      *ended = true;
+      return position;
+    }
+    log[position] = text[position];
+  }
+  return position;
+}
+#endif
+
 // Stores the run of ordinary bytes that begins at `position` (at least one)
 // in the current field, straight into the record's log, as far as it has
 // room. Gives the position behind the run. The loop keeps one index: the
@@ -91,11 +121,19 @@ static int store_run(const char* text, int position, ScanState& state,
     begin_field_bytes(fields, state.tag);
     char* log = fields.bytes + fields.count - position;
     int stop = position + kFieldLogSize - fields.count;
+#if defined(CMD2SCR_COMPACT)
     while (position < stop && class_of(text[position]) == kPlain) {
       log[position] = text[position];
       ++position;
     }
     fields.count = (int)(log + position - fields.bytes);
+#else
+    bool ended = false;
+    position = copy_plain(text, position, stop, log, &ended);
+    fields.count = (int)(log + position - fields.bytes);
+    if (ended)
+      return position;
+#endif
   }
   // Bytes the record has no room for are dropped.
   while (class_of(text[position]) == kPlain)

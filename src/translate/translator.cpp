@@ -11,7 +11,7 @@ enum KeywordRole { kSignatureRole, kAreaRole, kEndRole, kRewriteRole };
 // what it does: the OWARI value of an end command, the fixed subroutine
 // name of a rewritten command word.
 struct Keyword {
-  const char* word;
+  char word[8];  // the letters, zero-padded: read as one block natively
   int length;
   KeywordRole role;
   const char* value;
@@ -25,13 +25,14 @@ struct Literal {
 };
 
 // A script line pattern, split beforehand around its holes so that filling
-// it scans nothing: `lead`, then, for a numbered line, the number and
-// `middle`, then the text, then `tail`, which holds the CR LF line end (and
-// for a gosub line the empty line behind it).
+// it scans nothing: `lead`, then the text, then `tail`, which holds the CR
+// LF line end (and for a gosub line the empty line behind it). A numbered
+// line's lead holds the index 0 at `digit_at` (else -1): the whole start
+// of a line with an index below 10, nearly every one, is one block with
+// its digit put in.
 struct LinePattern {
   Literal lead;
-  bool numbered;
-  Literal middle;
+  int digit_at;
   Literal tail;
 };
 
@@ -47,25 +48,26 @@ struct AreaOption {
 
 // A[%d] = "%s", B[%d] = "%s", C[0] = "%s", D[0] = "%s"
 static const LinePattern kAWordLine = {
-    {"A[", 2}, true, {"] = \"", 5}, {"\"\r\n", 3}};
+    {"A[0] = \"", 8}, 2, {"\"\r\n", 3}};
 static const LinePattern kBWordLine = {
-    {"B[", 2}, true, {"] = \"", 5}, {"\"\r\n", 3}};
+    {"B[0] = \"", 8}, 2, {"\"\r\n", 3}};
 static const LinePattern kCTextLine = {
-    {"C[0] = \"", 8}, false, {"", 0}, {"\"\r\n", 3}};
+    {"C[0] = \"", 8}, -1, {"\"\r\n", 3}};
 static const LinePattern kDTextLine = {
-    {"D[0] = \"", 8}, false, {"", 0}, {"\"\r\n", 3}};
+    {"D[0] = \"", 8}, -1, {"\"\r\n", 3}};
 // SG = "%s", OWARI = "%s"
 static const LinePattern kSignatureLine = {
-    {"SG = \"", 6}, false, {"", 0}, {"\"\r\n", 3}};
+    {"SG = \"", 6}, -1, {"\"\r\n", 3}};
 static const LinePattern kOwariLine = {
-    {"OWARI = \"", 9}, false, {"", 0}, {"\"\r\n", 3}};
+    {"OWARI = \"", 9}, -1, {"\"\r\n", 3}};
 // gosub %s, gosub %sSL, each with the empty line behind it
 static const LinePattern kGosubLine = {
-    {"gosub ", 6}, false, {"", 0}, {"\r\n\r\n", 4}};
+    {"gosub ", 6}, -1, {"\r\n\r\n", 4}};
 static const LinePattern kGosubListLine = {
-    {"gosub ", 6}, false, {"", 0}, {"SL\r\n\r\n", 6}};
+    {"gosub ", 6}, -1, {"SL\r\n\r\n", 6}};
 
-// The longest line: a lead of 9, an index of 3, a middle of 5, a text of
+// The longest line: a start of at most 9 + 3 + 5 (no lead is longer than
+// 9, and a numbered one of 8 grows by 2 with an index of 3 digits), a text of
 // the whole record with every byte a line feed made CR LF, a tail of 6,
 // and the 16 bytes that the last literal block may write beyond it.
 static const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
@@ -86,8 +88,8 @@ static constexpr Keyword kKeywords[] = {
 
 // gosub %sUP, gosub %sTL
 static const AreaOption kAreaOptions[] = {
-    {"UP", 2, {{"gosub ", 6}, false, {"", 0}, {"UP\r\n\r\n", 6}}},
-    {"TL", 2, {{"gosub ", 6}, false, {"", 0}, {"TL\r\n\r\n", 6}}},
+    {"UP", 2, {{"gosub ", 6}, -1, {"UP\r\n\r\n", 6}}},
+    {"TL", 2, {{"gosub ", 6}, -1, {"TL\r\n\r\n", 6}}},
 };
 
 static constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
@@ -105,11 +107,30 @@ static bool letters_match(const char* bytes, const char* letters, int count) {
   return true;
 }
 
-// True when the `length` bytes of `command` begin with the keyword.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    !defined(CMD2SCR_COMPACT)
+// letters_match of the keyword's letters, 1 to 8 of them, as one 8-byte
+// block rather than a loop: two bytes are equal once ORed with 0x20 when
+// they differ in that bit at most. `bytes` must have 8 bytes of room; the
+// ones past `count` are masked off.
+static bool keyword_letters_match(const char* bytes, const Keyword& keyword) {
+  unsigned long long text, letters;
+  __builtin_memcpy(&text, bytes, sizeof text);
+  __builtin_memcpy(&letters, keyword.word, sizeof letters);
+  unsigned long long compared = ~0ull >> (64 - 8 * keyword.length);
+  return ((text ^ letters) & compared & 0xDFDFDFDFDFDFDFDFull) == 0;
+}
+#else
+static bool keyword_letters_match(const char* bytes, const Keyword& keyword) {
+  return letters_match(bytes, keyword.word, keyword.length);
+}
+#endif
+
+// True when the `length` bytes of `command`, which has room for 8 bytes at
+// least, begin with the keyword.
 static bool begins_with(const char* command, int length,
                         const Keyword& keyword) {
-  return length >= keyword.length &&
-         letters_match(command, keyword.word, keyword.length);
+  return length >= keyword.length && keyword_letters_match(command, keyword);
 }
 
 // Puts the literal at `to` as one block and gives the end of its text.
@@ -118,12 +139,8 @@ static char* put_literal(char* to, const Literal& literal) {
   return to + literal.length;
 }
 
-// Puts a word index, 0 to 999, in decimal at `to` and gives its end.
+// Puts a word index, 10 to 999, in decimal at `to` and gives its end.
 static char* put_index(char* to, int index) {
-  if (index < 10) {  // nearly every index
-    *to = (char)('0' + index);
-    return to + 1;
-  }
   if (index >= 100)
     *to++ = (char)('0' + index / 100);
   *to++ = (char)('0' + index / 10 % 10);
@@ -131,15 +148,28 @@ static char* put_index(char* to, int index) {
   return to;
 }
 
+// put_line_start of a numbered line with an index of 10 or more, which
+// takes the lead's digit's place, the rest of the lead behind it. Kept out
+// of line, since it is rare and the common start is inlined.
+__attribute__((noinline)) static char* put_wide_start(
+    char* to, const LinePattern& pattern, int number) {
+  char* digits_end = put_index(to + pattern.digit_at, number);
+  const char* rest = pattern.lead.text + pattern.digit_at + 1;
+  int rest_length = pattern.lead.length - pattern.digit_at - 1;
+  __builtin_memcpy(digits_end, rest, (unsigned)rest_length);
+  return digits_end + rest_length;
+}
+
 // Puts the part of the line in front of its text and gives its end.
 static char* put_line_start(char* to, const LinePattern& pattern,
                             int number) {
-  to = put_literal(to, pattern.lead);
-  if (pattern.numbered) {
-    to = put_index(to, number);
-    to = put_literal(to, pattern.middle);
-  }
-  return to;
+  char* end = put_literal(to, pattern.lead);
+  if (pattern.digit_at < 0)
+    return end;
+  if (number >= 10)
+    return put_wide_start(to, pattern, number);
+  to[pattern.digit_at] = (char)('0' + number);
+  return end;
 }
 
 // Puts `length` bytes at `to`, each line feed as CR LF, and gives the end.
