@@ -72,6 +72,13 @@ int close_slot_after_reading(RunContext& context, TextStream& stream,
 // names no file.
 int slots_name_same_file(RunContext& context, Slot a, Slot b);
 
+// Reports the outcome of a copy from the file of `from_slot` to the file of
+// `to_slot`: 0 for a whole copy, 1 after a failed read, 2 after a refused
+// write (as copy_text and copy_unchanged give them). Gives 0, or 1 after
+// the message for the file the failure concerns.
+int report_copy(RunContext& context, int status, Slot from_slot,
+                Slot to_slot);
+
 // Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
 // until the end of `from`, as writing each piece that read_line gives
 // would. Gives 0, or 1 after reporting the first read or write failure with

@@ -76,16 +76,20 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   return context.host->same_file(name_a, name_b) ? 1 : 0;
 }
 
-int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot) {
-  // The pieces need not be formed: whole buffers are copied with the same
-  // result.
-  int status = copy_text(from, to);
+int report_copy(RunContext& context, int status, Slot from_slot,
+                Slot to_slot) {
   if (status == 1)
     return report(context, kFileReadError, from_slot);
   if (status == 2)
     return report(context, kFileWriteError, to_slot);
   return 0;
+}
+
+int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
+                TextStream& to, Slot to_slot) {
+  // The pieces need not be formed: whole buffers are copied with the same
+  // result.
+  return report_copy(context, copy_text(from, to), from_slot, to_slot);
 }
 
 void close_open_streams(RunContext& context) {

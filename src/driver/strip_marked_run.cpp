@@ -32,11 +32,9 @@ static int copy_back(RunContext& context) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
       open_slot_for_writing(context, context.command, kCommandSlot) != 0)
     return 1;
-  int status = copy_unchanged(context.work, context.command);
-  if (status == 1)
-    return report(context, kFileReadError, kWorkSlot);
-  if (status == 2)
-    return report(context, kFileWriteError, kCommandSlot);
+  if (report_copy(context, copy_unchanged(context.work, context.command),
+                  kWorkSlot, kCommandSlot) != 0)
+    return 1;
   if (close_file(context.command) != 0)
     return report(context, kFileWriteError, kCommandSlot);
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)

@@ -304,29 +304,18 @@ int flush_stream(TextStream& stream) {
   return 0;
 }
 
-// Copies `length` bytes to `to`, each line feed as CR LF, one byte at a
-// time, and gives the end of what it wrote.
-static char* expand_bytes(char* to, const char* from, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (from[i] == '\n')
-      *to++ = '\r';
-    *to++ = from[i];
-  }
-  return to;
-}
-
 // Copies `length` bytes to `to`, which has room for twice as many, each
 // line feed as CR LF, and gives the end of what it wrote. Words without a
 // line feed are moved whole.
 static char* expand_line_feeds(char* to, const char* from, int length) {
 #if defined(CMD2SCR_COMPACT)
-  return expand_bytes(to, from, length);  // small code before speed
+  return put_crlf_line_ends(to, from, length);  // small code before speed
 #else
   int i = 0;
   for (; length - i >= kWordBytes; i += kWordBytes) {
     Word word = load_word(from + i);
     if (byte_marks(word, '\n') != 0) {
-      to = expand_bytes(to, from + i, kWordBytes);
+      to = put_crlf_line_ends(to, from + i, kWordBytes);
     } else {
       store_word(to, word);
       to += kWordBytes;
@@ -343,7 +332,7 @@ static char* expand_line_feeds(char* to, const char* from, int length) {
       return to + rest;
     }
   }
-  return expand_bytes(to, from + i, rest);
+  return put_crlf_line_ends(to, from + i, rest);
 #endif
 }
 

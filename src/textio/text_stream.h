@@ -124,8 +124,6 @@ int delete_file(Host& host, const char* name);
 // nothing, and flushes so the message is out at once.
 void print_message(TextStream& console, const char* pattern, const char* text);
 
-#endif  // CMD2SCR_TEXTIO_TEXT_STREAM_H_
-
 // For filters that work on a reading stream's buffer (line_filter.h).
 // Moves the unread bytes of `stream` to the front of its buffer and reads
 // more behind them; 0x1A is not looked at. The buffer must have room
@@ -145,3 +143,5 @@ int write_unchanged(TextStream& stream, const char* bytes, int length);
 // 0x1A), on which it gives what copy_text gives, by whole buffers. Gives 0;
 // 1 after a read error; 2 when the host refused a write on `to`.
 int copy_unchanged(TextStream& from, TextStream& to);
+
+#endif  // CMD2SCR_TEXTIO_TEXT_STREAM_H_

@@ -194,8 +194,8 @@ inline int copy_tagged_field(const CommandFields& fields, int tag,
   return end - start;
 }
 
-// copy_field by kind and index: gives 0 for an empty field or one that
-// does not exist.
+// copy_tagged_field by kind and index: gives 0 for an empty field or one
+// that does not exist.
 inline int copy_field(const CommandFields& fields, FieldKind kind, int index,
                       char* out) {
   int tag = field_tag(kind, index);

@@ -172,16 +172,6 @@ static char* put_line_start(char* to, const LinePattern& pattern,
   return end;
 }
 
-// Puts `length` bytes at `to`, each line feed as CR LF, and gives the end.
-static char* put_expanded(char* to, const char* from, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (from[i] == '\n')
-      *to++ = '\r';
-    *to++ = from[i];
-  }
-  return to;
-}
-
 // put_field for a record that may hold a line feed: the text is copied
 // out and each line feed put as CR LF. Kept out of line so that its
 // buffer does not weigh on the usual path.
@@ -189,7 +179,7 @@ __attribute__((noinline)) static char* put_field_expanded(
     char* to, const CommandFields& fields, int tag) {
   char text[kFieldCopySize];
   int length = copy_tagged_field(fields, tag, text);
-  return put_expanded(to, text, length);
+  return put_crlf_line_ends(to, text, length);
 }
 
 // Puts the text of the field with `tag`, which holds bytes, at `to`,
@@ -229,8 +219,6 @@ static void write_name_line(TextStream& work, const LinePattern& pattern,
   commit_bytes(work, put_literal(to + length, pattern.tail));
 }
 
-// Writes one line of `pattern` for each word of the list from `first` up
-// to the first empty word, with the word's own index.
 // Writes the SG line with A word 1, which may be empty.
 static void write_signature(TextStream& work, const CommandFields& fields) {
   char* to = reserve_bytes(work, kLineRoom);
@@ -242,8 +230,10 @@ static void write_signature(TextStream& work, const CommandFields& fields) {
   commit_bytes(work, put_literal(to, kSignatureLine.tail));
 }
 
-// The words of a list have consecutive tags. A first index outside the
-// list names no field, so nothing is written.
+// Writes one line of `pattern` for each word of the list from `first` up
+// to the first empty word, with the word's own index. The words of a list
+// have consecutive tags. A first index outside the list names no field, so
+// nothing is written.
 static void emit_words(const CommandFields& fields, TextStream& work,
                        FieldKind kind, int first, const LinePattern& pattern) {
   int first_tag = field_tag(kind, first);
