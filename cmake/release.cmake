@@ -101,8 +101,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 header file followed by assignment lines and subroutine calls for each
 command. With -ATO it rewrites the command file without its #-marked lines.
 The checker cmd2chk reports the command lines that will not do what they
-seem. Every file is read and written as DOS text (CR LF line ends), byte for byte,
-and the same program runs on Linux, Windows and DOS.")
+seem. Every file is read and written as DOS text (CR LF line ends), byte
+for byte, and the same program runs on Linux, Windows and DOS.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
