@@ -110,8 +110,8 @@ is_git_top() {  # is_git_top DIR
 # The source tree of the release into the empty folder TO. From a git
 # checkout it is the tree of the commit (HEAD), whatever the work tree
 # holds besides. Without git it is every file of the source folder but
-# .git, the build folders (those that hold a CMakeCache.txt) and the
-# output folder.
+# .git, the build folders (those that hold a CMakeCache.txt), the output
+# folder and the stage folder, which holds TO.
 source_tree() {  # source_tree TO
   if is_git_top "$src"; then
     if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
@@ -120,11 +120,13 @@ source_tree() {  # source_tree TO
     fi
     git -C "$src" archive --format=tar HEAD | tar -xf - -C "$1"
   else
-    local out_real src_real
-    out_real=$(cd "$out" && pwd -P)
+    local src_real dir excludes=(--exclude=./.git --exclude-tag-all=CMakeCache.txt)
     src_real=$(cd "$src" && pwd -P)
-    tar -C "$src" --exclude=./.git --exclude-tag-all=CMakeCache.txt \
-        --exclude="./${out_real#"$src_real"/}" -cf - . | tar -xf - -C "$1"
+    for dir in "$out" "$stage"; do
+      dir=$(cd "$dir" && pwd -P)
+      case "$dir" in "$src_real"/*) excludes+=("--exclude=./${dir#"$src_real"/}") ;; esac
+    done
+    tar -C "$src" "${excludes[@]}" -cf - . | tar -xf - -C "$1"
   fi
 }
 
