@@ -116,7 +116,7 @@ case "$check" in
     for p in "${programs[@]}"; do
       grep -q -F "man -l share/man/man1/$p.1" "$top/share/doc/cmd2scr/README" ||
         fail "README does not say how to read $p(1) in place"
-      (cd "$top" && MANPAGER=cat man -l "share/man/man1/$p.1" >/dev/null 2>&1) ||
+      (cd "$top" && MANPAGER="cat" man -l "share/man/man1/$p.1" >/dev/null 2>&1) ||
         fail "man -l share/man/man1/$p.1 fails in the top folder"
     done
     ;;
@@ -185,6 +185,7 @@ case "$check" in
       grep -q -v ':[[:space:]]*0 bytes$' &&
       fail "an entry has an extra field"
     # C: is the FreeDOS directory the package is unpacked into.
+    # shellcheck source=tests/dos/dosbox.sh
     . "$(dirname "$0")/../dos/dosbox.sh"
     base=$work/dosbox
     c=$base/c doc=$base/c/DOC/CMD2SCR
