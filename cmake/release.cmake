@@ -5,10 +5,11 @@
 #   cmd2scr-VERSION-linux-x86_64.tar.gz   static Linux program (linux-static/)
 #   cmd2scr_VERSION_amd64.deb             this build, packed by CPack
 #   cmd2scr-VERSION-windows.zip           32-bit Windows program (windows32/)
-#   CMD2SCR.ZIP                           DOS program (dos/)
+#   CMD2SCR.ZIP                           DOS program (dos/), a FreeDOS package
 #   SHA256SUMS
 #
-# Every time stamp is CMD2SCR_SOURCE_DATE_EPOCH, the commit's date.
+# Every time stamp is CMD2SCR_SOURCE_DATE_EPOCH, the commit's date. Each
+# package carries a README for its own host's users (packaging/readme/).
 include(ExternalProject)
 
 if(CMD2SCR_DATE_FROM_CLOCK)
@@ -62,6 +63,13 @@ release_host(windows32 -DCMAKE_BUILD_TYPE=Release
 release_host(dos -DCMAKE_BUILD_TYPE=MinSizeRel
              -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/dos-com.cmake)
 
+# The users' README of each package, with this version in it.
+set(readme_dir ${PROJECT_BINARY_DIR}/readme)
+foreach(host IN ITEMS linux debian windows dos)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/readme/${host}.txt
+                 ${readme_dir}/${host}.txt @ONLY)
+endforeach()
+
 # The Debian package: the programs under /usr/bin, the manual pages
 # gzipped, and the copyright file and changelog that Debian requires.
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
@@ -87,6 +95,8 @@ add_custom_target(release_debian_docs
   DEPENDS ${debian_files} ${debian_dir}/copyright ${debian_dir}/changelog.gz)
 install(FILES ${debian_dir}/copyright ${debian_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian)
+install(FILES ${readme_dir}/debian.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        RENAME README COMPONENT debian)
 install(FILES ${CMD2SCR_EXAMPLE_FILES}
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT debian)
 
@@ -101,8 +111,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 header file followed by assignment lines and subroutine calls for each
 command. With -ATO it rewrites the command file without its #-marked lines.
 The checker cmd2chk reports the command lines that will not do what they
-seem. Every file is read and written as DOS text (CR LF line ends), byte for byte,
-and the same program runs on Linux, Windows and DOS.")
+seem. Every file is read and written as DOS text (CR LF line ends), byte
+for byte, and the same program runs on Linux, Windows and DOS.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -126,8 +136,10 @@ add_custom_target(release_packages ALL
           bash ${PROJECT_SOURCE_DIR}/packaging/make_release.sh
           --version ${PROJECT_VERSION}
           --programs ${programs_arg}
+          --contact ${CPACK_PACKAGE_CONTACT}
           --source ${PROJECT_SOURCE_DIR}
           --manuals ${CMD2SCR_MANUAL_DIR}
+          --readmes ${readme_dir}
           --stage ${stage_dir}
           --dos-build ${PROJECT_BINARY_DIR}/dos
           --cpack-config ${PROJECT_BINARY_DIR}/CPackConfig.cmake

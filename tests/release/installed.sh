@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The release packages tested as installed: each one is unpacked into an
 # empty folder and used from there as its user would use it.
-# Usage: installed.sh CHECK DIST_DIR VERSION WORK_DIR PROGRAM,...
+# Usage: installed.sh CHECK DIST_DIR VERSION WORK_DIR PROGRAM,... SOURCE_DIR
 #   CHECK is one of: sums, linux, debian, windows, dos; every PROGRAM must
-#   be in every package, with its manual page.
+#   be in every package, with its manual page. SOURCE_DIR is the tree the
+#   release was made from.
 # The windows check needs WINEPREFIX (a running Wine session) from CTest.
 set -u
 
 readonly skip_status=77
-if [ "$#" -ne 5 ]; then
-  echo "usage: $0 sums|linux|debian|windows|dos DIST_DIR VERSION WORK_DIR PROGRAM,..." >&2
+if [ "$#" -ne 6 ]; then
+  echo "usage: $0 sums|linux|debian|windows|dos DIST_DIR VERSION WORK_DIR PROGRAM,..." \
+       "SOURCE_DIR" >&2
   exit 2
 fi
-check=$1 dist=$2 version=$3 work=$4
+check=$1 dist=$2 version=$3 work=$4 src=$6
 IFS=, read -r -a programs <<<"$5"
 failed=0
 fail() {
@@ -40,6 +42,30 @@ run_example() {  # run_example DIR TOOL...
   [ ! -s "$work/out.txt" ] || fail "$* printed: $(cat "$work/out.txt")"
   cmp "$dir/SCRIPT.SCR" "$dir/EXPECTED.SCR" || fail "$* wrote a wrong script"
   [ ! -e "$dir/WORK.TMP" ] || fail "$* left WORK.TMP behind"
+}
+# MISTAKES.CHK beside MISTAKES.TXT in DIR is exactly what the checker,
+# run by TOOL..., prints for it (the host's line ends included), and the
+# checker ends with status 1.
+run_findings() {  # run_findings DIR TOOL...
+  local dir=$1
+  shift
+  (cd "$dir" && "$@" MISTAKES.TXT >"$work/findings.txt")
+  local status=$?
+  [ "$status" = 1 ] || fail "$* MISTAKES.TXT ended with status $status, not 1"
+  cmp "$work/findings.txt" "$dir/MISTAKES.CHK" ||
+    fail "$* MISTAKES.TXT does not print MISTAKES.CHK"
+}
+# Texts for an 80-column console: printable ASCII, no line over 79
+# columns. MISTAKES.TXT and MISTAKES.CHK are left out: their long lines
+# are the checker's input and output, byte for byte.
+check_screen_text() {  # check_screen_text DIR...
+  local faults
+  faults=$(find "$@" -maxdepth 1 -type f ! -name MISTAKES.TXT ! -name MISTAKES.CHK \
+             ! -name '*.EXE' ! -name '*.COM' ! -name '*.ZIP' -print0 |
+           xargs -0 -r env LC_ALL=C awk '{ sub(/\r$/, "") }
+             length($0) > 79 { printf "%s:%d: %d columns\n", FILENAME, FNR, length($0) }
+             /[^ -~]/ { printf "%s:%d: not printable ASCII\n", FILENAME, FNR }')
+  [ -z "$faults" ] || fail "texts that do not fit an 80-column screen:"$'\n'"$faults"
 }
 # man renders the page, and its footer names this version.
 check_manual() {  # check_manual PAGE
@@ -75,15 +101,23 @@ case "$check" in
     done
     cp "$top/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$top/bin/cmd2scr"
-    for f in README.md LICENSE NEWS; do
+    run_findings "$work" "$top/bin/cmd2chk"
+    for f in README LICENSE NEWS; do
       [ -f "$top/share/doc/cmd2scr/$f" ] || fail "share/doc/cmd2scr/$f is missing"
     done
+    [ ! -e "$top/share/doc/cmd2scr/README.md" ] ||
+      fail "the developers' README.md is in the package"
     # The shipped README and NEWS speak of this version.
     [ "$(head -1 "$top/share/doc/cmd2scr/NEWS")" = "cmd2scr $version" ] ||
       fail "NEWS does not begin with cmd2scr $version"
-    for f in "cmd2scr-$version-linux-x86_64.tar.gz" "cmd2scr_${version}_amd64.deb" \
-             "cmd2scr-$version-windows.zip"; do
-      grep -q -F "$f" "$top/share/doc/cmd2scr/README.md" || fail "README.md does not name $f"
+    [ "$(head -1 "$top/share/doc/cmd2scr/README")" = "cmd2scr $version for Linux on x86-64" ] ||
+      fail "README does not begin with cmd2scr $version for Linux on x86-64"
+    # The README's way of reading a page in place works from the top folder.
+    for p in "${programs[@]}"; do
+      grep -q -F "man -l share/man/man1/$p.1" "$top/share/doc/cmd2scr/README" ||
+        fail "README does not say how to read $p(1) in place"
+      (cd "$top" && MANPAGER="cat" man -l "share/man/man1/$p.1" >/dev/null 2>&1) ||
+        fail "man -l share/man/man1/$p.1 fails in the top folder"
     done
     ;;
   debian)
@@ -91,10 +125,13 @@ case "$check" in
     dpkg-deb -x "$deb" "$dir" || exit 1
     cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$dir/usr/bin/cmd2scr"
+    run_findings "$work" "$dir/usr/bin/cmd2chk"
     for p in "${programs[@]}"; do
       [ -x "$dir/usr/bin/$p" ] || fail "/usr/bin/$p is missing"
       check_manual "$dir/usr/share/man/man1/$p.1.gz"
     done
+    [ "$(head -1 "$dir/usr/share/doc/cmd2scr/README")" = "cmd2scr $version for Debian and Ubuntu" ] ||
+      fail "/usr/share/doc/cmd2scr/README does not begin with cmd2scr $version for Debian and Ubuntu"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     if ! command -v lintian >/dev/null; then
       fail "lintian is missing (apt-get install lintian)"
@@ -116,7 +153,16 @@ case "$check" in
     for f in "$top"/*; do
       case "$f" in *.EXE) ;; *) is_dos_text "$f" || fail "${f##*/} is not CR LF text" ;; esac
     done
+    check_screen_text "$top"
+    [ "$(head -1 "$top/README.TXT" | tr -d '\r')" = "cmd2scr $version for Windows" ] ||
+      fail "README.TXT does not begin with cmd2scr $version for Windows"
+    # The advice on PATH names every program.
+    for p in "${programs[@]}"; do
+      grep -A1 'folder that is on the PATH' "$top/README.TXT" | grep -q "$(upper "$p").EXE" ||
+        fail "README.TXT's advice on PATH does not name $(upper "$p").EXE"
+    done
     run_example "$top" wine CMD2SCR.EXE
+    run_findings "$top" wine CMD2CHK.EXE
     rm -f "$top/SCRIPT.SCR"
     (cd "$top" && wine cmd /c RUN.BAT >"$work/run.txt" 2>&1)
     grep -q 'Script written to SCRIPT.SCR' "$work/run.txt" ||
@@ -126,10 +172,11 @@ case "$check" in
   dos)
     command -v dosbox >/dev/null || skip "dosbox is missing (apt-get install dosbox)"
     zip=$dist/CMD2SCR.ZIP
-    # What the unzip programs of DOS can read: 8.3 upper-case names in no
-    # folder, stored or deflated, no extra fields.
-    bad=$(zipinfo -1 "$zip" | grep -v -E '^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$')
-    [ -z "$bad" ] || fail "not plain 8.3 names: $bad"
+    # FreeDOS's form: 8.3 upper-case names in 8.3 folders, stored or
+    # deflated, no extra fields.
+    name83='[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?'
+    bad=$(zipinfo -1 "$zip" | grep -v -E "^($name83/)*$name83/?\$")
+    [ -z "$bad" ] || fail "not 8.3 names: $bad"
     zipinfo -v "$zip" >"$work/zipinfo.txt"
     grep 'compression method:' "$work/zipinfo.txt" |
       grep -q -v -E ':[[:space:]]+(none \(stored\)|deflated)$' &&
@@ -137,46 +184,83 @@ case "$check" in
     grep 'length of extra field:' "$work/zipinfo.txt" |
       grep -q -v ':[[:space:]]*0 bytes$' &&
       fail "an entry has an extra field"
-    unzip -q "$zip" -d "$dir" || exit 1
+    # C: is the FreeDOS directory the package is unpacked into.
+    # shellcheck source=tests/dos/dosbox.sh
+    . "$(dirname "$0")/../dos/dosbox.sh"
+    base=$work/dosbox
+    c=$base/c doc=$base/c/DOC/CMD2SCR
+    mkdir -p "$c" "$base/d" "$base/home"
+    unzip -q "$zip" -d "$c" || exit 1
+    [ "$(cd "$c" && echo *)" = "APPINFO BIN DOC SOURCE" ] ||
+      fail "the package's top holds $(cd "$c" && echo *), not APPINFO BIN DOC SOURCE"
     for p in "${programs[@]}"; do
       u=$(upper "$p")
-      for f in "$u.COM" "$u.DOC"; do [ -f "$dir/$f" ] || fail "$f is missing"; done
+      for f in "BIN/$u.COM" "DOC/CMD2SCR/$u.DOC"; do [ -f "$c/$f" ] || fail "$f is missing"; done
     done
-    for f in "$dir"/*; do
-      case "$f" in *.COM) ;; *) is_dos_text "$f" || fail "${f##*/} is not CR LF text" ;; esac
+    for f in README.TXT LICENSE.TXT NEWS.TXT RUN.BAT COMMANDS.TXT HEADER.TXT \
+             EXPECTED.SCR MISTAKES.TXT MISTAKES.CHK; do
+      [ -f "$doc/$f" ] || fail "DOC/CMD2SCR/$f is missing"
     done
-    # The first run as shipped, the second with the header file gone.
-    mkdir "$work/home"
-    cat >"$work/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[cpu]
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$dir"
-c:
-command /c RUN.BAT > OUT1.TXT
-copy SCRIPT.SCR SCRIPT1.SCR
-del SCRIPT.SCR
-del HEADER.TXT
-command /c RUN.BAT > OUT2.TXT
-exit
-CONF
-    env -u DISPLAY HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-      timeout --kill-after=5 60 dosbox -conf "$work/dosbox.conf" \
-      </dev/null >"$work/dosbox.log" 2>&1 || fail "dosbox failed; see $work/dosbox.log"
-    grep -q 'Script written to SCRIPT.SCR' "$dir/OUT1.TXT" ||
-      fail "RUN.BAT did not take its success branch: $(cat "$dir/OUT1.TXT")"
-    cmp "$dir/SCRIPT1.SCR" "$dir/EXPECTED.SCR" || fail "RUN.BAT wrote a wrong script"
+    for f in "$c"/APPINFO/* "$doc"/*; do
+      is_dos_text "$f" || fail "${f#"$c"/} is not CR LF text"
+    done
+    check_screen_text "$c/APPINFO" "$doc"
+    [ "$(head -1 "$doc/README.TXT" | tr -d '\r')" = "cmd2scr $version for DOS" ] ||
+      fail "README.TXT does not begin with cmd2scr $version for DOS"
+    # The LSM entry: its fields in FreeDOS's order, each with a value.
+    lsm=$(tr -d '\r' <"$c/APPINFO/CMD2SCR.LSM")
+    [ "$(sed 's/:.*//' <<<"$lsm" | tr '\n' ' ')" = "Begin3 Title Version Entered-date \
+Description Keywords Author Maintained-by Platforms Copying-policy End " ] ||
+      fail "CMD2SCR.LSM does not hold the LSM fields in order: $lsm"
+    grep -q -v -E '^(Begin3|End|[A-Za-z-]+: +[^ ].*)$' <<<"$lsm" &&
+      fail "CMD2SCR.LSM has a field without a value: $lsm"
+    grep -q -x -E "Version: +$version" <<<"$lsm" || fail "CMD2SCR.LSM's version is not $version"
+    grep -q -x -E 'Entered-date: +[0-9]{4}-[0-9]{2}-[0-9]{2}' <<<"$lsm" ||
+      fail "CMD2SCR.LSM's Entered-date is not a date"
+    # The sources: the release commit's tree when the release was made
+    # from a git checkout, and never a build folder.
+    sources=$c/SOURCE/CMD2SCR/SOURCES.ZIP
+    unzip -tq "$sources" >/dev/null || fail "SOURCES.ZIP is not a sound zip"
+    zipinfo -1 "$sources" | sed "s|^cmd2scr-$version/||" | sort >"$work/sources.txt"
+    zipinfo -1 "$sources" | grep -v -q "^cmd2scr-$version/" &&
+      fail "SOURCES.ZIP has entries outside cmd2scr-$version/"
+    grep -q -x CMakeLists.txt "$work/sources.txt" || fail "SOURCES.ZIP holds no CMakeLists.txt"
+    grep -q -E '(^|/)CMakeCache.txt$' "$work/sources.txt" && fail "SOURCES.ZIP holds a build folder"
+    if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
+      git -C "$src" ls-tree -r --name-only HEAD | sort | diff - "$work/sources.txt" >&2 ||
+        fail "SOURCES.ZIP does not hold the files of HEAD"
+    fi
+    # The example as the README shows it, with BIN on the PATH: as shipped,
+    # the checker on MISTAKES.TXT, then without the header file.
+    {
+      echo '@echo off'
+      echo 'set PATH=C:\BIN;Z:\'
+      echo 'cd \DOC\CMD2SCR'
+      echo 'command /c RUN.BAT > D:\OUT1.TXT'
+      echo 'copy SCRIPT.SCR D:\SCRIPT1.SCR > NUL'
+      echo 'del SCRIPT.SCR'
+      echo 'CMD2CHK MISTAKES.TXT > D:\FINDINGS.TXT'
+      echo 'set EL=0'
+      for n in 1 2 3; do echo "if errorlevel $n set EL=$n"; done
+      echo 'echo %EL%>D:\EL.TXT'
+      echo 'ren HEADER.TXT HEADER.OLD'
+      echo 'command /c RUN.BAT > D:\OUT2.TXT'
+      echo 'ren HEADER.OLD HEADER.TXT'
+    } | sed 's/$/\r/' >"$base/d/RUN.BAT"
+    write_dosbox_conf "$base"
+    run_dosbox "$base" 60 || fail "dosbox failed or did not end in time; see $base/dosbox.log"
+    d=$base/d
+    grep -q 'Script written to SCRIPT.SCR' "$d/OUT1.TXT" ||
+      fail "RUN.BAT did not take its success branch: $(cat "$d/OUT1.TXT")"
+    cmp "$d/SCRIPT1.SCR" "$doc/EXPECTED.SCR" || fail "RUN.BAT wrote a wrong script"
+    cmp "$d/FINDINGS.TXT" "$doc/MISTAKES.CHK" || fail "CMD2CHK MISTAKES.TXT does not print MISTAKES.CHK"
+    [ "$(tr -d '\r\n' <"$d/EL.TXT")" = 1 ] || fail "CMD2CHK MISTAKES.TXT did not end with errorlevel 1"
     for line in 'file not found .. HEADER.TXT' 'No script: see the message above'; do
-      grep -q -F "$line" "$dir/OUT2.TXT" ||
-        fail "without HEADER.TXT, RUN.BAT did not take its failure branch: $(cat "$dir/OUT2.TXT")"
+      grep -q -F "$line" "$d/OUT2.TXT" ||
+        fail "without HEADER.TXT, RUN.BAT did not take its failure branch: $(cat "$d/OUT2.TXT")"
     done
-    [ ! -e "$dir/SCRIPT.SCR" ] || fail "a failed run wrote SCRIPT.SCR"
+    [ ! -e "$doc/SCRIPT.SCR" ] || fail "a failed run wrote SCRIPT.SCR"
+    [ ! -e "$doc/WORK.TMP" ] || fail "RUN.BAT left WORK.TMP behind"
     ;;
   *)
     echo "$0: no check $check" >&2
