@@ -17,8 +17,8 @@ enum LineFilterStatus {
 // line runs from its first byte to its line end: an LF, a CR LF, or a CR
 // followed by any other byte or by none (a lone CR). The last line may have
 // no line end. A marked line goes with its line end. A kept line is copied
-// byte for byte, its line end CR LF (a lone line feed becomes CR LF), a
-// lone CR left as it is, a last line without a line end left without.
+// byte for byte with its line end, except that a lone line feed becomes
+// CR LF; a last line without a line end stays without one.
 // Pieces of 127 characters, whose text ends at a zero byte, are counted
 // from each line's first byte, so from behind a lone CR too.
 // The text ends at the first 0x1A. When anything but 0x1A bytes follows
