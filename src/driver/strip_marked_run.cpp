@@ -25,9 +25,9 @@ static int filter_command_file(RunContext& context) {
 }
 
 // Copies the work file back over the command file and deletes it. The work
-// file holds text as the filter wrote it, every line end already CR LF and
-// no 0x1A, which a conversion would only copy unchanged: so its bytes are
-// moved as they are.
+// file holds the command file as the filter made it, line ends already as
+// they are to be and, after a stray 0x1A, the rest of the old file: so its
+// bytes are moved as they are.
 static int copy_back(RunContext& context) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
       open_slot_for_writing(context, context.command, kCommandSlot) != 0)

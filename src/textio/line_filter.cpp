@@ -24,6 +24,28 @@ const char* find_byte(const char* from, const char* end, char byte) {
 #endif
 }
 
+// The first LF or CR in [from, end), or `end` when there is none: where the
+// text of a line ends.
+const char* find_line_end(const char* from, const char* end) {
+#if defined(__SSE2__)
+  // The lines that get here are mostly short: 16 bytes at a time, tested
+  // for both bytes at once, cost less than a call to search for each.
+  for (; end - from >= 16; from += 16) {
+    __m128i bytes = _mm_loadu_si128((const __m128i*)from);
+    int ends = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    if (ends != 0)
+      return from + __builtin_ctz(ends);
+  }
+#elif __STDC_HOSTED__
+  return find_byte(from, find_byte(from, end, '\n'), '\r');
+#endif
+  while (from < end && *from != '\n' && *from != '\r')
+    ++from;
+  return from;
+}
+
 #if defined(__SSE2__)
 // Marks the bytes of the 16 at `at` that need the line loop: "#", zero,
 // and a line feed whose byte before (at `at` - 1, which must be readable)
@@ -40,12 +62,44 @@ __m128i needs_look(const char* at) {
       lone_lf);
 }
 
-// The start of the line that holds `at`, searched back no further than
-// `line`, a line's start.
+// The start of the line that holds `at` (a byte before the buffer's end),
+// searched back no further than `line`, a line's start: behind an LF or
+// behind a lone CR. Stopping at a lone CR keeps text saved with CR-only
+// line ends from being searched again for each of its lines. Most bytes
+// are above CR, and one test passes them.
 const char* start_of_line(const char* line, const char* at) {
-  while (at > line && at[-1] != '\n')
-    --at;
-  return at;
+  for (;; --at) {
+    while (at > line && (unsigned char)at[-1] > '\r')
+      --at;
+    if (at == line || at[-1] == '\n' || (at[-1] == '\r' && *at != '\n'))
+      return at;
+  }
+}
+
+// One bit for each of the 32 bytes at `at` that is `byte`.
+unsigned byte_bits(const char* at, char byte) {
+  __m128i wanted = _mm_set1_epi8(byte);
+  __m128i low = _mm_loadu_si128((const __m128i*)at);
+  __m128i high = _mm_loadu_si128((const __m128i*)(at + 16));
+  return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted)) |
+         (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted)) << 16;
+}
+
+// The start of the line that holds byte `index` of the 32 at `at`, as
+// start_of_line gives it. Most lines start inside the same 32 bytes, where
+// their start is found without a byte loop. Kept out of line: inlined, its
+// tests would crowd the registers of the loop that calls it.
+__attribute__((noinline)) const char* start_of_marked_line(const char* line,
+                                                           const char* at,
+                                                           int index) {
+  // The last LF or CR before `index`. A CR that an LF follows ends no
+  // line, but that LF stands before `index` too (the byte found is never
+  // the LF of a CR LF), so the last of them is a line's end either way.
+  unsigned ends = (byte_bits(at, '\n') | byte_bits(at, '\r')) &
+                  ((1u << index) - 1);
+  if (ends != 0)
+    return at + 32 - __builtin_clz(ends);
+  return start_of_line(line, at);
 }
 
 // Gives the start of the first line, from `line` (a line's start) on, that
@@ -54,6 +108,8 @@ const char* start_of_line(const char* line, const char* at) {
 // line before it is whole and copied unchanged. Most lines hold none of
 // those bytes, and 32 bytes at a time are tested for all of them at once:
 // this is why the filter is fast on a host with vector instructions.
+// A lone CR needs no test here: it ends a line, but the lines on both sides
+// of it hold no "#", so both are kept and their bytes stay as they are.
 const char* skip_plain_lines(const char* line, const char* end) {
   if (line == end || *line == '#' || *line == 0 || *line == '\n')
     return line;
@@ -66,9 +122,10 @@ const char* skip_plain_lines(const char* line, const char* end) {
       continue;
     unsigned marks = (unsigned)_mm_movemask_epi8(low) |
                      (unsigned)_mm_movemask_epi8(high) << 16;
-    return start_of_line(line, at + __builtin_ctz(marks));
+    return start_of_marked_line(line, at, __builtin_ctz(marks));
   }
-  return start_of_line(line, at);
+  // The byte at `at` may be `end`, which must not be read.
+  return start_of_line(line, at - 1);
 }
 #else
 // Without vector instructions the line loop looks at every line.
@@ -77,9 +134,10 @@ const char* skip_plain_lines(const char* line, const char*) {
 }
 #endif
 
-// The mark test over raw characters of one line, which knows where
-// read_line would cut the line into pieces: only the text of a piece before
-// its first zero byte counts.
+// The mark test over raw characters of one line, which cuts the line into
+// pieces of 127 characters from its first byte, as read_line cuts a line
+// that holds no CR: only the text of a piece before its first zero byte
+// counts.
 struct PieceScan {
   LineMarkScan marks;
   int column;  // characters of the current piece taken so far
@@ -124,7 +182,9 @@ struct LineFilter {
   FileOffset ahead_offset;   // the file offset of ahead's next byte
   int text_end;             // the end of the text in the buffer
   bool text_ends;           // no text follows text_end: a 0x1A or the end
-  int searched;             // no line feed in [position, searched)
+  int searched;             // no LF or CR in [position, searched)
+  int judged;               // the line at position was judged ahead: 1
+                            // marked, 0 kept; -1 while it was not
 };
 
 // Reads more into from's buffer behind its unread bytes. Gives 0 or
@@ -183,9 +243,12 @@ int write_span(LineFilter& f, int from, int to) {
 
 // Filters the lines that end inside the buffer, from `position` on, and
 // leaves `position` at the start of the first line that does not; where
-// the text ends in the buffer, the last line too. Kept
-// lines that end in CR LF are copied unchanged, so a run of them is
-// written as one stretch.
+// the text ends in the buffer, the last line too. A line's text ends at its
+// first LF or CR: its line end is an LF, a CR LF, or a lone CR (a CR before
+// any other byte, or the last byte of the text); a CR as the buffer's last
+// byte waits for the next byte. Kept lines that end in CR LF or a lone CR
+// are copied unchanged, so a run of them is written as one stretch. A line
+// judged ahead goes, or is copied, as far as the buffer holds it.
 int filter_buffered_lines(LineFilter& f) {
   const char* bytes = f.from->buffer;
   int start = f.from->position;
@@ -193,43 +256,57 @@ int filter_buffered_lines(LineFilter& f) {
   int search_from = f.searched > start ? f.searched : start;
   int hash_at = -1;
   int zero_at = -1;
+  int judged = f.judged;       // of the line at `start`, as in `f`
   for (;;) {
-    int plain_end =
-        (int)(skip_plain_lines(bytes + start, bytes + f.text_end) - bytes);
-    if (plain_end > start)
-      start = plain_end;
-    if (search_from < start)
-      search_from = start;
-    const char* lf = find_byte(bytes + search_from, bytes + f.text_end, '\n');
-    if (lf == bytes + f.text_end) {
-      if (f.text_ends && start < f.text_end) {
-        // The last line, without a line end: judged as though it had one,
-        // and copied without one.
-        if (marked_in_buffer(f, start, f.text_end, &hash_at, &zero_at)) {
-          if (write_span(f, kept_from, start) != 0)
-            return kFilterWriteFailed;
-          kept_from = f.text_end;
-        }
-        start = f.text_end;
-      }
-      break;
+    if (judged < 0) {
+      int plain_end =
+          (int)(skip_plain_lines(bytes + start, bytes + f.text_end) - bytes);
+      if (plain_end > start)
+        start = plain_end;
+      if (search_from < start)
+        search_from = start;
     }
-    int end = (int)(lf - bytes);
-    int stop = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
-    bool marked = marked_in_buffer(f, start, stop, &hash_at, &zero_at);
-    if (marked || stop == end) {
+    int end =
+        (int)(find_line_end(bytes + search_from, bytes + f.text_end) - bytes);
+    bool cr = end < f.text_end && bytes[end] == '\r';
+    int after = end + 1;  // behind the line end
+    if (end == f.text_end || (cr && after == f.text_end)) {
+      if (!f.text_ends) {
+        // The line end is not in the buffer yet. Of a line judged ahead
+        // (it starts at `position`), what is here goes now.
+        if (judged > 0)
+          kept_from = end;
+        if (judged >= 0)
+          start = end;
+        search_from = end;
+        break;
+      }
+      if (end == f.text_end)
+        after = end;  // the last line, without a line end
+    } else if (cr && bytes[after] == '\n') {
+      ++after;
+    }
+    bool marked = judged >= 0 ? judged > 0
+                              : marked_in_buffer(f, start, end, &hash_at,
+                                                 &zero_at);
+    judged = -1;
+    bool lone_lf = end < f.text_end && !cr;
+    if (marked || lone_lf) {
       // Marked, or a lone line feed that becomes CR LF: the stretch ends.
       if (write_span(f, kept_from, start) != 0)
         return kFilterWriteFailed;
       if (!marked && (write_span(f, start, end) != 0 ||
                       write_unchanged(*f.to, "\r\n", 2) != 0))
         return kFilterWriteFailed;
-      kept_from = end + 1;
+      kept_from = after;
     }
-    start = search_from = end + 1;
+    start = search_from = after;
+    if (end == f.text_end)
+      break;
   }
   f.from->position = start;
-  f.searched = f.text_end;
+  f.searched = search_from;
+  f.judged = judged;
   return write_span(f, kept_from, start);
 }
 
@@ -246,15 +323,15 @@ int open_look_ahead(LineFilter& f) {
 
 // Judges the line that starts at from's `position` by reading it through
 // the look-ahead stream, which only ever moves on: first to the line's
-// start, then to its end. Sets `*marked`. Gives 0 or a failure status.
-int judge_ahead(LineFilter& f, bool* marked) {
+// start, then to the end of its text (an LF, a CR, a 0x1A or the end of the
+// file, none of them taken). Sets `judged`. Gives 0 or a failure status.
+int judge_ahead(LineFilter& f) {
   if (open_look_ahead(f) != 0)
     return kFilterReopenFailed;
   TextStream& ahead = *f.ahead;
   FileOffset line_start = f.buffer_offset + f.from->position;
   PieceScan scan;
   start_piece_scan(scan);
-  bool held_cr = false;  // a CR came last: a character unless an LF follows
   for (;;) {
     if (ahead.position == ahead.filled) {
       int count = refill_keeping_unread(ahead);
@@ -271,56 +348,48 @@ int judge_ahead(LineFilter& f, bool* marked) {
       f.ahead_offset += skip;
       continue;
     }
-    char byte = ahead.buffer[ahead.position++];
-    ++f.ahead_offset;
-    if (held_cr && byte != '\n')
-      feed_character(scan, '\r');
-    held_cr = byte == '\r';
-    if (byte == '\n' || byte == kEndOfFileMark)
+    char byte = ahead.buffer[ahead.position];
+    if (byte == '\n' || byte == '\r' || byte == kEndOfFileMark)
       break;
-    if (!held_cr)
-      feed_character(scan, byte);
+    ++ahead.position;
+    ++f.ahead_offset;
+    feed_character(scan, byte);
   }
-  if (held_cr)
-    feed_character(scan, '\r');  // a CR at the end of the file
-  *marked = line_is_marked(scan.marks);
+  f.judged = line_is_marked(scan.marks) ? 1 : 0;
   return 0;
 }
 
-// Copies (or, when marked, skips) the line that starts at from's
-// `position` and fills the whole buffer, after judging it ahead. Leaves
-// `position` behind its line feed, or at the end of the text.
-int filter_long_line(LineFilter& f) {
-  bool marked = false;
-  int status = judge_ahead(f, &marked);
-  if (status != 0)
-    return status;
-  bool cr_before = false;  // the byte before `position` is a CR
+// Copies every byte from the first 0x1A, at `text_end`, to the end of the
+// file to `to`, unchanged, when anything but 0x1A bytes follows it: that is
+// text that a stray Ctrl-Z would otherwise lose. When only 0x1A bytes
+// follow, the end mark of a DOS file, nothing is copied. Gives 0 or a
+// failure status.
+int copy_after_end_mark(LineFilter& f) {
+  TextStream& from = *f.from;
+  from.position = f.text_end;
+  FileOffset marks = 0;  // 0x1A bytes passed, not yet written
   for (;;) {
-    TextStream& from = *f.from;
-    int start = from.position;
-    const char* bytes = from.buffer;
-    const char* lf = find_byte(bytes + start, bytes + f.text_end, '\n');
-    int end = (int)(lf - bytes);
-    if (end < f.text_end) {
-      bool after_cr = end > start ? bytes[end - 1] == '\r' : cr_before;
-      if (!marked && (write_span(f, start, after_cr ? end + 1 : end) != 0 ||
-                      (!after_cr && write_unchanged(*f.to, "\r\n", 2) != 0)))
-        return kFilterWriteFailed;
-      from.position = end + 1;
-      f.searched = -1;
-      return 0;
+    while (from.position < from.filled &&
+           from.buffer[from.position] == kEndOfFileMark) {
+      ++from.position;
+      ++marks;
     }
-    if (!marked && write_span(f, start, end) != 0)
-      return kFilterWriteFailed;
-    if (end > start)
-      cr_before = bytes[end - 1] == '\r';
-    from.position = end;
-    if (f.text_ends)
-      return 0;  // the last line, without a line end
-    if (read_more(f) != 0)
+    if (from.position < from.filled)
+      break;
+    int count = refill_keeping_unread(from);
+    if (count < 0)
       return kFilterReadFailed;
+    if (count == 0)
+      return 0;
   }
+  for (; marks > 0; --marks) {
+    if (write_unchanged(*f.to, &kEndOfFileMark, 1) != 0)
+      return kFilterWriteFailed;
+  }
+  int status = copy_unchanged(from, *f.to);
+  if (status == 1)
+    return kFilterReadFailed;
+  return status == 0 ? 0 : kFilterWriteFailed;
 }
 
 }  // namespace
@@ -328,7 +397,7 @@ int filter_long_line(LineFilter& f) {
 int copy_unmarked_lines(TextStream& from, TextStream& to,
                         TextStream& look_ahead, const char* name) {
   LineFilter f = {&from, &to, &look_ahead, name, 0, 0, from.filled, false,
-                  from.position};
+                  from.position, -1};
   for (;;) {
     int status = filter_buffered_lines(f);
     if (status == 0 && f.text_ends)
@@ -336,11 +405,16 @@ int copy_unmarked_lines(TextStream& from, TextStream& to,
     if (status == 0 && (from.position > 0 || from.filled < kStreamBufferSize))
       status = read_more(f);
     else if (status == 0)
-      status = filter_long_line(f);
+      status = judge_ahead(f);  // a line that fills the whole buffer
     if (status != 0)
       return status;
   }
-  // Nothing after the end of the text is ever delivered.
+  if (f.text_end < from.filled) {  // the text ended at a 0x1A
+    int status = copy_after_end_mark(f);
+    if (status != 0)
+      return status;
+  }
+  // The stream was read to its end, or as far as its text goes.
   from.at_end = true;
   from.position = from.filled = 0;
   if (is_open(look_ahead) && close_file(look_ahead) != 0)

@@ -137,11 +137,11 @@ int refill_keeping_unread(TextStream& stream);
 // stream (now or before).
 int write_unchanged(TextStream& stream, const char* bytes, int length);
 
-// Copies the rest of the reading stream `from` to `to` byte for byte: no
-// line end is changed and a 0x1A is copied like any byte. Only for text
-// that is already in the form the tool writes (every line end CR LF, no
-// 0x1A), on which it gives what copy_text gives, by whole buffers. Gives 0;
-// 1 after a read error; 2 when the host refused a write on `to`.
+// Copies the rest of the reading stream `from` to `to` byte for byte, by
+// whole buffers: no line end is changed and a 0x1A is copied like any
+// byte. On text in the form the tool writes (every line end CR LF, no
+// 0x1A) it gives what copy_text gives. Gives 0; 1 after a read error; 2
+// when the host refused a write on `to`.
 int copy_unchanged(TextStream& from, TextStream& to);
 
 #endif  // CMD2SCR_TEXTIO_TEXT_STREAM_H_

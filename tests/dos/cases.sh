@@ -4,8 +4,10 @@
 # every command form (FORMS.TXT), lone-LF and lone-CR line ends (LF.TXT), a
 # Ctrl-Z (CTRLZ.TXT), lines of 126, 127 and 300 characters (LONG.TXT), bytes
 # 0x80 to 0xFF and a zero byte (HIGH.TXT), the marked lines of the -ATO rule
-# (MARKED.TXT, MARKEND.TXT, MARKLF.TXT), and 9 KB whose CR LF pairs straddle
-# the 2 KiB stream buffers of the DOS build (BIG.TXT).
+# (MARKED.TXT, MARKEND.TXT, MARKLF.TXT), marked lines with CR-only line
+# ends (CRONLY.TXT), text after a stray Ctrl-Z (STRAYZ.TXT) and 0x1A bytes
+# alone at the end (ZEND.TXT), and 9 KB whose CR LF pairs straddle the 2 KiB
+# stream buffers of the DOS build (BIG.TXT).
 # shellcheck shell=bash disable=SC2034,SC1003
 
 # Conversions
@@ -35,6 +37,13 @@ case_ATOMIX() {
 }
 case_ATOHIGH() { tail='HIGH.TXT WORK.TMP -ATO'; status=0; }
 case_ATOCTRLZ() { tail='CTRLZ.TXT WORK.TMP -ATO'; status=0; }
+# CR-only line ends: each line judged alone, a lone CR as the last byte of
+# the first stream buffer, lines longer than a buffer judged ahead.
+case_ATOCR() { tail='CRONLY.TXT WORK.TMP -ATO'; status=0; }
+# After a stray Ctrl-Z every byte stays, more than a buffer of them; 0x1A
+# bytes alone at the end are dropped.
+case_ATOSTRAYZ() { tail='STRAYZ.TXT WORK.TMP -ATO'; status=0; }
+case_ATOZEND() { tail='ZEND.TXT WORK.TMP -ATO'; status=0; }
 # -AT is no switch: it is the work file's name.
 case_NOTATO() { tail='FORMS.TXT -AT HEADER.TXT OUT.SCR'; status=0; }
 

@@ -20,7 +20,7 @@
 #
 # Usage: fault_sweep.sh SCENARIO FAULTCMD.COM FIXTURE-DIR EXAMPLES-DIR
 # Scenarios: convert-small convert-big convert-no-header strip-small
-# strip-big strip-no-command, and lead-bytes (no faults: the name
+# strip-big strip-no-command strip-cr-only strip-ctrl-z, and lead-bytes (no faults: the name
 # comparison under a double-byte character set). Exit status: 0 passed,
 # 1 failed, 77 skipped (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the
 # runs of a pass too.
@@ -67,6 +67,12 @@ case $scenario in
     cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
     mode="strip" ;;
   strip-no-command)
+    mode="strip" ;;
+  strip-cr-only)  # lone CR line ends, lines longer than a buffer
+    cp "$fixtures/CRONLY.TXT" "$pristine/CMD.TXT"
+    mode="strip" ;;
+  strip-ctrl-z)  # more than a buffer of text after a stray 0x1A
+    cp "$fixtures/STRAYZ.TXT" "$pristine/CMD.TXT"
     mode="strip" ;;
   lead-bytes)  # no fault: names under a double-byte character set
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"

@@ -77,6 +77,135 @@ TEST_F(StripFixture, RewritesWithoutMarkedLines) {
   EXPECT_EQ(host.console, "");
 }
 
+struct RewriteCase {
+  std::string before;  // the command file
+  std::string after;   // the command file after the run
+};
+
+void expect_rewrites(StripFixture& fixture, const RewriteCase* cases,
+                     size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(fixture.run(cases[i].before), 0);
+    EXPECT_EQ(fixture.host.files["CMD"], cases[i].after)
+        << "case " << i << ": " << ::testing::PrintToString(cases[i].before);
+    EXPECT_EQ(fixture.host.files.count("TMP"), 0u);
+  }
+}
+
+// A CR that no LF follows ends a line too, and is kept with it; each line
+// so cut is judged by itself.
+TEST_F(StripFixture, LoneCrEndsALine) {
+  const std::string x(130, 'x');
+  const RewriteCase cases[] = {
+      {"SIG TARO\rFORUM READ\r#MAIL SEND -x (A)\rEXIT\r",
+       "SIG TARO\rFORUM READ\rEXIT\r"},
+      // The CR is the line's end, not its last character.
+      {"ab#\ra#b\r#\r##\r", "ab#\r#\r"},
+      // A CR as the very last byte, or before a 0x1A, is a lone one.
+      {"keep\rx#y\r", "keep\r"},
+      {"x#y\r\x1A", ""},
+      {"a\r#b", "a\r"},
+      // CR CR LF: a line ended by the first CR, then an empty one.
+      {"#a\r\r\nb\r\n", "\r\nb\r\n"},
+      {"a#\r\r\n", "a#\r\r\n"},
+      // Mixed with LF and CR LF ends; a lone LF still becomes CR LF.
+      {"#a\rb\n", "b\r\n"},
+      {"a\r#b\r\nc#\rd#e\n", "a\rc#\r"},
+      {"a\rb\nc#d\re", "a\rb\r\ne"},
+      // A zero byte ends the text of its own line only.
+      {bytes("a\0#b\r#cd\r"), bytes("a\0#b\r")},
+      {bytes("ab\0\r#c"), bytes("ab\0\r")},
+      // Pieces are counted from each line's first byte: behind a lone CR,
+      // the "#" lies in the first piece, after the zero byte that hides it.
+      {x.substr(0, 100) + "\r" + bytes("\0") + x.substr(0, 30) + "#y\r\n",
+       x.substr(0, 100) + "\r" + bytes("\0") + x.substr(0, 30) + "#y\r\n"},
+      {x + "\r" + "#" + x + "\r" + x + "#\r", x + "\r" + x + "#\r"},
+      // A file without a lone CR keeps today's result.
+      {"a\rb#\r\n", "a\rb#\r\n"},
+  };
+  expect_rewrites(*this, cases, sizeof cases / sizeof cases[0]);
+}
+
+// The text ends at the first 0x1A. When anything but 0x1A bytes follows,
+// all from that 0x1A on is kept as it is, behind the filtered text.
+TEST_F(StripFixture, KeepsWhatFollowsAStrayCtrlZ) {
+  const RewriteCase cases[] = {
+      {"SIG TARO\r\n#DROP\r\nFORUM READ\r\n\x1AMAIL READ\r\nEXIT\r\n",
+       "SIG TARO\r\nFORUM READ\r\n\x1AMAIL READ\r\nEXIT\r\n"},
+      // Not judged, not converted.
+      {"#a\r\n\x1A#b\nc\r", "\x1A#b\nc\r"},
+      {"a\r\n\x1A\x1A\x1A" "b", "a\r\n\x1A\x1A\x1A" "b"},
+      {"\x1Ax", "\x1Ax"},
+      {bytes("k\r\n\x1A\0"), bytes("k\r\n\x1A\0")},
+      // The last line before it, without a line end, is judged as usual.
+      {"x\r\n#y\x1Az", "x\r\n\x1Az"},
+      {"ab#\x1Az", "ab#\x1Az"},
+      {"a#b\r\x1A" "c", "\x1A" "c"},
+      // Only 0x1A bytes after the text: the usual end mark, dropped.
+      {"a\r\n\x1A", "a\r\n"},
+      {"a\r\n\x1A\x1A\x1A", "a\r\n"},
+      {"#a\x1A", ""},
+      {"\x1A", ""},
+  };
+  expect_rewrites(*this, cases, sizeof cases / sizeof cases[0]);
+}
+
+// The seams of the command stream's buffer, with a host that fills it in
+// one read: the buffer first holds bytes [0, B), and once the first lines
+// are taken, [prefix, prefix + B) and so on.
+TEST_F(StripFixture, LineEndsAndCtrlZAtTheBufferSeams) {
+  const int b = kStreamBufferSize;
+  const std::string y(2 * b, 'y');
+  const std::string prefix = "one #\r\n#two\r\n";
+  const std::string first = y.substr(0, b - 6) + "\r\n";  // b - 4 bytes
+  const std::string texts[] = {
+      // A lone CR as the last byte of the first buffer, ending a marked
+      // short line; and ending a kept one, a marked line after it.
+      first + "x#m\rnext\r\n",
+      first + "km#\r#next\r\n",
+      // The CR of a CR LF as the last byte of the first buffer.
+      first + "x#m\r\nnext\r\n",
+      // CR-only lines across the seam.
+      [&] {
+        std::string t;
+        while (t.size() < (size_t)b + 100)
+          t += t.size() % 7 == 0 ? "#mark\r" : "ok\r";
+        return t;
+      }(),
+      // Lines longer than the buffer: marked, its CR as the last byte of a
+      // buffer, and an LF, a CR LF, a kept line or the end of the file
+      // after it.
+      prefix + "#" + y.substr(0, b - 2) + "\r\nkeep\r\n",
+      prefix + "#" + y.substr(0, b - 2) + "\r\r\nkeep\r\n",
+      prefix + "#" + y.substr(0, b - 2) + "\rkeep\r\n",
+      prefix + "#" + y.substr(0, b - 2) + "\r",
+      prefix + "#" + y.substr(0, 2 * b - 2) + "\r\nkeep\r\n",
+      // Kept, with a lone CR at the seam and a marked line after it.
+      prefix + y.substr(0, b - 1) + "\r#x\r\nkeep",
+      // A lone CR inside a line longer than a buffer: the first part is
+      // judged alone.
+      prefix + y.substr(0, b + 100) + "\r#x" + y.substr(0, b) + "\r\nEXIT",
+      prefix + "#" + y.substr(0, b + 100) + "\rkeep#\r" + y.substr(0, 50),
+      // A 0x1A as the last byte of the first buffer, with text after it;
+      // a run of them across the seam, with text after it or without.
+      y.substr(0, b - 5) + "\r\n#a\x1A" + "MAIL\r\n",
+      y.substr(0, b - 5) + "\r\n\x1A" + std::string(b, '\x1A') + "z",
+      y.substr(0, b - 5) + "\r\n\x1A" + std::string(b, '\x1A'),
+  };
+  for (int chunk : {1 << 20, 4093}) {
+    for (const std::string& text : texts) {
+      MemoryHost fresh;
+      host = fresh;
+      host.read_chunk = chunk;
+      EXPECT_EQ(run(text), 0);
+      EXPECT_TRUE(host.files["CMD"] == model_strip_marked(text))
+          << text.size() << " bytes from " << text.substr(0, 20)
+          << ", chunk " << chunk;
+      EXPECT_LE(host.most_open, 3);
+    }
+  }
+}
+
 // A line longer than the command stream's buffer is judged by reading it
 // ahead through a second handle on the command file, and then copied.
 TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
@@ -112,6 +241,30 @@ TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
   }
 }
 
+// Lines at every offset from the start of the file, so that the last
+// bytes before a "#", and the end of a run of plain lines, fall on each
+// byte of a 32-byte step of the scan for lines that need a look.
+TEST_F(StripFixture, EveryOffsetOfAPlainRun) {
+  const std::string ends[] = {"\r\n", "\r", "\n", "\r\r\n"};
+  for (const std::string& end : ends) {
+    for (int offset = 0; offset < 70; ++offset) {
+      std::string plain;
+      for (int line = 0; line < 12; ++line)
+        plain += std::string(1 + (line * 7 + offset) % 5, 'p') + end;
+      const std::string texts[] = {
+          std::string(offset, 'a') + end + plain,
+          std::string(offset, 'a') + end + plain + "#z" + end + plain,
+          std::string(offset, 'a') + "\r" + plain + "a#" + end + "y",
+      };
+      for (const std::string& text : texts) {
+        EXPECT_EQ(run(text), 0);
+        ASSERT_TRUE(host.files["CMD"] == model_strip_marked(text))
+            << "offset " << offset << ": " << ::testing::PrintToString(text);
+      }
+    }
+  }
+}
+
 // Random command files of every awkward byte, and host reads of every size,
 // against a plain second computation.
 TEST_F(StripFixture, MatchesTheWholeLineRuleOnRandomText) {
@@ -137,9 +290,10 @@ TEST_F(StripFixture, MatchesTheWholeLineRuleOnRandomText) {
   }
 }
 
-TEST_F(StripFixture, KeepsBytesAndDropsWhatFollowsCtrlZ) {
+TEST_F(StripFixture, KeepsEveryByteOfKeptLines) {
   EXPECT_EQ(run(bytes("keep\0me\nlone\rCR\r\n\x80\xFF\r\n\x1A#x\r\n")), 0);
-  EXPECT_EQ(host.files["CMD"], bytes("keep\0me\r\nlone\rCR\r\n\x80\xFF\r\n"));
+  EXPECT_EQ(host.files["CMD"],
+            bytes("keep\0me\r\nlone\rCR\r\n\x80\xFF\r\n\x1A#x\r\n"));
   EXPECT_EQ(run(""), 0);
   EXPECT_EQ(host.files["CMD"], "");
 }

@@ -30,6 +30,15 @@ namespace {
 
 enum Mode { kConvert, kStrip };
 
+// The command files of the "-ATO" scenarios beyond the usual lines.
+enum Fixture {
+  kUsualLines,
+  kLongLines,    // lines of several pieces, marked and kept, and lines
+                 // longer than a stream buffer
+  kCrOnlyLines,  // every line end a lone CR
+  kStrayCtrlZ,   // a 0x1A in the middle, and lines after it
+};
+
 // One run of the tool on fixture files in a fresh directory.
 struct Scenario {
   const char* name;
@@ -38,8 +47,7 @@ struct Scenario {
   bool command_exists;
   int command_lines;   // lines in the generated command file (4000 lines
                        // make about 160 KiB: several stream buffers)
-  bool long_lines;     // "-ATO": lines of several pieces, marked and kept,
-                       // and lines longer than a stream buffer
+  Fixture fixture = kUsualLines;
 };
 
 // The system calls of one kind of fault, as strace names them.
@@ -91,6 +99,38 @@ std::string long_line_text(int lines) {
   text += "EXIT " + x + "#\r\n";
   text += "EXIT " + x + "# note\r\n";
   return text + command_text(lines - lines / 2);
+}
+
+// The command file with CR-only line ends: the lines of command_text and
+// one line longer than a stream buffer, each ended by a lone CR.
+std::string cr_only_text(int lines) {
+  std::string text = command_text(lines / 2) + "\r#" +
+                     std::string(140000, 'x') + "\r" +
+                     command_text(lines - lines / 2);
+  std::string cr_only;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && i > 0 && text[i - 1] == '\r')
+      continue;
+    cr_only += text[i] == '\n' ? '\r' : text[i];
+  }
+  return cr_only;
+}
+
+// The command file with a 0x1A in the middle: the lines after it, more
+// than a stream buffer holds, are kept as they are.
+std::string stray_ctrl_z_text(int lines) {
+  return command_text(lines / 2) + "\x1A" + command_text(lines - lines / 2);
+}
+
+// The command file of a scenario.
+std::string fixture_text(const Scenario& scenario) {
+  switch (scenario.fixture) {
+    case kLongLines: return long_line_text(scenario.command_lines);
+    case kCrOnlyLines: return cr_only_text(scenario.command_lines);
+    case kStrayCtrlZ: return stray_ctrl_z_text(scenario.command_lines);
+    case kUsualLines: break;
+  }
+  return command_text(scenario.command_lines);
 }
 
 const char kHeaderText[] = "' header\r\ninit\r\n";
@@ -298,9 +338,7 @@ class FaultInjectionTest
                                     &files.header, &files.script})
       unlink(path->c_str());
     if (scenario_.command_exists)
-      write_file(files.command, scenario_.long_lines
-                                    ? long_line_text(scenario_.command_lines)
-                                    : command_text(scenario_.command_lines));
+      write_file(files.command, fixture_text(scenario_));
     if (scenario_.header_exists)
       write_file(files.header, kHeaderText);
   }
@@ -435,7 +473,9 @@ const Scenario kScenarios[] = {
     {"StripSmall", kStrip, false, true, 10},
     {"StripManyBuffers", kStrip, false, true, 4000},
     {"StripCommandMissing", kStrip, false, false, 0},
-    {"StripLongLines", kStrip, false, true, 20, true},
+    {"StripLongLines", kStrip, false, true, 20, kLongLines},
+    {"StripCrOnlyLines", kStrip, false, true, 4000, kCrOnlyLines},
+    {"StripStrayCtrlZ", kStrip, false, true, 4000, kStrayCtrlZ},
 };
 
 std::string test_name(
@@ -455,7 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     StripRuns, FaultInjectionTest,
     ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4],
-                                         kScenarios[5], kScenarios[6]),
+                                         kScenarios[5], kScenarios[6],
+                                         kScenarios[7], kScenarios[8]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
                                          kKill)),
     test_name);

@@ -76,6 +76,41 @@ TEST(StripMarkedE2ETest, LongLinesAreJudgedWhole) {
   }
 }
 
+// A CR that no LF follows ends a line, which is judged alone; after a stray
+// Ctrl-Z the rest of the file stays. Both through the built tool, with a
+// file larger than its stream buffer too.
+TEST(StripMarkedE2ETest, LoneCrsAndAStrayCtrlZ) {
+  std::string many_cr_lines, many_kept;
+  for (int i = 0; i < 20000; ++i) {
+    many_cr_lines += (i % 4 ? "SIG " : "#SIG ") + std::to_string(i) + "\r";
+    if (i % 4)
+      many_kept += "SIG " + std::to_string(i) + "\r";
+  }
+  struct {
+    std::string before, after;
+  } cases[] = {
+      {"SIG TARO\rFORUM READ\r#MAIL SEND -x (A)\rEXIT\r",
+       "SIG TARO\rFORUM READ\rEXIT\r"},
+      {"ab#\r#a\r\r\nx#y\r", "ab#\r\r\n"},
+      {many_cr_lines, many_kept},
+      {"SIG TARO\r\n#DROP\r\nFORUM READ\r\n\x1AMAIL READ\r\nEXIT\r\n",
+       "SIG TARO\r\nFORUM READ\r\n\x1AMAIL READ\r\nEXIT\r\n"},
+      {"keep\r\n#drop\x1A\x1A\x1A", "keep\r\n"},
+      {many_cr_lines + "\x1A" + many_cr_lines,
+       many_kept + "\x1A" + many_cr_lines},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir / "CMD.TXT", c.before);
+    ToolResult result = run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "-ATO"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(read_file(dir / "CMD.TXT") == c.after)
+        << c.before.substr(0, 40) << "... (" << c.before.size() << " bytes)";
+    EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+  }
+}
+
 // The command file is rewritten in place, so a FIFO cannot be one: the
 // run is refused before anything is written, with a writer at the other
 // end or without one (the open does not wait for it), while a conversion

@@ -1,6 +1,7 @@
 // "-ATO" on any command file: the file after the run must be what a plain
-// second computation of the whole-line rule gives (tests/support), for
-// every host read size. The first input byte picks the read size; the rest
+// second computation of the rules gives (tests/support: lines that end at
+// an LF, a CR LF or a lone CR, each judged whole; the bytes after a stray
+// 0x1A kept), for every host read size. The first input byte picks the read size; the rest
 // is the command file. With the fuzz preset's 500-byte stream buffers,
 // lines longer than a buffer are common, so the look-ahead through a second
 // handle on the command file runs too: the in-memory host keeps one

@@ -126,32 +126,33 @@ def measure(name, tool, arguments, cwd, size):
     return peak
 
 
-# The DOS text rules, computed a second way for any bytes: the text ends at
-# the first 0x1A, a line ends at its line feed (CR LF or a lone LF) or at
-# the end of the text, and -ATO leaves out each line with a "#" anywhere but
-# as the last character of its text. The line is read in pieces of 127
-# characters, and only each piece's text before its first zero byte counts.
+# The -ATO rules, computed a second way for any bytes: the text ends at the
+# first 0x1A; a line ends at an LF, a CR LF, a CR followed by anything else
+# or by nothing (a lone CR), or at the end of the text, and -ATO leaves out
+# each line with a "#" anywhere but as the last character of its text. The
+# line is read in pieces of 127 characters from its first byte, and only
+# each piece's text before its first zero byte counts. A kept line ends in
+# CR LF, or in its lone CR. When anything but 0x1A bytes follows the first
+# 0x1A, every byte from it on follows unchanged.
 def marked(text):
     counted = b"".join(text[at:at + 127].split(b"\0", 1)[0]
                        for at in range(0, len(text), 127))
     return 0 <= counted.find(b"#") < len(counted) - 1
 
 
+LINE = re.compile(rb"([^\r\n]*)(\r\n|\n|\r|$)")
+
+
 def stripped(data):
-    text = data.split(b"\x1a", 1)[0]
+    mark = data.find(b"\x1a")
+    text = data if mark < 0 else data[:mark]
+    after = b"" if mark < 0 or not data[mark:].strip(b"\x1a") else data[mark:]
     kept = []
-    at = 0
-    while at < len(text):
-        end = text.find(b"\n", at)
-        ended = end >= 0
-        end = end if ended else len(text)
-        line = text[at:end]
-        if ended and line.endswith(b"\r"):
-            line = line[:-1]
-        if not marked(line):
-            kept.append(line + (b"\r\n" if ended else b""))
-        at = end + 1
-    return b"".join(kept)
+    for line, end in LINE.findall(text):
+        if (line or end) and not marked(line):
+            kept.append(line + (b"\r" if end == b"\r" else
+                                b"\r\n" if end else b""))
+    return b"".join(kept) + after
 
 
 SCRIPT_LINE = re.compile(

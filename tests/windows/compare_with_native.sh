@@ -231,6 +231,21 @@ $(repeat e 124)#fffff\r\n#ab\x1aafter\r\n"
 
 marked_last_line() { put CMD.TXT 'keep\r\na#b'; put CMD2.TXT '##'; put CMD3.TXT '#ab'; }
 
+# CR-only line ends, each line judged alone; two of them longer than the
+# stream buffer, judged ahead.
+cr_only_lines() {
+  local long
+  long=$(head -c 140000 /dev/zero | tr '\0' y)
+  put CMD.TXT "SIG TARO\rFORUM READ\r#MAIL SEND -x (A)\rab#\r#a\r\r\nx#y\r\
+$(repeat 'keep\r#drop\r' 3000)$long\r#$long\rEXIT\r"
+}
+
+# Text after a stray Ctrl-Z stays; 0x1A bytes alone at the end go.
+stray_ctrl_z() {
+  put CMD.TXT 'SIG TARO\r\n#DROP\r\nFORUM READ\r\n\x1aMAIL READ\r\n#EXIT\r\n\x1a\x1a'
+  put ZEND.TXT 'keep\r\n#drop\r\n\x1a\x1a\x1a'
+}
+
 names_with_blanks() {
   put 'MY HEADER.TXT' 'h\r\n'
   put 'MY CMD.TXT' 'FORUM A\r\n#gone\r\nSIG b\r\n'
@@ -271,6 +286,12 @@ same ato-last-line-two-marks marked_last_line CMD2.TXT TMP.TXT -ato
 same ato-last-line-mark-first marked_last_line CMD3.TXT TMP.TXT -ato
 same ato-lone-lf lone_lf_and_cr CMD.TXT TMP.TXT -ATO
 same ato-ctrl-z ctrl_z CMD.TXT TMP.TXT -ATO
+same ato-cr-only cr_only_lines CMD.TXT TMP.TXT -ATO
+same ato-stray-ctrl-z stray_ctrl_z CMD.TXT TMP.TXT -ATO
+check_file ato-stray-ctrl-z CMD.TXT \
+  'SIG TARO\r\nFORUM READ\r\n\x1aMAIL READ\r\n#EXIT\r\n\x1a\x1a'
+same ato-ctrl-z-at-end stray_ctrl_z ZEND.TXT TMP.TXT -ATO
+check_file ato-ctrl-z-at-end ZEND.TXT 'keep\r\n'
 same ato-empty empty_files CMD.TXT TMP.TXT -ATO
 
 same names-with-blanks names_with_blanks "MY CMD.TXT" "MY WORK.TMP" \
