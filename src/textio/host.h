@@ -44,7 +44,8 @@ class Host {
   // the same file (links followed), or the host gives both the same full
   // name, whether or not the file exists yet (so a file that a run is about
   // to create is seen under every spelling). A name whose folder does not
-  // exist has no full name.
+  // exist has the full name that its text gives, "." and ".." taken away
+  // by their text, as every host forms it.
   virtual int same_file(const char* a, const char* b) = 0;
 
   // The handle of standard output; it is never closed by the tool.

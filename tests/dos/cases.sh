@@ -152,6 +152,11 @@ case_NULATO() {
 case_NOWORKNAME() { tail='FORMS.TXT HEADER.TXT NOSUCH.TXT'; status=1; }
 case_NOWORKOLD() { tail='FORMS.TXT HEADER.TXT OLD.SCR'; status=1; }
 case_SWAPPED() { tail='FORMS.TXT HEADER.TXT WORK.TMP OUT.SCR'; status=1; }
+# One name in a missing folder, two spellings: one file on every host.
+case_TWICENODIR() {
+  used_twice 'FORMS.TXT NODIR\TMP.TXT HEADER.TXT .\NODIR\TMP.TXT' \
+    '.\NODIR\TMP.TXT' FORMS.TXT NODIR/TMP.TXT HEADER.TXT ./NODIR/TMP.TXT
+}
 # A missing header shows before a work file that cannot be created.
 case_NOHDRWORKDIR() { tail='FORMS.TXT LOCKED NOSUCH.TXT OUT.SCR'; status=1; }
 # An empty argument behind the third name empties the script slot.

@@ -153,6 +153,10 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
        "file used twice .. LINK.TXT", kNoWork},
+      // One name in a missing folder, two spellings: one file.
+      {"script file is the work file in a missing folder",
+       {"CMD.TXT", "nodir/TMP.TXT", "HDR.TXT", "./nodir/TMP.TXT"}, kPlain,
+       "", "file used twice .. ./nodir/TMP.TXT", kNoWork},
       {"script file is read-only", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "RO.TXT"},
        kUnprivileged, "", "file write error .. RO.TXT", kWholeBody},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},

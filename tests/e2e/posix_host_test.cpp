@@ -47,6 +47,7 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
   ASSERT_EQ(symlink("NEW", (dir / "DANGLING").c_str()), 0);
   ASSERT_EQ(symlink("SUB/../LOOP", (dir / "LOOP").c_str()), 0);
   ASSERT_EQ(symlink(".", (dir / "SUB/HERE").c_str()), 0);
+  write_file(dir / "FILE", "f");
   struct Case {
     const char* a;
     const char* b;
@@ -61,8 +62,19 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
       {"DANGLING", "SUB/../DANGLING", 1},
       {"NEW", "SUB/NEW", 0},
       {"NEW", "new", 0},
-      {"NODIR/../NEW", "NEW", 0},  // a missing folder gives no full name
+      // A missing folder: the longest folder that exists, then the rest
+      // by its text.
+      {"NODIR/NEW", "./NODIR/NEW", 1},
+      {"NODIR/NEW", "SUB/../NODIR//NEW", 1},
+      {"NODIR/../NEW", "NEW", 1},
+      {"SUB/NODIR/../../NEW", "NEW", 1},
+      {"NODIR/x/..", "NODIR/.", 1},
+      {"FILE/NEW", "./FILE/NEW", 1},  // FILE is no folder
+      {"SUB/HERE/NODIR/NEW", "SUB/NODIR/NEW", 1},
+      {"NODIR/NEW", "NODIR/new", 0},
+      {"NODIR/NEW", "SUB/NODIR/NEW", 0},
       {"LOOP", "LOOP/x", 0},
+      {"LOOP/NODIR/x", "LOOP/NODIR/x/.", 0},
       {"SUB/", "SUB/.", 1},
   };
   for (const Case& c : cases) {
@@ -74,6 +86,8 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(host.same_file("NEW", (dir / "NEW").c_str()), 1);
   EXPECT_EQ(host.same_file("SUB/../NEW", "./NEW"), 1);
+  EXPECT_EQ(host.same_file("NODIR/TMP.TXT", "./NODIR/TMP.TXT"), 1);
+  EXPECT_EQ(host.same_file((dir / "NODIR/x").c_str(), "NODIR/x"), 1);
   std::filesystem::current_path(here);
 }
 

@@ -287,6 +287,11 @@ same work-links-to-header failure_files CMD.TXT LINK.TXT HDR.TXT OUT.TXT
 same header-missing failure_files CMD.TXT TMP.TXT NONE.TXT OUT.TXT
 same header-is-directory failure_files CMD.TXT TMP.TXT SUB OUT.TXT
 same script-in-missing-directory failure_files CMD.TXT TMP.TXT HDR.TXT NODIR/OUT.TXT
+# One name in a missing folder, two spellings: one file on every host.
+same script-is-work-in-missing-folder failure_files CMD.TXT nodir/TMP.TXT \
+  HDR.TXT ./nodir/TMP.TXT
+same ato-work-is-command-through-missing-folder failure_files CMD.TXT \
+  NODIR/../CMD.TXT -ATO
 same script-links-to-header failure_files CMD.TXT TMP.TXT HDR.TXT LINK.TXT
 # Wine shows a dot file as hidden; it is replaced like any other file.
 hidden_script() { failure_files && put .OUT 'old hidden script'; }
