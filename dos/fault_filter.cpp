@@ -21,9 +21,10 @@
 //              comparison rests on the table alone.
 // When the program ends, the filter writes FAULT.TXT in the current
 // directory: "hit K M NAME" for the call it hit (K the kind of call, M "r"
-// or "w" for the way the file was opened, "c" for standard output, "d" for
-// a delete), "count ALL O R W C D", "deleted N" (deletes that DOS made),
-// and "abort" when the handler's answer had DOS end the program.
+// or "w" for the way the file was opened (an open with write access is
+// "w", whether it creates the file or not), "c" for standard output, "d"
+// for a delete), "count ALL O R W C D", "deleted N" (deletes that DOS
+// made), and "abort" when the handler's answer had DOS end the program.
 //
 // The filter passes every other service straight to DOS, and any call that
 // does not come from the program's own stack (SS is not CS).
@@ -183,16 +184,23 @@ void copy_name(char* to, const char* from) {
   to[i] = 0;
 }
 
+// The mode letter of an open made by the call in `frame`: "w" for a create
+// or an open with write access, else "r".
+char open_mode(const FilterFrame& frame) {
+  unsigned char service = (unsigned char)(frame.eax >> 8);
+  unsigned char access = (unsigned char)frame.eax & 3;
+  return service == 0x3C || access != 0 ? 'w' : 'r';
+}
+
 // Notes the call in `frame` as the one hit.
 void note_hit(const FilterFrame& frame, int kind) {
-  unsigned char service = (unsigned char)(frame.eax >> 8);
   state.hit = true;
   state.hit_kind = kKindLetters[kind];
   const char* name = "";
   char mode;
   if (kind == kOpen || kind == kDelete) {
     name = (const char*)(unsigned long)(unsigned short)frame.edx;
-    mode = kind == kDelete ? 'd' : service == 0x3C ? 'w' : 'r';
+    mode = kind == kDelete ? 'd' : open_mode(frame);
   } else {
     unsigned short handle = (unsigned short)frame.ebx;
     if (handle == 1) {
@@ -370,6 +378,7 @@ bool play_japanese_dos(FilterFrame& frame) {
 extern "C" __attribute__((regparm(0)))
 int fault_filter_decide(FilterFrame* frame) {
   unsigned char service = (unsigned char)(frame->eax >> 8);
+  char mode = open_mode(*frame);  // before the call changes AX
   if (state.order.letter == 'J' && play_japanese_dos(*frame))
     return 1;
   if (service == 0x4C) {
@@ -404,7 +413,7 @@ int fault_filter_decide(FilterFrame* frame) {
   if ((frame->flags & kCarry) == 0) {
     unsigned short handle = (unsigned short)frame->eax;
     if (kind == kOpen && handle < kMaxHandles) {
-      state.handles[handle].mode = service == 0x3C ? 'w' : 'r';
+      state.handles[handle].mode = mode;
       copy_name(state.handles[handle].name,
                 (const char*)(unsigned long)(unsigned short)frame->edx);
     }

@@ -60,11 +60,23 @@ static int write_script(RunContext& context) {
   return 0;
 }
 
+// Gives 1 after "file write error .. %s" when the script slot names a
+// file that cannot be written: a directory, a file in a folder that does
+// not exist, or an existing file that does not open for writing. The
+// host finds it out without changing the file.
+static int script_is_unwritable(RunContext& context) {
+  if (context.host->probe_for_writing(slot_name(context, kScriptSlot)) !=
+      kProbeWritable)
+    return report(context, kFileWriteError, kScriptSlot);
+  return 0;
+}
+
 // The checks made before anything is written, in this order: the command
 // file opens; the work slot names a file, which is neither the command nor
 // the header file; the header file opens; the script slot names a file,
-// which is neither the header nor the work file. Leaves the command and
-// header files open. Gives 0, or 1 after a message.
+// which is neither the header nor the work file, and which can be
+// written. Leaves the command and header files open. Gives 0, or 1 after a
+// message.
 static int check_before_writing(RunContext& context) {
   if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
     return 1;
@@ -80,7 +92,7 @@ static int check_before_writing(RunContext& context) {
     return report(context, kFileUsedTwice, kScriptSlot);
   if (slot_name(context, kScriptSlot)[0] == 0)
     return report(context, kFileWriteError, kScriptSlot);
-  return 0;
+  return script_is_unwritable(context);
 }
 
 int convert_run(RunContext& context) {

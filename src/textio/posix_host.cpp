@@ -236,3 +236,50 @@ int PosixHost::is_disk_file(HostHandle handle) {
   struct stat info;
   return fstat(handle, &info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
 }
+
+namespace {
+
+// Gives kProbeWritable when the folder that would hold the missing file
+// `name` exists, else kProbeNoFolder.
+WriteProbe probe_folder(const char* name) {
+  char folder[PATH_MAX];
+  const char* slash = strrchr(name, '/');
+  if (slash == nullptr) {
+    strcpy(folder, ".");
+  } else {
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= sizeof folder)
+      return kProbeNoFolder;
+    memcpy(folder, name, length);
+    folder[length] = 0;
+  }
+  struct stat info;
+  return stat(folder, &info) == 0 && S_ISDIR(info.st_mode) ? kProbeWritable
+                                                           : kProbeNoFolder;
+}
+
+}  // namespace
+
+WriteProbe PosixHost::probe_for_writing(const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0) {
+    if (errno == ENOENT)
+      return probe_folder(name);
+    return errno == ENOTDIR ? kProbeNoFolder : kProbeRefused;
+  }
+  if (S_ISDIR(info.st_mode))
+    return kProbeDirectory;
+  // A FIFO or a device is left to the open that writes it: the reader of
+  // a FIFO would take the close of a test open for the end of the text.
+  if (!S_ISREG(info.st_mode))
+    return kProbeWritable;
+  // Without O_TRUNC the file keeps its bytes and its times; O_NONBLOCK
+  // keeps the open from waiting should the name have become a FIFO.
+  int fd;
+  do {
+    fd = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return kProbeRefused;
+  return close(fd) == 0 ? kProbeWritable : kProbeRefused;
+}

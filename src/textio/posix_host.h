@@ -17,6 +17,7 @@ class PosixHost : public Host {
   // the rest of the name joined to it with "." and ".." taken away by
   // their text.
   int same_file(const char* a, const char* b) override;
+  WriteProbe probe_for_writing(const char* name) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
 };

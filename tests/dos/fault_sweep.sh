@@ -49,9 +49,10 @@ cp "$com_file" "$base/d/FAULTCMD.COM"
 # The scenario's files, under the names the runs give them.
 pristine=$base/pristine
 case $scenario in
-  convert-small)
+  convert-small)  # an old script to replace: its name is tried first
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
     cp "$examples/HEADER.TXT" "$pristine/HDR.TXT"
+    cp "$fixtures/OLD.SCR" "$pristine/OUT.SCR"
     mode="convert" ;;
   convert-big)  # 9 KB against stream buffers of 2 KiB
     cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"

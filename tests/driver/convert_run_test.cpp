@@ -32,10 +32,11 @@ TEST_F(ConvertFixture, OneCommandLineEndToEnd) {
                 "gosub MAILSL\r\n\r\nreturn\r\n");
   EXPECT_EQ(host.console, "");
   EXPECT_EQ(host.files.count("TMP"), 0u);
+  // The script name is tried before the work file is made.
   const std::vector<std::string> expected = {
-      "read CMD", "read HDR", "write TMP", "close CMD", "close TMP",
-      "write OUT", "read TMP", "close TMP", "close HDR", "close OUT",
-      "delete TMP"};
+      "read CMD", "read HDR", "probe OUT", "write TMP", "close CMD",
+      "close TMP", "write OUT", "read TMP", "close TMP", "close HDR",
+      "close OUT", "delete TMP"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_LE(host.most_open, 3);
 }
@@ -153,6 +154,15 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
        {"CMD", "HDR", "OUT"}, "file write error .. ", kUntouched, true},
       {"work and header names swapped", kNoFault, "",
        {"CMD", "HDR", "TMP", "OUT"}, "file not found .. TMP", kUntouched, true},
+      // A script name that cannot be written is refused before anything is
+      // written; one that fails only when it is made (a full disk, say)
+      // leaves the body in the work file.
+      {"script file is a directory", kDirectory, "OUT", kUsual,
+       "file write error .. OUT", kUntouched, false},
+      {"script file in a folder that does not exist", kNoFolder, "OUT",
+       kUsual, "file write error .. OUT", kUntouched, false},
+      {"script file is read-only", kReadOnly, "OUT", kUsual,
+       "file write error .. OUT", kUntouched, true},
       {"script file cannot be created", kRefuseWriteOpen, "OUT", kUsual,
        "file write error .. OUT", kBody, true},
       {"script file write fails", kFailWrites, "OUT", kUsual,
@@ -226,6 +236,21 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
     EXPECT_LE(host.most_open, 3) << c.what;
     for (const std::string& call : host.calls)
       EXPECT_NE(call.rfind("delete", 0), 0u) << c.what << ": deleted a file";
+  }
+}
+
+// A script name that cannot be written stops the run before the work file
+// is made or any file is opened for writing.
+TEST_F(ConvertFixture, UnwritableScriptNameIsRefusedFirst) {
+  for (HostFault fault : {kDirectory, kNoFolder, kReadOnly}) {
+    MemoryHost fresh;
+    host = fresh;
+    host.inject(fault, "OUT");
+    EXPECT_EQ(convert("FORUM\r\n"), 1);
+    EXPECT_EQ(host.console, "file write error .. OUT");
+    const std::vector<std::string> expected = {
+        "read CMD", "read HDR", "probe OUT", "close CMD", "close HDR"};
+    EXPECT_EQ(host.calls, expected);
   }
 }
 

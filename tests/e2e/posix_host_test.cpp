@@ -91,6 +91,49 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
   std::filesystem::current_path(here);
 }
 
+// Whether a name can be written is found out without changing anything
+// and without waiting; a FIFO or device is not opened at all.
+TEST(PosixHostTest, ProbeForWriting) {
+  TempDir dir;
+  PosixHost host;
+  mkdir((dir / "SUB").c_str(), 0777);
+  write_file(dir / "FILE", "old");
+  ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
+  struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "FILE").c_str(), long_ago, 0), 0);
+  struct Case {
+    std::string name;
+    WriteProbe probe;
+  };
+  const Case cases[] = {
+      {dir / "FILE", kProbeWritable},
+      {dir / "NEW", kProbeWritable},
+      {dir / "SUB/NEW", kProbeWritable},
+      {dir / "SUB", kProbeDirectory},
+      {dir / "SUB/", kProbeDirectory},
+      {dir / "NODIR/NEW", kProbeNoFolder},
+      {dir / "NODIR/", kProbeNoFolder},
+      {dir / "FILE/NEW", kProbeNoFolder},
+      {dir / "FIFO", kProbeWritable},  // no reader: an open would fail
+      {"/dev/null", kProbeWritable},
+      {"/", kProbeDirectory},
+      {"/NO-SUCH-FOLDER/NEW", kProbeNoFolder},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host.probe_for_writing(c.name.c_str()), c.probe) << c.name;
+  struct stat info;
+  ASSERT_EQ(stat((dir / "FILE").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000);
+  EXPECT_EQ(read_file(dir / "FILE"), "old");
+  EXPECT_FALSE(file_exists(dir / "NEW"));
+  // Relative names go from the working folder.
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(host.probe_for_writing("NEW"), kProbeWritable);
+  EXPECT_EQ(host.probe_for_writing("NODIR/NEW"), kProbeNoFolder);
+  std::filesystem::current_path(here);
+}
+
 // An open that may not wait returns at once on a FIFO that nobody else has
 // open, and the handle it gives is an ordinary blocking one.
 TEST(PosixHostTest, OpenWithoutWaitingNeverBlocks) {

@@ -34,6 +34,9 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kFailReads: fail_reads.insert(name); break;
     case kDevice: devices.insert(name); break;
     case kFifo: files.erase(name); fifos.insert(name); break;
+    case kDirectory: files.erase(name); directories.insert(name); break;
+    case kNoFolder: files.erase(name); no_folder.insert(name); break;
+    case kReadOnly: read_only.insert(name); break;
   }
 }
 
@@ -54,7 +57,8 @@ HostHandle MemoryHost::open_existing(const char* name, OpenWait wait) {
     waited_forever = waited_forever || wait == kMayWait;
     return wait == kMayWait ? kNoHandle : add_open_file(real, false);
   }
-  if (refuse_read_open.count(name) || files.find(real) == files.end())
+  if (refuse_read_open.count(name) || files.find(real) == files.end() ||
+      directories.count(real) || no_folder.count(real))
     return kNoHandle;
   return add_open_file(real, false);
 }
@@ -66,7 +70,9 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
     waited_forever = waited_forever || wait == kMayWait;
     return kNoHandle;
   }
-  if (refuse_write_open.count(name) || name[0] == 0)
+  if (refuse_write_open.count(name) || name[0] == 0 ||
+      directories.count(real) || no_folder.count(real) ||
+      read_only.count(real))
     return kNoHandle;
   if (devices.count(real) == 0)
     files[real].clear();
@@ -123,6 +129,16 @@ int MemoryHost::same_file(const char* a, const char* b) {
   // A link is one more spelling of the name it leads to: one file whether
   // or not that exists, as a host's full names are.
   return resolve(a) == resolve(b) ? 1 : 0;
+}
+
+WriteProbe MemoryHost::probe_for_writing(const char* name) {
+  calls.push_back(std::string("probe ") + name);
+  std::string real = resolve(name);
+  if (directories.count(real))
+    return kProbeDirectory;
+  if (no_folder.count(real))
+    return kProbeNoFolder;
+  return read_only.count(real) ? kProbeRefused : kProbeWritable;
 }
 
 HostHandle MemoryHost::console_output() {
