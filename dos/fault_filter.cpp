@@ -6,14 +6,17 @@
 //
 // Its order stands at the start of the command tail, before the tool's own
 // arguments: "@KN", with K one of
-//   O R W C D  the N-th open (or create), read, write, close or delete
-//              fails with a DOS error code;
+//   O R W C D S  the N-th open (or create), read, write, close, delete or
+//              seek fails with a DOS error code;
 //   E          at the N-th file call of any kind, the program's critical-
 //              error handler is called as DOS calls it, with Fail, Retry
 //              and Ignore allowed, and its answer is obeyed;
 //   I          the same, with only Retry and Ignore allowed;
 //   B          a Ctrl-C comes at the N-th file call: INT 23h is called, and
 //              the call is then made, as DOS does after a handler's IRET;
+//   L          the N-th write is answered as done with all its bytes and
+//              never made: a disk that loses it, as DOSBox's full disk
+//              does;
 //   Q          nothing is hit: the run only counts its calls;
 //   J          nothing is hit, but the filter plays a Japanese DOS: it
 //              gives a Shift-JIS lead-byte table (function 6300h) and
@@ -23,7 +26,7 @@
 // directory: "hit K M NAME" for the call it hit (K the kind of call, M "r"
 // or "w" for the way the file was opened (an open with write access is
 // "w", whether it creates the file or not), "c" for standard output, "d"
-// for a delete), "count ALL O R W C D", "deleted N" (deletes that DOS
+// for a delete), "count ALL O R W C D S", "deleted N" (deletes that DOS
 // made), and "abort" when the handler's answer had DOS end the program.
 //
 // The filter passes every other service straight to DOS, and any call that
@@ -44,8 +47,8 @@ const unsigned short kCarry = 0x0001;
 const int kMaxHandles = 32;
 const int kNameSize = 80;
 
-enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kKinds };
-const char kKindLetters[] = "ORWCD";
+enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kSeek, kKinds };
+const char kKindLetters[] = "ORWCDS";
 
 struct Order {
   char letter;  // 0 when nothing is ordered
@@ -133,6 +136,7 @@ int kind_of(unsigned char service) {
     case 0x40: return kWrite;
     case 0x3E: return kClose;
     case 0x41: return kDelete;
+    case 0x42: return kSeek;
     default: return -1;
   }
 }
@@ -344,6 +348,7 @@ void fail_call(FilterFrame& frame, int kind) {
       0x1D,  // write fault
       0x1F,  // close: general failure
       0x05,  // delete: access denied
+      0x19,  // seek error
   };
   answer(frame, false, codes[kind]);
 }
@@ -396,9 +401,13 @@ int fault_filter_decide(FilterFrame* frame) {
   bool this_kind = letter == kKindLetters[kind] && state.counts[kind] == number;
   bool any_kind = (letter == 'E' || letter == 'I' || letter == 'B') &&
                   state.calls == number;
-  if (this_kind || any_kind)
+  bool lost_write = letter == 'L' && kind == kWrite &&
+                    state.counts[kind] == number;
+  if (this_kind || any_kind || lost_write)
     note_hit(*frame, kind);
-  if (this_kind) {
+  if (lost_write) {
+    answer(*frame, true, (unsigned short)frame->ecx);
+  } else if (this_kind) {
     fail_call(*frame, kind);
   } else if (any_kind && letter == 'E') {
     raise_critical_error(*frame, kind, kAllowFail | kAllowRetry | kAllowIgnore);

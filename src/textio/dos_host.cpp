@@ -81,6 +81,7 @@ const unsigned short kClose = 0x3E00;
 const unsigned short kRead = 0x3F00;
 const unsigned short kWrite = 0x4000;
 const unsigned short kDelete = 0x4100;
+const unsigned short kSeekFromEnd = 0x4202;
 const unsigned short kGetAttributes = 0x4300;
 const unsigned short kCanonicalName = 0x6000;
 const unsigned short kDeviceInformation = 0x4400;
@@ -291,6 +292,20 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
   if (call_dos_standing(registers) && (registers.cx & kDirectoryAttribute))
     return kProbeDirectory;
   return kProbeRefused;
+}
+
+int DosHost::stored_length(const char* name, FileLength* length) {
+  // Opened again as the probe opens a file, and measured by a seek to its
+  // end: DOS (and DOSBox) give the length that the disk holds.
+  HostHandle handle = open_by_name(kOpenForWriting, 0, name);
+  if (handle == kNoHandle)
+    return -1;
+  DosRegisters registers = {kSeekFromEnd, (unsigned short)handle, 0, 0, 0, 0};
+  bool measured = call_file_service(registers) == kCallDone;
+  if (!close_standing(handle) || !measured)
+    return -1;
+  *length = (unsigned long)registers.dx << 16 | registers.ax;
+  return 0;
 }
 
 HostHandle DosHost::console_output() {

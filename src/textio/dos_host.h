@@ -28,6 +28,7 @@ class DosHost : public Host {
   // need not exist.
   int same_file(const char* a, const char* b) override;
   WriteProbe probe_for_writing(const char* name) override;
+  int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
 

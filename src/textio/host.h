@@ -4,6 +4,8 @@
 #ifndef CMD2SCR_TEXTIO_HOST_H_
 #define CMD2SCR_TEXTIO_HOST_H_
 
+#include "textio/host_limits.h"
+
 typedef int HostHandle;
 const HostHandle kNoHandle = -1;
 
@@ -68,6 +70,13 @@ class Host {
   // Host that never writes a file by name keeps this default.
   virtual WriteProbe probe_for_writing(const char* /*name*/) {
     return kProbeWritable;
+  }
+
+  // Gives 0 with the length of the closed file `name` as the host keeps
+  // it, or -1 when it cannot be found out. A Host that never writes a file
+  // by name keeps this default.
+  virtual int stored_length(const char* /*name*/, FileLength* /*length*/) {
+    return -1;
   }
 
   // The handle of standard output; it is never closed by the tool.

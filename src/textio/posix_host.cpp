@@ -283,3 +283,11 @@ WriteProbe PosixHost::probe_for_writing(const char* name) {
     return kProbeRefused;
   return close(fd) == 0 ? kProbeWritable : kProbeRefused;
 }
+
+int PosixHost::stored_length(const char* name, FileLength* length) {
+  struct stat info;
+  if (stat(name, &info) != 0)
+    return -1;
+  *length = (FileLength)info.st_size;
+  return 0;
+}

@@ -216,6 +216,16 @@ WriteProbe WindowsHost::probe_for_writing(const char* name) {
   return kProbeRefused;
 }
 
+int WindowsHost::stored_length(const char* name, FileLength* length) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (windows_break_requested() ||
+      !GetFileAttributesExA(name, GetFileExInfoStandard, &data))
+    return -1;
+  *length = (FileLength)(((unsigned long long)data.nFileSizeHigh << 32) |
+                         data.nFileSizeLow);
+  return 0;
+}
+
 HostHandle WindowsHost::console_output() {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   // NULL: the process was started without standard output.

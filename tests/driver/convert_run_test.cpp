@@ -32,11 +32,12 @@ TEST_F(ConvertFixture, OneCommandLineEndToEnd) {
                 "gosub MAILSL\r\n\r\nreturn\r\n");
   EXPECT_EQ(host.console, "");
   EXPECT_EQ(host.files.count("TMP"), 0u);
-  // The script name is tried before the work file is made.
+  // The script name is tried before the work file is made; each written
+  // file is measured once closed.
   const std::vector<std::string> expected = {
       "read CMD", "read HDR", "probe OUT", "write TMP", "close CMD",
-      "close TMP", "write OUT", "read TMP", "close TMP", "close HDR",
-      "close OUT", "delete TMP"};
+      "close TMP", "length TMP", "write OUT", "read TMP", "close TMP",
+      "close HDR", "close OUT", "length OUT", "delete TMP"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_LE(host.most_open, 3);
 }
@@ -165,6 +166,14 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
        "file write error .. OUT", kUntouched, true},
       {"script file cannot be created", kRefuseWriteOpen, "OUT", kUsual,
        "file write error .. OUT", kBody, true},
+      // Writes that the host took as done but did not keep: the work file
+      // is found short before the script is cut, the script once closed.
+      {"work file loses its writes", kLoseWrites, "TMP", kUsual,
+       "file write error .. TMP", kSomething, true},
+      {"script file loses its writes", kLoseWrites, "OUT", kUsual,
+       "file write error .. OUT", kBody, false},
+      {"work file read back short", kReadsEndEarly, "TMP", kUsual,
+       "file write error .. TMP", kBody, false},
       {"script file write fails", kFailWrites, "OUT", kUsual,
        "file write error .. OUT", kBody, false},
       {"script file close fails", kFailCloses, "OUT", kUsual,
@@ -252,6 +261,15 @@ TEST_F(ConvertFixture, UnwritableScriptNameIsRefusedFirst) {
         "read CMD", "read HDR", "probe OUT", "close CMD", "close HDR"};
     EXPECT_EQ(host.calls, expected);
   }
+}
+
+// A device is written as it is and is not measured.
+TEST_F(ConvertFixture, ScriptFileMayBeADevice) {
+  host.inject(kDevice, "OUT");
+  EXPECT_EQ(convert("FORUM\r\n"), 0);
+  EXPECT_EQ(host.console, "");
+  for (const std::string& call : host.calls)
+    EXPECT_NE(call, "length OUT");
 }
 
 TEST_F(ConvertFixture, FullDiskStopsTheBodyEarly) {

@@ -138,7 +138,8 @@ struct FailureCase {
   const char* what;
   std::vector<std::string> arguments;
   Means means;
-  const char* target;  // kFault: the file whose reads fail
+  const char* target;  // kFault: the file whose reads fail; kLostWrites:
+                       // the file whose writes are lost
   const char* console;
   Work work;
 };
@@ -206,21 +207,28 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
       {"script file is a directory named with a slash",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB/"}, kPlain, "",
        "file write error .. SUB/", kNoWork},
+      // One name in a missing folder, two spellings: one file.
+      {"script file is the work file in a missing folder",
+       {"CMD.TXT", "nodir/TMP.TXT", "HDR.TXT", "./nodir/TMP.TXT"}, kPlain,
+       "", "file used twice .. ./nodir/TMP.TXT", kNoWork},
       {"script file on a full disk", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/full"},
        kPlain, "", "file write error .. /dev/full", kWholeBody},
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
        "file used twice .. LINK.TXT", kNoWork},
-      // One name in a missing folder, two spellings: one file.
-      {"script file is the work file in a missing folder",
-       {"CMD.TXT", "nodir/TMP.TXT", "HDR.TXT", "./nodir/TMP.TXT"}, kPlain,
-       "", "file used twice .. ./nodir/TMP.TXT", kNoWork},
       {"script file is read-only", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "RO.TXT"},
        kUnprivileged, "", "file write error .. RO.TXT", kNoWork},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kFault, "CMD.TXT", "file read error .. CMD.TXT", kAnyWork},
       {"header file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kFault, "HDR.TXT", "file read error .. HDR.TXT", kWholeBody},
+      // Writes the host takes as done and loses: the work file is found
+      // short before the script is cut, the script once it is closed.
+      {"work file loses its writes", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
+       kLostWrites, "TMP.TXT", "file write error .. TMP.TXT", kAnyWork},
+      {"script file loses its writes",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, kLostWrites, "OUT.TXT",
+       "file write error .. OUT.TXT", kWholeBody},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,7 +253,9 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     EXPECT_EQ(read_file(dir / "CMD.TXT"), "FORUM\r\n");
     EXPECT_EQ(read_file(dir / "HDR.TXT"), "h\r\n");
     // The header is read only once the script file has been created.
-    if (std::string(c.what) != "header file read error")
+    bool script_cut = std::string(c.what) == "header file read error" ||
+                      std::string(c.target) == "OUT.TXT";
+    if (!script_cut)
       EXPECT_EQ(read_file(dir / "OUT.TXT"), "old");
     EXPECT_EQ(read_file(dir / "RO.TXT"), "old");
     EXPECT_FALSE(file_exists(dir / "NEW.TXT"));

@@ -1,10 +1,12 @@
 // Every system call that the built tool makes on its files, made to fail in
 // turn with strace's fault injection: the N-th read, write, close, open,
-// stat and unlink for every N the run reaches, and for "-ATO" a SIGKILL at
-// the N-th write. Each run must end with the right exit
-// status and a message naming the file concerned (a failed stat may also
-// change nothing: the tool looks at files in ways whose failure is no
-// fault of the run), and must keep the user's files safe:
+// stat and unlink for every N the run reaches, the N-th write reported as
+// done for one byte and never made (a host that loses a write), and for
+// "-ATO" a SIGKILL at the N-th write. Each run must end with the right exit
+// status and a message naming the file concerned (a stat that fails may
+// also change nothing, where it only tells whether two names are one file
+// or whether a written file is a device), and must keep the user's files
+// safe:
 // - the command file holds its old text or exactly its filtered text, or
 //   the work file holds exactly the filtered text ("-ATO");
 // - the command and header files never change (conversion);
@@ -64,6 +66,8 @@ const Fault kOpen = {"Open", "openat,?open,?creat", "error=EACCES"};
 const Fault kUnlink = {"Unlink", "unlink,?unlinkat", "error=EACCES"};
 const Fault kStat = {"Stat", "newfstatat,?statx,?stat,?lstat,?fstat",
                      "error=EIO"};
+// The write does nothing and gives back 1, as though it had taken one byte.
+const Fault kLoseWrite = {"LoseWrite", "write", "retval=1"};
 const Fault kKill = {"KillAtWrite", "write", "signal=SIGKILL"};
 
 // The command file: marked and unmarked lines, lone LFs, a long line that
@@ -431,7 +435,9 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
     std::string message = clean_console_;
     std::string path = call_path(log[at]);
     bool stat_fault = fault_.calls == kStat.calls;
-    if (!reported_before(log, at, files))
+    if (fault_.action == kLoseWrite.action && path == files.console)
+      message = clean_console_.substr(1);  // the lost byte is the first
+    else if (!reported_before(log, at, files))
       message = expected_report(log, at, files, &status);
     if (stat_fault && !reported_before(log, at, files)) {
       // A stat that fails either changes nothing or stops the run with a
@@ -478,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(kScenarios[0], kScenarios[1],
                                          kScenarios[2]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen,
-                                         kUnlink, kStat)),
+                                         kUnlink, kStat, kLoseWrite)),
     test_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4],
                                          kScenarios[5], kScenarios[6]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
-                                         kStat, kKill)),
+                                         kStat, kLoseWrite, kKill)),
     test_name);
 
 }  // namespace

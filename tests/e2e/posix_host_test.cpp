@@ -134,6 +134,16 @@ TEST(PosixHostTest, ProbeForWriting) {
   std::filesystem::current_path(here);
 }
 
+TEST(PosixHostTest, StoredLength) {
+  TempDir dir;
+  PosixHost host;
+  write_file(dir / "FILE", "12345");
+  FileLength length = -1;
+  EXPECT_EQ(host.stored_length((dir / "FILE").c_str(), &length), 0);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(host.stored_length((dir / "MISSING").c_str(), &length), -1);
+}
+
 // An open that may not wait returns at once on a FIFO that nobody else has
 // open, and the handle it gives is an ordinary blocking one.
 TEST(PosixHostTest, OpenWithoutWaitingNeverBlocks) {

@@ -37,6 +37,8 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kDirectory: files.erase(name); directories.insert(name); break;
     case kNoFolder: files.erase(name); no_folder.insert(name); break;
     case kReadOnly: read_only.insert(name); break;
+    case kLoseWrites: lose_writes.insert(name); break;
+    case kReadsEndEarly: reads_end_early.insert(name); break;
   }
 }
 
@@ -86,7 +88,9 @@ int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   if (fifos.count(file->name) || devices.count(file->name))
     return 0;  // nothing comes back
   const std::string& bytes = files[file->name];
-  size_t left = bytes.size() > file->offset ? bytes.size() - file->offset : 0;
+  size_t end = reads_end_early.count(file->name) ? bytes.size() / 2
+                                                 : bytes.size();
+  size_t left = end > file->offset ? end - file->offset : 0;
   size_t count = std::min(left, (size_t)std::min(capacity, read_chunk));
   std::memcpy(buffer, bytes.data() + file->offset, count);
   file->offset += count;
@@ -101,7 +105,7 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   OpenFile* file = find(handle);
   if (file == nullptr || !file->writing || fail_writes.count(file->name))
     return -1;
-  if (devices.count(file->name) == 0)
+  if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0)
     files[file->name].append(bytes, (size_t)count);
   return 0;
 }
@@ -139,6 +143,15 @@ WriteProbe MemoryHost::probe_for_writing(const char* name) {
   if (no_folder.count(real))
     return kProbeNoFolder;
   return read_only.count(real) ? kProbeRefused : kProbeWritable;
+}
+
+int MemoryHost::stored_length(const char* name, FileLength* length) {
+  calls.push_back(std::string("length ") + name);
+  auto file = files.find(resolve(name));
+  if (file == files.end())
+    return -1;
+  *length = (FileLength)file->second.size();
+  return 0;
 }
 
 HostHandle MemoryHost::console_output() {

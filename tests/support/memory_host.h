@@ -26,6 +26,8 @@ enum HostFault {
   kDirectory,        // a directory: no open succeeds
   kNoFolder,         // a name in a folder that does not exist
   kReadOnly,         // an existing file that does not open for writing
+  kLoseWrites,       // writes are taken as done, and none is kept
+  kReadsEndEarly,    // reads end halfway through the file
 };
 
 class MemoryHost : public Host {
@@ -59,13 +61,18 @@ class MemoryHost : public Host {
   std::set<std::string> directories;
   std::set<std::string> no_folder;
   std::set<std::string> read_only;
+  // Names whose writes the host takes as done and then loses, as DOSBox
+  // does on a full disk.
+  std::set<std::string> lose_writes;
+  // Names whose reads end halfway through the file, though it is whole.
+  std::set<std::string> reads_end_early;
   // Set when an open would have waited forever.
   bool waited_forever = false;
 
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
   // Every host call that names a file or ends a handle, in order, as
-  // "verb name" lines: read, write, close, delete, probe.
+  // "verb name" lines: read, write, close, delete, probe, length.
   std::vector<std::string> calls;
   // Highest number of file handles open at once.
   int most_open = 0;
@@ -78,6 +85,7 @@ class MemoryHost : public Host {
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
   WriteProbe probe_for_writing(const char* name) override;
+  int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
 

@@ -72,6 +72,8 @@ TEST(WindowsHostTest, BreakFailsEveryLaterFileCall) {
   EXPECT_EQ(host.close_handle(writing), -1);
   EXPECT_EQ(host.delete_name(kFileName), -1);
   EXPECT_EQ(host.probe_for_writing("break-test-2.tmp"), kProbeRefused);
+  FileLength length;
+  EXPECT_EQ(host.stored_length(kFileName, &length), -1);
 
   // Both handles were released, and nothing was deleted or cut.
   HANDLE check = CreateFileA(kFileName, GENERIC_READ | GENERIC_WRITE, 0, NULL,
@@ -132,6 +134,10 @@ TEST(WindowsHostTest, ProbeForWriting) {
   EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, long_ago.dwLowDateTime);
   EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, long_ago.dwHighDateTime);
   EXPECT_EQ(GetFileAttributesA("probe-new.tmp"), INVALID_FILE_ATTRIBUTES);
+  FileLength length = -1;
+  EXPECT_EQ(host.stored_length("probe-old.tmp", &length), 0);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(host.stored_length("probe-new.tmp", &length), -1);
   EXPECT_TRUE(DeleteFileA("probe-old.tmp"));
   EXPECT_TRUE(RemoveDirectoryA("probe-dir"));
 }
