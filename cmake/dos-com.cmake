@@ -16,8 +16,10 @@ find_program(CMAKE_OBJCOPY NAMES objcopy REQUIRED)
 # -march=i386 keeps out cmov and SSE; -fno-pic -fno-pie keep out the global
 # offset table that Debian's default PIE brings; --fatal-warnings turns the
 # assembler's silent truncation of an address above 0xFFFF into an error.
-# For size: a 4-byte stack alignment (real mode, no SSE, nothing needs 16)
-# and the first three arguments in registers. Every C++ function the
+# For size: a 4-byte stack alignment (real mode, no SSE, nothing needs 16),
+# the first three arguments in registers, and no frame pointer (which -m16
+# keeps unless told, at the cost of a register and a prologue in every
+# function; nothing here walks the stack). Every C++ function the
 # assembly calls is declared regparm(0), so it takes its argument on the
 # stack as the startup code pushes it; nothing links libgcc.
 set(CMAKE_CXX_FLAGS_INIT
@@ -25,7 +27,7 @@ set(CMAKE_CXX_FLAGS_INIT
 -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-threadsafe-statics \
 -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none \
 -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -mregparm=3 \
--Wa,--fatal-warnings")
+-Wa,--fatal-warnings -fomit-frame-pointer")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -Wa,--fatal-warnings")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
 

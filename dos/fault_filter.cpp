@@ -6,14 +6,17 @@
 //
 // Its order stands at the start of the command tail, before the tool's own
 // arguments: "@KN", with K one of
-//   O R W C D  the N-th open (or create), read, write, close or delete
-//              fails with a DOS error code;
+//   O R W C D S  the N-th open (or create), read, write, close, delete or
+//              seek fails with a DOS error code;
 //   E          at the N-th file call of any kind, the program's critical-
 //              error handler is called as DOS calls it, with Fail, Retry
 //              and Ignore allowed, and its answer is obeyed;
 //   I          the same, with only Retry and Ignore allowed;
 //   B          a Ctrl-C comes at the N-th file call: INT 23h is called, and
 //              the call is then made, as DOS does after a handler's IRET;
+//   L          the N-th write is answered as done with all its bytes and
+//              never made: a disk that loses it, as DOSBox's full disk
+//              does;
 //   Q          nothing is hit: the run only counts its calls;
 //   J          nothing is hit, but the filter plays a Japanese DOS: it
 //              gives a Shift-JIS lead-byte table (function 6300h) and
@@ -21,9 +24,10 @@
 //              comparison rests on the table alone.
 // When the program ends, the filter writes FAULT.TXT in the current
 // directory: "hit K M NAME" for the call it hit (K the kind of call, M "r"
-// or "w" for the way the file was opened, "c" for standard output, "d" for
-// a delete), "count ALL O R W C D", "deleted N" (deletes that DOS made),
-// and "abort" when the handler's answer had DOS end the program.
+// or "w" for the way the file was opened (an open with write access is
+// "w", whether it creates the file or not), "c" for standard output, "d"
+// for a delete), "count ALL O R W C D S", "deleted N" (deletes that DOS
+// made), and "abort" when the handler's answer had DOS end the program.
 //
 // The filter passes every other service straight to DOS, and any call that
 // does not come from the program's own stack (SS is not CS).
@@ -43,8 +47,8 @@ const unsigned short kCarry = 0x0001;
 const int kMaxHandles = 32;
 const int kNameSize = 80;
 
-enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kKinds };
-const char kKindLetters[] = "ORWCD";
+enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kSeek, kKinds };
+const char kKindLetters[] = "ORWCDS";
 
 struct Order {
   char letter;  // 0 when nothing is ordered
@@ -132,6 +136,7 @@ int kind_of(unsigned char service) {
     case 0x40: return kWrite;
     case 0x3E: return kClose;
     case 0x41: return kDelete;
+    case 0x42: return kSeek;
     default: return -1;
   }
 }
@@ -183,16 +188,23 @@ void copy_name(char* to, const char* from) {
   to[i] = 0;
 }
 
+// The mode letter of an open made by the call in `frame`: "w" for a create
+// or an open with write access, else "r".
+char open_mode(const FilterFrame& frame) {
+  unsigned char service = (unsigned char)(frame.eax >> 8);
+  unsigned char access = (unsigned char)frame.eax & 3;
+  return service == 0x3C || access != 0 ? 'w' : 'r';
+}
+
 // Notes the call in `frame` as the one hit.
 void note_hit(const FilterFrame& frame, int kind) {
-  unsigned char service = (unsigned char)(frame.eax >> 8);
   state.hit = true;
   state.hit_kind = kKindLetters[kind];
   const char* name = "";
   char mode;
   if (kind == kOpen || kind == kDelete) {
     name = (const char*)(unsigned long)(unsigned short)frame.edx;
-    mode = kind == kDelete ? 'd' : service == 0x3C ? 'w' : 'r';
+    mode = kind == kDelete ? 'd' : open_mode(frame);
   } else {
     unsigned short handle = (unsigned short)frame.ebx;
     if (handle == 1) {
@@ -336,6 +348,7 @@ void fail_call(FilterFrame& frame, int kind) {
       0x1D,  // write fault
       0x1F,  // close: general failure
       0x05,  // delete: access denied
+      0x19,  // seek error
   };
   answer(frame, false, codes[kind]);
 }
@@ -370,6 +383,7 @@ bool play_japanese_dos(FilterFrame& frame) {
 extern "C" __attribute__((regparm(0)))
 int fault_filter_decide(FilterFrame* frame) {
   unsigned char service = (unsigned char)(frame->eax >> 8);
+  char mode = open_mode(*frame);  // before the call changes AX
   if (state.order.letter == 'J' && play_japanese_dos(*frame))
     return 1;
   if (service == 0x4C) {
@@ -387,9 +401,13 @@ int fault_filter_decide(FilterFrame* frame) {
   bool this_kind = letter == kKindLetters[kind] && state.counts[kind] == number;
   bool any_kind = (letter == 'E' || letter == 'I' || letter == 'B') &&
                   state.calls == number;
-  if (this_kind || any_kind)
+  bool lost_write = letter == 'L' && kind == kWrite &&
+                    state.counts[kind] == number;
+  if (this_kind || any_kind || lost_write)
     note_hit(*frame, kind);
-  if (this_kind) {
+  if (lost_write) {
+    answer(*frame, true, (unsigned short)frame->ecx);
+  } else if (this_kind) {
     fail_call(*frame, kind);
   } else if (any_kind && letter == 'E') {
     raise_critical_error(*frame, kind, kAllowFail | kAllowRetry | kAllowIgnore);
@@ -404,7 +422,7 @@ int fault_filter_decide(FilterFrame* frame) {
   if ((frame->flags & kCarry) == 0) {
     unsigned short handle = (unsigned short)frame->eax;
     if (kind == kOpen && handle < kMaxHandles) {
-      state.handles[handle].mode = service == 0x3C ? 'w' : 'r';
+      state.handles[handle].mode = mode;
       copy_name(state.handles[handle].name,
                 (const char*)(unsigned long)(unsigned short)frame->edx);
     }

@@ -41,21 +41,32 @@ static int script_is_read_file(RunContext& context) {
          slots_name_same_file(context, kScriptSlot, kWorkSlot);
 }
 
-// Copies the header file and then the body into the open script file and
-// closes all three. Gives 0, or 1 after a message.
-static int write_script(RunContext& context) {
+// Copies the header file and then the body, `body_length` bytes of the
+// work file, into the open script file and closes all three. Gives 0, or 1
+// after a message.
+static int write_script(RunContext& context, FileLength body_length) {
   if (copy_pieces(context, context.header, kHeaderSlot, context.script,
                   kScriptSlot) != 0)
     return 1;
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0)
     return 1;
   if (copy_pieces(context, context.work, kWorkSlot, context.script,
-                  kScriptSlot) != 0)
+                  kScriptSlot) != 0 ||
+      check_work_read_back(context, body_length) != 0)
     return 1;
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0 ||
       close_slot_after_reading(context, context.header, kHeaderSlot) != 0)
     return 1;
-  if (close_file(context.script) != 0)
+  return close_slot_after_writing(context, context.script, kScriptSlot);
+}
+
+// Gives 1 after "file write error .. %s" when the script slot names a
+// file that cannot be written: a directory, a file in a folder that does
+// not exist, or an existing file that does not open for writing. The
+// host finds it out without changing the file.
+static int script_is_unwritable(RunContext& context) {
+  if (context.host->probe_for_writing(slot_name(context, kScriptSlot)) !=
+      kProbeWritable)
     return report(context, kFileWriteError, kScriptSlot);
   return 0;
 }
@@ -63,8 +74,9 @@ static int write_script(RunContext& context) {
 // The checks made before anything is written, in this order: the command
 // file opens; the work slot names a file, which is neither the command nor
 // the header file; the header file opens; the script slot names a file,
-// which is neither the header nor the work file. Leaves the command and
-// header files open. Gives 0, or 1 after a message.
+// which is neither the header nor the work file, and which can be
+// written. Leaves the command and header files open. Gives 0, or 1 after a
+// message.
 static int check_before_writing(RunContext& context) {
   if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
     return 1;
@@ -80,7 +92,7 @@ static int check_before_writing(RunContext& context) {
     return report(context, kFileUsedTwice, kScriptSlot);
   if (slot_name(context, kScriptSlot)[0] == 0)
     return report(context, kFileWriteError, kScriptSlot);
-  return 0;
+  return script_is_unwritable(context);
 }
 
 int convert_run(RunContext& context) {
@@ -92,8 +104,9 @@ int convert_run(RunContext& context) {
     return 1;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
     return 1;
-  if (close_file(context.work) != 0)
-    return report(context, kFileWriteError, kWorkSlot);
+  if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
+    return 1;
+  FileLength body_length = context.work.moved;
 
   // The work file exists now, so a link or another spelling that leads to
   // it shows only here.
@@ -101,7 +114,7 @@ int convert_run(RunContext& context) {
     return report(context, kFileUsedTwice, kScriptSlot);
   if (open_slot_for_writing(context, context.script, kScriptSlot) != 0)
     return 1;
-  if (write_script(context) != 0)
+  if (write_script(context, body_length) != 0)
     return 1;
   return delete_file(*context.host, slot_name(context, kWorkSlot));
 }

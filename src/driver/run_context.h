@@ -67,6 +67,21 @@ int open_work_file(RunContext& context);
 int close_slot_after_reading(RunContext& context, TextStream& stream,
                              Slot slot);
 
+// Closes `stream`, which was writing the file of `slot`, and makes sure
+// the host kept all of it: a file on a disk must hold, once closed,
+// exactly the bytes the host took for it, since a host may report writes
+// as done that never reach the disk (DOSBox on a full disk does). A
+// device or a pipe is not measured. Gives 0, or 1 after "file write error
+// .. %s".
+int close_slot_after_writing(RunContext& context, TextStream& stream,
+                             Slot slot);
+
+// Gives 0 when the work stream, read back to its end, got exactly the
+// `written` bytes from the host that the host took for the work file, else
+// 1 after "file write error .. %s" with the work file's name: the host
+// lost some of them.
+int check_work_read_back(RunContext& context, FileLength written);
+
 // Gives 1 when slots `a` and `b` name one file: both set and the same name
 // byte for byte, or both existing and one file on the host. An empty slot
 // names no file.

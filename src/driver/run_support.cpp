@@ -66,6 +66,24 @@ int close_slot_after_reading(RunContext& context, TextStream& stream,
   return 0;
 }
 
+int close_slot_after_writing(RunContext& context, TextStream& stream,
+                             Slot slot) {
+  bool measured = stream_is_disk_file(stream);
+  FileLength kept;
+  if (close_file(stream) == 0 &&
+      (!measured || (context.host->stored_length(slot_name(context, slot),
+                                                 &kept) == 0 &&
+                     kept == stream.moved)))
+    return 0;
+  return report(context, kFileWriteError, slot);
+}
+
+int check_work_read_back(RunContext& context, FileLength written) {
+  if (context.work.moved != written)
+    return report(context, kFileWriteError, kWorkSlot);
+  return 0;
+}
+
 int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   const char* name_a = slot_name(context, a);
   const char* name_b = slot_name(context, b);

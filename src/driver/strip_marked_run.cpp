@@ -27,16 +27,17 @@ static int filter_command_file(RunContext& context) {
 // Copies the work file back over the command file and deletes it. The work
 // file holds the command file as the filter made it, line ends already as
 // they are to be and, after a stray 0x1A, the rest of the old file: so its
-// bytes are moved as they are.
-static int copy_back(RunContext& context) {
+// bytes are moved as they are. The host took `filtered_length` bytes for it.
+static int copy_back(RunContext& context, FileLength filtered_length) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
       open_slot_for_writing(context, context.command, kCommandSlot) != 0)
     return 1;
   if (report_copy(context, copy_unchanged(context.work, context.command),
-                  kWorkSlot, kCommandSlot) != 0)
+                  kWorkSlot, kCommandSlot) != 0 ||
+      check_work_read_back(context, filtered_length) != 0)
     return 1;
-  if (close_file(context.command) != 0)
-    return report(context, kFileWriteError, kCommandSlot);
+  if (close_slot_after_writing(context, context.command, kCommandSlot) != 0)
+    return 1;
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)
     return 1;
   return delete_file(*context.host, slot_name(context, kWorkSlot));
@@ -60,7 +61,9 @@ int strip_marked_run(RunContext& context) {
     return 1;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
     return 1;
-  if (close_file(context.work) != 0)
-    return report(context, kFileWriteError, kWorkSlot);
-  return copy_back(context);
+  // The work file is measured before the command file is cut: it must
+  // hold the whole filtered text by then.
+  if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
+    return 1;
+  return copy_back(context, context.work.moved);
 }

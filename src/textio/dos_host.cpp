@@ -74,14 +74,22 @@ FileCall call_file_service(DosRegisters& registers) {
 }
 
 const unsigned short kOpenForReading = 0x3D00;
+// Open for writing without cutting the file.
+const unsigned short kOpenForWriting = 0x3D01;
 const unsigned short kCreate = 0x3C00;
 const unsigned short kClose = 0x3E00;
 const unsigned short kRead = 0x3F00;
 const unsigned short kWrite = 0x4000;
 const unsigned short kDelete = 0x4100;
+const unsigned short kSeekFromEnd = 0x4202;
+const unsigned short kGetAttributes = 0x4300;
 const unsigned short kCanonicalName = 0x6000;
 const unsigned short kDeviceInformation = 0x4400;
 const unsigned short kLeadByteTable = 0x6300;
+// DOS error codes.
+const unsigned short kFileNotFound = 2;
+const unsigned short kPathNotFound = 3;
+const unsigned short kDirectoryAttribute = 0x10;
 // In the device information word: the handle is a device, not a file.
 const unsigned short kIsDevice = 0x0080;
 const unsigned short kNormalAttributes = 0;
@@ -96,6 +104,12 @@ const int kCanonicalNameSize = 128;
 bool close_dos_handle(HostHandle handle) {
   DosRegisters registers = {kClose, (unsigned short)handle, 0, 0, 0, 0};
   return call_dos_standing(registers);
+}
+
+// Closes `handle` as close_handle does: gives true only when DOS closed it
+// and no break has come, after which a close is made but counts as failed.
+bool close_standing(HostHandle handle) {
+  return close_dos_handle(handle) && !cmd2scr_break_requested;
 }
 
 // Runs a service that takes a file name in DS:DX and gives a handle in AX.
@@ -232,9 +246,7 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
 }
 
 int DosHost::close_handle(HostHandle handle) {
-  if (!close_dos_handle(handle))
-    return -1;
-  return cmd2scr_break_requested ? -1 : 0;
+  return close_standing(handle) ? 0 : -1;
 }
 
 int DosHost::delete_name(const char* name) {
@@ -252,6 +264,48 @@ int DosHost::same_file(const char* a, const char* b) {
   if (!canonical_name(a, canonical_a) || !canonical_name(b, canonical_b))
     return 0;
   return full_names_equal(canonical_a, canonical_b) ? 1 : 0;
+}
+
+WriteProbe DosHost::probe_for_writing(const char* name) {
+  // An open for writing that does not cut the file (3D01h) changes
+  // nothing, also not the file's time, and its error tells the cases
+  // apart: 2 for a missing file in a folder that exists, 3 for a missing
+  // folder, 5 for a directory or a read-only file, whose attributes
+  // (4300h) then tell which. The attributes alone would not do: DOSBox
+  // gives no read-only bit for a host file, and 2 for a missing folder.
+  DosRegisters registers = {kOpenForWriting, 0, 0, offset_of(name), 0, 0};
+  FileCall result = call_file_service(registers);
+  if (result != kCallFailed) {
+    bool closed = close_standing(registers.ax);
+    return result == kCallDone && closed ? kProbeWritable : kProbeRefused;
+  }
+  // An error code that came with an ignored critical error or a break
+  // tells nothing (after a break the open is not even made).
+  if (cmd2scr_critical_ignored || cmd2scr_break_requested)
+    return kProbeRefused;
+  if (registers.ax == kFileNotFound)
+    return kProbeWritable;
+  if (registers.ax == kPathNotFound)
+    return kProbeNoFolder;
+  registers.ax = kGetAttributes;
+  registers.dx = offset_of(name);
+  if (call_dos_standing(registers) && (registers.cx & kDirectoryAttribute))
+    return kProbeDirectory;
+  return kProbeRefused;
+}
+
+int DosHost::stored_length(const char* name, FileLength* length) {
+  // Opened again as the probe opens a file, and measured by a seek to its
+  // end: DOS (and DOSBox) give the length that the disk holds.
+  HostHandle handle = open_by_name(kOpenForWriting, 0, name);
+  if (handle == kNoHandle)
+    return -1;
+  DosRegisters registers = {kSeekFromEnd, (unsigned short)handle, 0, 0, 0, 0};
+  bool measured = call_file_service(registers) == kCallDone;
+  if (!close_standing(handle) || !measured)
+    return -1;
+  *length = (unsigned long)registers.dx << 16 | registers.ax;
+  return 0;
 }
 
 HostHandle DosHost::console_output() {

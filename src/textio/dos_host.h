@@ -27,6 +27,8 @@ class DosHost : public Host {
   // (drive, directories, "." and "..", 8.3 cut, case), else 0. The files
   // need not exist.
   int same_file(const char* a, const char* b) override;
+  WriteProbe probe_for_writing(const char* name) override;
+  int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
 

@@ -4,8 +4,21 @@
 #ifndef CMD2SCR_TEXTIO_HOST_H_
 #define CMD2SCR_TEXTIO_HOST_H_
 
+#include "textio/host_limits.h"
+
 typedef int HostHandle;
 const HostHandle kNoHandle = -1;
+
+// What a name would be as a file to write, found out without changing
+// anything (see Host::probe_for_writing).
+enum WriteProbe {
+  kProbeWritable,   // an existing file or device that opens for writing,
+                    // or a missing file in a folder that exists
+  kProbeDirectory,  // an existing directory
+  kProbeNoFolder,   // the folder that would hold the file does not exist
+  kProbeRefused,    // an existing file that cannot be opened for writing
+                    // (read-only, locked), or the host will not say
+};
 
 // Whether an open may wait for another process. Opening a FIFO waits until
 // a process opens its other end, and some devices wait as well. kNoWait is
@@ -44,8 +57,27 @@ class Host {
   // the same file (links followed), or the host gives both the same full
   // name, whether or not the file exists yet (so a file that a run is about
   // to create is seen under every spelling). A name whose folder does not
-  // exist has no full name.
+  // exist has the full name that its text gives, "." and ".." taken away
+  // by their text, as every host forms it.
   virtual int same_file(const char* a, const char* b) = 0;
+
+  // Finds out, before anything is written, whether `name` could be
+  // created or cut for writing. An existing file is opened for writing
+  // without being cut and closed again (nothing in it or about it
+  // changes); the test never waits, and a FIFO is not opened at all (its
+  // reader would take the close for the end of the text). A create can
+  // still fail later (a full disk, a folder that may not be written). A
+  // Host that never writes a file by name keeps this default.
+  virtual WriteProbe probe_for_writing(const char* /*name*/) {
+    return kProbeWritable;
+  }
+
+  // Gives 0 with the length of the closed file `name` as the host keeps
+  // it, or -1 when it cannot be found out. A Host that never writes a file
+  // by name keeps this default.
+  virtual int stored_length(const char* /*name*/, FileLength* /*length*/) {
+    return -1;
+  }
 
   // The handle of standard output; it is never closed by the tool.
   virtual HostHandle console_output() = 0;

@@ -16,8 +16,15 @@
 #define CMD2SCR_STREAM_BUFFER_SIZE 131072
 #endif
 
+// The type of a count of bytes in one file (a DOS build, whose files stay
+// below 4 GiB, uses a 32-bit one).
+#ifndef CMD2SCR_FILE_LENGTH_TYPE
+#define CMD2SCR_FILE_LENGTH_TYPE long long
+#endif
+
 const int kMaxNameLength = CMD2SCR_MAX_NAME_LENGTH;
 const int kNameSlotSize = kMaxNameLength + 1;
 const int kStreamBufferSize = CMD2SCR_STREAM_BUFFER_SIZE;
+typedef CMD2SCR_FILE_LENGTH_TYPE FileLength;
 
 #endif  // CMD2SCR_TEXTIO_HOST_LIMITS_H_

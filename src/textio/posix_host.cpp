@@ -98,11 +98,77 @@ bool join_name(const char* folder, const char* last, char* out) {
   return length >= 0 && length < PATH_MAX;
 }
 
+// Appends the part `part` (`length` bytes, no slash) of a name to the full
+// name `full` (PATH_MAX bytes), "." and ".." taken by their text: "." adds
+// nothing, ".." takes away the last part of `full` (none above the root).
+// Gives false when the result does not fit.
+bool append_part(char* full, const char* part, size_t length) {
+  if (length == 0 || (length == 1 && part[0] == '.'))
+    return true;
+  size_t used = strlen(full);
+  if (length == 2 && part[0] == '.' && part[1] == '.') {
+    char* slash = strrchr(full, '/');
+    if (slash != nullptr)
+      *(slash == full ? slash + 1 : slash) = 0;
+    return true;
+  }
+  bool at_root = used == 1 && full[0] == '/';
+  size_t needed = used + (at_root ? 0 : 1) + length;
+  if (needed >= PATH_MAX)
+    return false;
+  if (!at_root)
+    full[used++] = '/';
+  memcpy(full + used, part, length);
+  full[used + length] = 0;
+  return true;
+}
+
+// Fills `full` (PATH_MAX bytes) with the full name of `path` (PATH_MAX
+// bytes, changed on the way and put back), whose folder does not exist:
+// the longest leading folder that does, resolved with realpath(3), and
+// the rest of the name joined to it part by part with append_part. Gives
+// false when there is none: the working folder cannot be resolved, or the
+// name is too long.
+bool full_name_by_text(char* path, char* full) {
+  if (realpath(path[0] == '/' ? "/" : ".", full) == nullptr)
+    return false;
+  size_t rest = 0;  // where the part of `path` not yet in `full` starts
+  char resolved[PATH_MAX];
+  for (size_t i = 1; path[i] != 0; ++i) {
+    if (path[i] != '/')
+      continue;
+    path[i] = 0;
+    bool found = realpath(path, resolved) != nullptr;
+    path[i] = '/';
+    if (!found)
+      break;
+    memcpy(full, resolved, strlen(resolved) + 1);
+    rest = i + 1;
+  }
+  for (const char* part = path + rest; *part != 0;) {
+    const char* end = strchr(part, '/');
+    size_t length = end == nullptr ? strlen(part) : (size_t)(end - part);
+    if (!append_part(full, part, length))
+      return false;
+    part += length;
+    if (*part == '/')
+      ++part;
+  }
+  return true;
+}
+
+// True when the realpath(3) that just failed found a part of its name
+// missing or not a folder; not when links go round or a folder may not be
+// searched, where the text of a name does not tell the file.
+bool folder_is_missing() {
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
 // Fills `full` (PATH_MAX bytes) with the full name of `name`, which need
 // not exist: its folder resolved with realpath(3), its last part joined,
-// and a symbolic link there followed the same way. Gives false when there
-// is none: the folder does not exist, the name is too long, or the links
-// go round.
+// and a symbolic link there followed the same way. When the folder does
+// not exist, full_name_by_text forms it. Gives false when there is none:
+// the name is too long, or the links go round.
 bool full_name(const char* name, char* full) {
   char path[PATH_MAX];
   if (snprintf(path, sizeof path, "%s", name) >= (int)sizeof path)
@@ -111,8 +177,11 @@ bool full_name(const char* name, char* full) {
     char* slash = strrchr(path, '/');
     const char* last = slash == nullptr ? path : slash + 1;
     // "name/", "." and ".." end in a folder: resolved whole.
-    if (last[0] == 0 || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
-      return realpath(path, full) != nullptr;
+    if (last[0] == 0 || strcmp(last, ".") == 0 || strcmp(last, "..") == 0) {
+      if (realpath(path, full) != nullptr)
+        return true;
+      return folder_is_missing() && full_name_by_text(path, full);
+    }
     char folder[PATH_MAX];
     if (slash == nullptr) {
       if (realpath(".", folder) == nullptr)
@@ -122,7 +191,7 @@ bool full_name(const char* name, char* full) {
       bool found = realpath(slash == path ? "/" : path, folder) != nullptr;
       *slash = '/';
       if (!found)
-        return false;
+        return folder_is_missing() && full_name_by_text(path, full);
     }
     if (!join_name(folder, last, full))
       return false;
@@ -166,4 +235,59 @@ HostHandle PosixHost::console_output() {
 int PosixHost::is_disk_file(HostHandle handle) {
   struct stat info;
   return fstat(handle, &info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
+}
+
+namespace {
+
+// Gives kProbeWritable when the folder that would hold the missing file
+// `name` exists, else kProbeNoFolder.
+WriteProbe probe_folder(const char* name) {
+  char folder[PATH_MAX];
+  const char* slash = strrchr(name, '/');
+  if (slash == nullptr) {
+    strcpy(folder, ".");
+  } else {
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= sizeof folder)
+      return kProbeNoFolder;
+    memcpy(folder, name, length);
+    folder[length] = 0;
+  }
+  struct stat info;
+  return stat(folder, &info) == 0 && S_ISDIR(info.st_mode) ? kProbeWritable
+                                                           : kProbeNoFolder;
+}
+
+}  // namespace
+
+WriteProbe PosixHost::probe_for_writing(const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0) {
+    if (errno == ENOENT)
+      return probe_folder(name);
+    return errno == ENOTDIR ? kProbeNoFolder : kProbeRefused;
+  }
+  if (S_ISDIR(info.st_mode))
+    return kProbeDirectory;
+  // A FIFO or a device is left to the open that writes it: the reader of
+  // a FIFO would take the close of a test open for the end of the text.
+  if (!S_ISREG(info.st_mode))
+    return kProbeWritable;
+  // Without O_TRUNC the file keeps its bytes and its times; O_NONBLOCK
+  // keeps the open from waiting should the name have become a FIFO.
+  int fd;
+  do {
+    fd = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return kProbeRefused;
+  return close(fd) == 0 ? kProbeWritable : kProbeRefused;
+}
+
+int PosixHost::stored_length(const char* name, FileLength* length) {
+  struct stat info;
+  if (stat(name, &info) != 0)
+    return -1;
+  *length = (FileLength)info.st_size;
+  return 0;
 }

@@ -88,6 +88,7 @@ int fill_buffer(TextStream& stream) {
     stream.failed = true;
     return kReadError;
   }
+  stream.moved += count;
   stream.position = 0;
   stream.filled = count;
   if (count == 0) {
@@ -146,6 +147,7 @@ void init_stream(TextStream& stream) {
   stream.met_eof_mark = false;
   stream.failed = false;
   stream.closes_handle = false;
+  stream.moved = 0;
   stream.position = 0;
   stream.filled = 0;
 }
@@ -295,11 +297,13 @@ int flush_stream(TextStream& stream) {
   if (stream.filled > 0) {
     int status = stream.host->write_bytes(stream.handle, stream.buffer,
                                           stream.filled);
-    stream.filled = 0;
     if (status != 0) {
+      stream.filled = 0;
       stream.failed = true;
       return -1;
     }
+    stream.moved += stream.filled;
+    stream.filled = 0;
   }
   return 0;
 }
@@ -505,7 +509,9 @@ int close_file(TextStream& stream) {
     status = -1;
   if (stream.closes_handle && stream.host->close_handle(stream.handle) != 0)
     status = -1;
+  FileLength moved = stream.moved;
   init_stream(stream);
+  stream.moved = moved;
   return status;
 }
 
@@ -548,6 +554,7 @@ int refill_keeping_unread(TextStream& stream) {
   }
   if (count == 0)
     stream.at_end = true;
+  stream.moved += count;
   stream.filled += count;
   return count;
 }
@@ -584,6 +591,7 @@ int copy_unchanged(TextStream& from, TextStream& to) {
       to.failed = true;
       return 2;
     }
+    to.moved += count;
     from.position = from.filled;
     count = refill_keeping_unread(from);
     if (count < 0)

@@ -33,6 +33,8 @@ struct TextStream {
                       // physical end
   bool failed;   // a host read or write failed; sticky until the close
   bool closes_handle;  // false for standard output, which stays open
+  FileLength moved;  // bytes the host took (writing) or gave (reading)
+                     // since the open; kept by close_file
   int position;  // reading: next byte in `buffer`
   int filled;    // bytes held in `buffer`
   char buffer[kStreamBufferSize];
@@ -114,7 +116,8 @@ bool stream_is_disk_file(const TextStream& stream);
 
 // Flushes and releases the stream. Gives 0, or -1 when held text failed to
 // reach the file (now or in an earlier write) or the host refused the close.
-// The stream is closed in both cases.
+// The stream is closed in both cases; its count of bytes moved stays, for
+// a comparison with what the host kept.
 int close_file(TextStream& stream);
 
 // Deletes a closed file by name. Gives 0, or -1.

@@ -190,6 +190,42 @@ int WindowsHost::same_file(const char* a, const char* b) {
              : 0;
 }
 
+WriteProbe WindowsHost::probe_for_writing(const char* name) {
+  // An open of the existing file for writing, with the sharing that
+  // create_truncate asks for, neither cuts it nor changes its times;
+  // Windows says by its error why a name does not open.
+  if (windows_break_requested())
+    return kProbeRefused;
+  HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (handle != INVALID_HANDLE_VALUE) {
+    bool closed = CloseHandle(handle) != 0;
+    return closed && !windows_break_requested() ? kProbeWritable
+                                                : kProbeRefused;
+  }
+  DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND)
+    return kProbeWritable;  // the folder is there
+  if (error == ERROR_PATH_NOT_FOUND)
+    return kProbeNoFolder;
+  // A directory is refused as a read-only file is: the attributes tell.
+  DWORD attributes = GetFileAttributesA(name);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return kProbeDirectory;
+  return kProbeRefused;
+}
+
+int WindowsHost::stored_length(const char* name, FileLength* length) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (windows_break_requested() ||
+      !GetFileAttributesExA(name, GetFileExInfoStandard, &data))
+    return -1;
+  *length = (FileLength)(((unsigned long long)data.nFileSizeHigh << 32) |
+                         data.nFileSizeLow);
+  return 0;
+}
+
 HostHandle WindowsHost::console_output() {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   // NULL: the process was started without standard output.

@@ -36,6 +36,8 @@ class WindowsHost : public Host {
   int close_handle(HostHandle handle) override;
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
+  WriteProbe probe_for_writing(const char* name) override;
+  int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
 };

@@ -161,6 +161,27 @@ case_NULATO() {
 case_NOWORKNAME() { tail='FORMS.TXT HEADER.TXT NOSUCH.TXT'; status=1; }
 case_NOWORKOLD() { tail='FORMS.TXT HEADER.TXT OLD.SCR'; status=1; }
 case_SWAPPED() { tail='FORMS.TXT HEADER.TXT WORK.TMP OUT.SCR'; status=1; }
+# A script name that cannot be written is refused before anything is
+# written: a directory, a name in a folder that does not exist, a
+# read-only file. A device stays allowed.
+case_SCRIPTDIR() { tail='FORMS.TXT WORK.TMP HEADER.TXT LOCKED'; status=1; }
+case_SCRIPTNODIR() {
+  tail='FORMS.TXT WORK.TMP HEADER.TXT NODIR\S.SCR'; status=1
+  native=(FORMS.TXT WORK.TMP HEADER.TXT NODIR/S.SCR)
+  console='file write error .. NODIR\S.SCR'
+}
+case_SCRIPTRO() {
+  tail='FORMS.TXT WORK.TMP HEADER.TXT OLD.SCR'; read_only=OLD.SCR; status=1
+}
+case_SCRIPTNUL() {
+  tail='FORMS.TXT WORK.TMP HEADER.TXT NUL'; status=0
+  native=(FORMS.TXT WORK.TMP HEADER.TXT /dev/null)
+}
+# One name in a missing folder, two spellings: one file on every host.
+case_TWICENODIR() {
+  used_twice 'FORMS.TXT NODIR\TMP.TXT HEADER.TXT .\NODIR\TMP.TXT' \
+    '.\NODIR\TMP.TXT' FORMS.TXT NODIR/TMP.TXT HEADER.TXT ./NODIR/TMP.TXT
+}
 # A missing header shows before a work file that cannot be created.
 case_NOHDRWORKDIR() { tail='FORMS.TXT LOCKED NOSUCH.TXT OUT.SCR'; status=1; }
 # An empty argument behind the third name empties the script slot.

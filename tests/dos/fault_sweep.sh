@@ -4,9 +4,10 @@
 # fail at every file call of one scenario in turn. A first DOSBox run
 # counts the calls of a clean run; a second one makes, in a batch loop,
 # one run for each N up to that count (and one past it) and each order:
-# the N-th open, read, write, close or delete failing with a DOS error, a
-# critical error at the N-th file call (with Fail allowed, and with only
-# Retry and Ignore), and a Ctrl-C at the N-th file call. Every run must:
+# the N-th open, read, write, close, delete or seek failing with a DOS
+# error, the N-th write lost (reported as done, never made), a critical
+# error at the N-th file call (with Fail allowed, and with only Retry and
+# Ignore), and a Ctrl-C at the N-th file call. Every run must:
 # - end with the right errorlevel: 1 after a failure or a break, 255 when
 #   only deleting the work file failed, never 0 before the run is done and
 #   never an Abort;
@@ -49,9 +50,10 @@ cp "$com_file" "$base/d/FAULTCMD.COM"
 # The scenario's files, under the names the runs give them.
 pristine=$base/pristine
 case $scenario in
-  convert-small)
+  convert-small)  # an old script to replace: its name is tried first
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
     cp "$examples/HEADER.TXT" "$pristine/HDR.TXT"
+    cp "$fixtures/OLD.SCR" "$pristine/OUT.SCR"
     mode="convert" ;;
   convert-big)  # 9 KB against stream buffers of 2 KiB
     cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
@@ -164,7 +166,7 @@ run_batch "@Q0 $arguments"
 clean=$base/clean
 mv "$base/c/R0" "$clean"
 clean_status=$(tr -d '\r\n' <"$clean/EL.TXT" 2>/dev/null)
-read -r _ all_calls opens reads writes closes deletes \
+read -r _ all_calls opens reads writes closes deletes seeks \
   < <(grep '^count' "$clean/FAULT.TXT" | tr -d '\r')
 if [ -z "${all_calls:-}" ]; then
   echo "FAIL ($scenario): the clean run left no count; kept $base" >&2
@@ -177,7 +179,7 @@ esac
 [ "$clean_status" = "$expected_clean" ] ||
   fail clean "errorlevel $clean_status, expected $expected_clean"
 echo "$scenario: $all_calls file calls (open $opens, read $reads," \
-     "write $writes, close $closes, delete $deletes)"
+     "write $writes, close $closes, delete $deletes, seek $seeks)"
 
 # Every order, each N up to its count and one past it.
 orders=()
@@ -190,6 +192,8 @@ add_orders R "$reads"
 add_orders W "$writes"
 add_orders C "$closes"
 add_orders D "$deletes"
+add_orders S "$seeks"
+add_orders L "$writes"
 add_orders E "$all_calls"
 add_orders I "$all_calls"
 add_orders B "$all_calls"
@@ -197,14 +201,14 @@ prepare_runs ${#orders[@]}
 run_batch "${orders[@]}"
 
 # expect_report KIND MODE NAME ORDER: sets `want_status` and
-# `want_console` for a run whose call of KIND (O R W C D) on NAME, opened
-# as MODE, failed.
+# `want_console` for a run whose call of KIND (O R W C D S) on NAME, opened
+# as MODE, failed (a lost write counts as a failed one).
 expect_report() {
   want_status=1 want_console=''
   case $1 in
     D) want_status=255 ;;
     R) want_console="file read error .. $3" ;;
-    W) want_console="file write error .. $3" ;;
+    W|S) want_console="file write error .. $3" ;;
     C) if [ "$2" = w ]; then want_console="file write error .. $3"
        else want_console="file read error .. $3"; fi ;;
     O) if [ "$2" = w ]; then want_console="file write error .. $3"
@@ -262,8 +266,9 @@ for index in "${!orders[@]}"; do
   n=${order:2}
   letter=${order:1:1}
   case $letter in
-    O) points=$opens ;; R) points=$reads ;; W) points=$writes ;;
-    C) points=$closes ;; D) points=$deletes ;; *) points=$all_calls ;;
+    O) points=$opens ;; R) points=$reads ;; W|L) points=$writes ;;
+    C) points=$closes ;; D) points=$deletes ;; S) points=$seeks ;;
+    *) points=$all_calls ;;
   esac
   status=$(tr -d '\r\n' <"$dir/EL.TXT" 2>/dev/null)
   if [ ! -f "$dir/FAULT.TXT" ]; then

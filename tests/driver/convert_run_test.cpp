@@ -32,10 +32,12 @@ TEST_F(ConvertFixture, OneCommandLineEndToEnd) {
                 "gosub MAILSL\r\n\r\nreturn\r\n");
   EXPECT_EQ(host.console, "");
   EXPECT_EQ(host.files.count("TMP"), 0u);
+  // The script name is tried before the work file is made; each written
+  // file is measured once closed.
   const std::vector<std::string> expected = {
-      "read CMD", "read HDR", "write TMP", "close CMD", "close TMP",
-      "write OUT", "read TMP", "close TMP", "close HDR", "close OUT",
-      "delete TMP"};
+      "read CMD", "read HDR", "probe OUT", "write TMP", "close CMD",
+      "close TMP", "length TMP", "write OUT", "read TMP", "close TMP",
+      "close HDR", "close OUT", "length OUT", "delete TMP"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_LE(host.most_open, 3);
 }
@@ -153,8 +155,25 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
        {"CMD", "HDR", "OUT"}, "file write error .. ", kUntouched, true},
       {"work and header names swapped", kNoFault, "",
        {"CMD", "HDR", "TMP", "OUT"}, "file not found .. TMP", kUntouched, true},
+      // A script name that cannot be written is refused before anything is
+      // written; one that fails only when it is made (a full disk, say)
+      // leaves the body in the work file.
+      {"script file is a directory", kDirectory, "OUT", kUsual,
+       "file write error .. OUT", kUntouched, false},
+      {"script file in a folder that does not exist", kNoFolder, "OUT",
+       kUsual, "file write error .. OUT", kUntouched, false},
+      {"script file is read-only", kReadOnly, "OUT", kUsual,
+       "file write error .. OUT", kUntouched, true},
       {"script file cannot be created", kRefuseWriteOpen, "OUT", kUsual,
        "file write error .. OUT", kBody, true},
+      // Writes that the host took as done but did not keep: the work file
+      // is found short before the script is cut, the script once closed.
+      {"work file loses its writes", kLoseWrites, "TMP", kUsual,
+       "file write error .. TMP", kSomething, true},
+      {"script file loses its writes", kLoseWrites, "OUT", kUsual,
+       "file write error .. OUT", kBody, false},
+      {"work file read back short", kReadsEndEarly, "TMP", kUsual,
+       "file write error .. TMP", kBody, false},
       {"script file write fails", kFailWrites, "OUT", kUsual,
        "file write error .. OUT", kBody, false},
       {"script file close fails", kFailCloses, "OUT", kUsual,
@@ -227,6 +246,30 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
     for (const std::string& call : host.calls)
       EXPECT_NE(call.rfind("delete", 0), 0u) << c.what << ": deleted a file";
   }
+}
+
+// A script name that cannot be written stops the run before the work file
+// is made or any file is opened for writing.
+TEST_F(ConvertFixture, UnwritableScriptNameIsRefusedFirst) {
+  for (HostFault fault : {kDirectory, kNoFolder, kReadOnly}) {
+    MemoryHost fresh;
+    host = fresh;
+    host.inject(fault, "OUT");
+    EXPECT_EQ(convert("FORUM\r\n"), 1);
+    EXPECT_EQ(host.console, "file write error .. OUT");
+    const std::vector<std::string> expected = {
+        "read CMD", "read HDR", "probe OUT", "close CMD", "close HDR"};
+    EXPECT_EQ(host.calls, expected);
+  }
+}
+
+// A device is written as it is and is not measured.
+TEST_F(ConvertFixture, ScriptFileMayBeADevice) {
+  host.inject(kDevice, "OUT");
+  EXPECT_EQ(convert("FORUM\r\n"), 0);
+  EXPECT_EQ(host.console, "");
+  for (const std::string& call : host.calls)
+    EXPECT_NE(call, "length OUT");
 }
 
 TEST_F(ConvertFixture, FullDiskStopsTheBodyEarly) {

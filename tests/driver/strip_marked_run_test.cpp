@@ -304,8 +304,10 @@ TEST_F(StripFixture, OpensOnlyCommandAndWorkFiles) {
   EXPECT_EQ(run("a\r\n#b\r\n", {"CMD", "TMP", "HDR", "OUT", "-ato"}), 0);
   const std::vector<std::string> expected = {
       "read CMD", "write TMP", "close CMD", "close TMP",
-      // The work file is opened again before the command file is cut.
-      "read TMP", "write CMD", "close CMD", "close TMP", "delete TMP"};
+      // The work file is measured and opened again before the command
+      // file is cut; the command file is measured once rewritten.
+      "length TMP", "read TMP", "write CMD", "close CMD", "length CMD",
+      "close TMP", "delete TMP"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.files["HDR"], "h");
   EXPECT_EQ(host.files["OUT"], "o");
@@ -369,6 +371,15 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
        usual, "file read error .. TMP", filtered, filtered},
       {"work file read back fails", kFailReads, "TMP", usual,
        "file read error .. TMP", "", filtered},
+      // Writes that the host took as done but did not keep: the work file
+      // is found short before the command file is cut, and a short
+      // command file keeps the work file with the text.
+      {"work file loses its writes", kLoseWrites, "TMP", usual,
+       "file write error .. TMP", nullptr, ""},
+      {"command file loses its writes", kLoseWrites, "CMD", usual,
+       "file write error .. CMD", "", filtered},
+      {"work file read back short", kReadsEndEarly, "TMP", usual,
+       "file write error .. TMP", "kee", filtered},
       {"same name twice", kNoFault, "", {"CMD", "CMD", "-ato"},
        "file used twice .. CMD", nullptr, "-"},
   };

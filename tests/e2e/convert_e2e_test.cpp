@@ -83,6 +83,54 @@ TEST(ConvertE2ETest, CommandAndHeaderFilesMayBeFifos) {
   EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
 }
 
+// A device is written as it is: standard output (here a pipe) or the null
+// device as the script file.
+TEST(ConvertE2ETest, ScriptFileMayBeADevice) {
+  TempDir dir;
+  write_file(dir / "CMD.TXT", "FORUM\r\n");
+  write_file(dir / "HDR.TXT", "h\r\n");
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/stdout"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "h\r\ngosub FORUM\r\n\r\nreturn\r\n");
+  result = run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/null"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+}
+
+// A FIFO as the script file is written once a reader opens it. Finding out
+// whether it can be written must not open it: the reader would take that
+// open's close for the end of the text, and the tool would then wait for
+// a reader that has gone.
+TEST(ConvertE2ETest, ScriptFileMayBeAFifo) {
+  TempDir dir;
+  write_file(dir / "CMD.TXT", "FORUM\r\n");
+  write_file(dir / "HDR.TXT", "h\r\n");
+  ASSERT_EQ(mkfifo((dir / "OUT.FIFO").c_str(), 0666), 0);
+  pid_t reader = fork();
+  if (reader == 0) {
+    // Reads until the last writer closes, as cat would.
+    int fd = open((dir / "OUT.FIFO").c_str(), O_RDONLY);
+    std::string text;
+    char buffer[256];
+    ssize_t count;
+    while (fd >= 0 && (count = read(fd, buffer, sizeof buffer)) > 0)
+      text.append(buffer, (size_t)count);
+    write_file(dir / "GOT", text);
+    _exit(0);
+  }
+  ASSERT_GT(reader, 0);
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.FIFO"});
+  if (result.timed_out)
+    kill(reader, SIGKILL);
+  waitpid(reader, nullptr, 0);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(dir / "GOT"), "h\r\ngosub FORUM\r\n\r\nreturn\r\n");
+}
+
 // What a failed run leaves in TMP.TXT.
 enum Work { kNoWork, kWholeBody, kAnyWork };
 
@@ -90,7 +138,8 @@ struct FailureCase {
   const char* what;
   std::vector<std::string> arguments;
   Means means;
-  const char* target;  // kFault: the file whose reads fail
+  const char* target;  // kFault: the file whose reads fail; kLostWrites:
+                       // the file whose writes are lost
   const char* console;
   Work work;
 };
@@ -145,20 +194,41 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
       {"script file is a link to the work file",
        {"CMD.TXT", "NEW.TXT", "HDR.TXT", "DANGLING.TXT"}, kPlain, "",
        "file used twice .. DANGLING.TXT", kNoWork},
+      // A script name that cannot be written is refused before the work
+      // file is made.
       {"script file in a missing directory",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "NODIR/OUT.TXT"}, kPlain, "",
-       "file write error .. NODIR/OUT.TXT", kWholeBody},
+       "file write error .. NODIR/OUT.TXT", kNoWork},
+      {"script file in a folder that is a file",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT/OUT.TXT"}, kPlain, "",
+       "file write error .. OUT.TXT/OUT.TXT", kNoWork},
+      {"script file is a directory", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB"},
+       kPlain, "", "file write error .. SUB", kNoWork},
+      {"script file is a directory named with a slash",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB/"}, kPlain, "",
+       "file write error .. SUB/", kNoWork},
+      // One name in a missing folder, two spellings: one file.
+      {"script file is the work file in a missing folder",
+       {"CMD.TXT", "nodir/TMP.TXT", "HDR.TXT", "./nodir/TMP.TXT"}, kPlain,
+       "", "file used twice .. ./nodir/TMP.TXT", kNoWork},
       {"script file on a full disk", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/full"},
        kPlain, "", "file write error .. /dev/full", kWholeBody},
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
        "file used twice .. LINK.TXT", kNoWork},
       {"script file is read-only", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "RO.TXT"},
-       kUnprivileged, "", "file write error .. RO.TXT", kWholeBody},
+       kUnprivileged, "", "file write error .. RO.TXT", kNoWork},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kFault, "CMD.TXT", "file read error .. CMD.TXT", kAnyWork},
       {"header file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kFault, "HDR.TXT", "file read error .. HDR.TXT", kWholeBody},
+      // Writes the host takes as done and loses: the work file is found
+      // short before the script is cut, the script once it is closed.
+      {"work file loses its writes", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
+       kLostWrites, "TMP.TXT", "file write error .. TMP.TXT", kAnyWork},
+      {"script file loses its writes",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, kLostWrites, "OUT.TXT",
+       "file write error .. OUT.TXT", kWholeBody},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +253,9 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     EXPECT_EQ(read_file(dir / "CMD.TXT"), "FORUM\r\n");
     EXPECT_EQ(read_file(dir / "HDR.TXT"), "h\r\n");
     // The header is read only once the script file has been created.
-    if (std::string(c.what) != "header file read error")
+    bool script_cut = std::string(c.what) == "header file read error" ||
+                      std::string(c.target) == "OUT.TXT";
+    if (!script_cut)
       EXPECT_EQ(read_file(dir / "OUT.TXT"), "old");
     EXPECT_EQ(read_file(dir / "RO.TXT"), "old");
     EXPECT_FALSE(file_exists(dir / "NEW.TXT"));

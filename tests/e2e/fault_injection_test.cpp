@@ -1,8 +1,12 @@
 // Every system call that the built tool makes on its files, made to fail in
-// turn with strace's fault injection: the N-th read, write, close, open and
-// unlink for every N the run reaches, and for "-ATO" a SIGKILL at the N-th
-// write. Each run must end with the right exit status and a message naming
-// the file concerned, and must keep the user's files safe:
+// turn with strace's fault injection: the N-th read, write, close, open,
+// stat and unlink for every N the run reaches, the N-th write reported as
+// done for one byte and never made (a host that loses a write), and for
+// "-ATO" a SIGKILL at the N-th write. Each run must end with the right exit
+// status and a message naming the file concerned (a stat that fails may
+// also change nothing, where it only tells whether two names are one file
+// or whether a written file is a device), and must keep the user's files
+// safe:
 // - the command file holds its old text or exactly its filtered text, or
 //   the work file holds exactly the filtered text ("-ATO");
 // - the command and header files never change (conversion);
@@ -68,6 +72,10 @@ const Fault kClose = {"Close", "close", "error=EIO"};
 // "?" keeps strace quiet on hosts that lack the old open and creat calls.
 const Fault kOpen = {"Open", "openat,?open,?creat", "error=EACCES"};
 const Fault kUnlink = {"Unlink", "unlink,?unlinkat", "error=EACCES"};
+const Fault kStat = {"Stat", "newfstatat,?statx,?stat,?lstat,?fstat",
+                     "error=EIO"};
+// The write does nothing and gives back 1, as though it had taken one byte.
+const Fault kLoseWrite = {"LoseWrite", "write", "retval=1"};
 const Fault kKill = {"KillAtWrite", "write", "signal=SIGKILL"};
 
 // The command file: marked and unmarked lines, lone LFs, a long line that
@@ -134,6 +142,9 @@ std::string fixture_text(const Scenario& scenario) {
 }
 
 const char kHeaderText[] = "' header\r\ninit\r\n";
+// An old script for the conversion to replace: the script name is tried
+// on an existing file before the work file is made.
+const char kOldScript[] = "old script\r\n";
 
 struct Outcome {
   int status = -1;      // exit status, -1 when killed
@@ -170,7 +181,9 @@ Outcome run_traced(const Scenario& scenario, const Files& files,
                    const std::string& inject) {
   std::vector<std::string> command = {
       strace_path(), "-y", "-o", files.log,
-      "-e", "trace=openat,open,creat,read,write,close,unlink,unlinkat"};
+      "-e",
+      "trace=openat,open,creat,read,write,close,unlink,unlinkat,newfstatat,"
+      "?statx,?stat,?lstat,?fstat"};
   if (!inject.empty()) {
     command.push_back("-e");
     command.push_back(inject);
@@ -246,16 +259,19 @@ bool is_one_of(const std::string& call, const char* calls) {
 }
 
 // The file a logged call concerns: the path of its descriptor (strace -y
-// shows it as 3</dir/NAME>) or its first quoted name.
+// shows it as 3</dir/NAME>) or its first quoted name, unless that is empty
+// (a stat of a descriptor).
 std::string call_path(const std::string& line) {
   std::string call = call_name(line);
   size_t from = line.find('(') + 1;
-  if (call == "read" || call == "write" || call == "close") {
-    size_t open = line.find('<', from);
-    return line.substr(open + 1, line.find('>', open) - open - 1);
-  }
+  size_t open = line.find('<', from);
+  std::string descriptor_path =
+      line.substr(open + 1, line.find('>', open) - open - 1);
+  if (call == "read" || call == "write" || call == "close" || call == "fstat")
+    return descriptor_path;
   size_t quote = line.find('"', from);
-  return line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+  std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+  return name.empty() ? descriptor_path : name;
 }
 
 // True when the last successful open of `path` before line `before` of the
@@ -341,6 +357,8 @@ class FaultInjectionTest
       write_file(files.command, fixture_text(scenario_));
     if (scenario_.header_exists)
       write_file(files.header, kHeaderText);
+    if (scenario_.mode == kConvert)
+      write_file(files.script, kOldScript);
   }
 
   // Checks the files left by a run that ended with `status`, against the
@@ -453,10 +471,27 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
                               << outcome.log;
     int status = clean_status_;
     std::string message = clean_console_;
-    if (!reported_before(log, at, files))
+    std::string path = call_path(log[at]);
+    bool stat_fault = fault_.calls == kStat.calls;
+    if (fault_.action == kLoseWrite.action && path == files.console)
+      message = clean_console_.substr(1);  // the lost byte is the first
+    else if (!reported_before(log, at, files))
       message = expected_report(log, at, files, &status);
-    EXPECT_EQ(outcome.status, status) << where << ": " << log[at];
-    EXPECT_EQ(outcome.console, message) << where << ": " << log[at];
+    if (stat_fault && !reported_before(log, at, files)) {
+      // A stat that fails either changes nothing or stops the run with a
+      // message naming its file.
+      bool unchanged = outcome.status == clean_status_ &&
+                       outcome.console == clean_console_;
+      bool reported = outcome.status == 1 &&
+                      (outcome.console == "file write error .. " + path ||
+                       outcome.console == "file not found .. " + path);
+      EXPECT_TRUE(unchanged || reported)
+          << where << ": " << log[at] << "\nstatus " << outcome.status
+          << ", console [" << outcome.console << "]";
+    } else {
+      EXPECT_EQ(outcome.status, status) << where << ": " << log[at];
+      EXPECT_EQ(outcome.console, message) << where << ": " << log[at];
+    }
     if (outcome.status == 1) {
       for (const std::string& line : log)
         EXPECT_NE(call_name(line).rfind("unlink", 0), 0u)
@@ -489,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(kScenarios[0], kScenarios[1],
                                          kScenarios[2]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen,
-                                         kUnlink)),
+                                         kUnlink, kStat, kLoseWrite)),
     test_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -498,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          kScenarios[5], kScenarios[6],
                                          kScenarios[7], kScenarios[8]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
-                                         kKill)),
+                                         kStat, kLoseWrite, kKill)),
     test_name);
 
 }  // namespace

@@ -47,6 +47,7 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
   ASSERT_EQ(symlink("NEW", (dir / "DANGLING").c_str()), 0);
   ASSERT_EQ(symlink("SUB/../LOOP", (dir / "LOOP").c_str()), 0);
   ASSERT_EQ(symlink(".", (dir / "SUB/HERE").c_str()), 0);
+  write_file(dir / "FILE", "f");
   struct Case {
     const char* a;
     const char* b;
@@ -61,8 +62,19 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
       {"DANGLING", "SUB/../DANGLING", 1},
       {"NEW", "SUB/NEW", 0},
       {"NEW", "new", 0},
-      {"NODIR/../NEW", "NEW", 0},  // a missing folder gives no full name
+      // A missing folder: the longest folder that exists, then the rest
+      // by its text.
+      {"NODIR/NEW", "./NODIR/NEW", 1},
+      {"NODIR/NEW", "SUB/../NODIR//NEW", 1},
+      {"NODIR/../NEW", "NEW", 1},
+      {"SUB/NODIR/../../NEW", "NEW", 1},
+      {"NODIR/x/..", "NODIR/.", 1},
+      {"FILE/NEW", "./FILE/NEW", 1},  // FILE is no folder
+      {"SUB/HERE/NODIR/NEW", "SUB/NODIR/NEW", 1},
+      {"NODIR/NEW", "NODIR/new", 0},
+      {"NODIR/NEW", "SUB/NODIR/NEW", 0},
       {"LOOP", "LOOP/x", 0},
+      {"LOOP/NODIR/x", "LOOP/NODIR/x/.", 0},
       {"SUB/", "SUB/.", 1},
   };
   for (const Case& c : cases) {
@@ -74,7 +86,62 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(host.same_file("NEW", (dir / "NEW").c_str()), 1);
   EXPECT_EQ(host.same_file("SUB/../NEW", "./NEW"), 1);
+  EXPECT_EQ(host.same_file("NODIR/TMP.TXT", "./NODIR/TMP.TXT"), 1);
+  EXPECT_EQ(host.same_file((dir / "NODIR/x").c_str(), "NODIR/x"), 1);
   std::filesystem::current_path(here);
+}
+
+// Whether a name can be written is found out without changing anything
+// and without waiting; a FIFO or device is not opened at all.
+TEST(PosixHostTest, ProbeForWriting) {
+  TempDir dir;
+  PosixHost host;
+  mkdir((dir / "SUB").c_str(), 0777);
+  write_file(dir / "FILE", "old");
+  ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
+  struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "FILE").c_str(), long_ago, 0), 0);
+  struct Case {
+    std::string name;
+    WriteProbe probe;
+  };
+  const Case cases[] = {
+      {dir / "FILE", kProbeWritable},
+      {dir / "NEW", kProbeWritable},
+      {dir / "SUB/NEW", kProbeWritable},
+      {dir / "SUB", kProbeDirectory},
+      {dir / "SUB/", kProbeDirectory},
+      {dir / "NODIR/NEW", kProbeNoFolder},
+      {dir / "NODIR/", kProbeNoFolder},
+      {dir / "FILE/NEW", kProbeNoFolder},
+      {dir / "FIFO", kProbeWritable},  // no reader: an open would fail
+      {"/dev/null", kProbeWritable},
+      {"/", kProbeDirectory},
+      {"/NO-SUCH-FOLDER/NEW", kProbeNoFolder},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host.probe_for_writing(c.name.c_str()), c.probe) << c.name;
+  struct stat info;
+  ASSERT_EQ(stat((dir / "FILE").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000);
+  EXPECT_EQ(read_file(dir / "FILE"), "old");
+  EXPECT_FALSE(file_exists(dir / "NEW"));
+  // Relative names go from the working folder.
+  std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(host.probe_for_writing("NEW"), kProbeWritable);
+  EXPECT_EQ(host.probe_for_writing("NODIR/NEW"), kProbeNoFolder);
+  std::filesystem::current_path(here);
+}
+
+TEST(PosixHostTest, StoredLength) {
+  TempDir dir;
+  PosixHost host;
+  write_file(dir / "FILE", "12345");
+  FileLength length = -1;
+  EXPECT_EQ(host.stored_length((dir / "FILE").c_str(), &length), 0);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(host.stored_length((dir / "MISSING").c_str(), &length), -1);
 }
 
 // An open that may not wait returns at once on a FIFO that nobody else has

@@ -204,6 +204,9 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
        kPlain, "", "", "file used twice .. ./CMD.TXT", 1, nullptr},
       {"work file links to the command file", {"CMD.TXT", "LINK.TXT", "-ato"},
        kPlain, "", "", "file used twice .. LINK.TXT", 1, nullptr},
+      {"work file is the command file through a missing folder",
+       {"CMD.TXT", "NODIR/../CMD.TXT", "-ato"}, kPlain, "", "",
+       "file used twice .. NODIR/../CMD.TXT", 1, nullptr},
       {"command file is read-only", {"RO.TXT", "TMP.TXT", "-ato"},
        kUnprivileged, "", "", "file write error .. RO.TXT", 1, kFiltered},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
@@ -212,6 +215,14 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
        "read", "TMP.TXT", "file read error .. TMP.TXT", 1, kFiltered},
       {"work file cannot be deleted", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
        "unlink,unlinkat", "", "", 255, kFiltered},
+      // Writes the host takes as done and loses: the work file is found
+      // short before the command file is cut; a short command file leaves
+      // the text in the work file.
+      {"work file loses its writes", {"CMD.TXT", "TMP.TXT", "-ato"},
+       kLostWrites, "", "TMP.TXT", "file write error .. TMP.TXT", 1, ""},
+      {"command file loses its writes", {"CMD.TXT", "TMP.TXT", "-ato"},
+       kLostWrites, "", "CMD.TXT", "file write error .. CMD.TXT", 1,
+       kFiltered},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,7 +242,9 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     EXPECT_EQ(result.output, c.console);
     EXPECT_EQ(result.status, c.status);
     bool damaged_by_the_fault =
-        c.means == kFault && std::string(c.target) == "TMP.TXT" && c.status == 1;
+        (c.means == kFault && std::string(c.target) == "TMP.TXT" &&
+         c.status == 1) ||
+        (c.means == kLostWrites && std::string(c.target) == "CMD.TXT");
     if (!damaged_by_the_fault) {
       EXPECT_EQ(read_file(dir / "CMD.TXT"),
                 c.status == 255 ? kFiltered : kOriginal);

@@ -163,11 +163,12 @@ static std::vector<std::string> unprivileged_prefix(const TempDir& dir,
   return prefix;
 }
 
-// A prefix that makes the system calls `calls` on the file `path` (an
-// absolute name; "" for every such call) fail with `error`, or {} with `why`
-// set when strace cannot do that here.
+// A prefix that makes strace's inject `action` (error=EIO, retval=1) take
+// the place of the system calls `calls` on the file `path` (an absolute
+// name; "" for every such call), or {} with `why` set when strace cannot
+// do that here.
 static std::vector<std::string> fault_prefix(const std::string& calls,
-                                      const std::string& error,
+                                      const std::string& action,
                                       const std::string& path,
                                       std::string* why) {
   std::string strace = find_program("strace");
@@ -186,7 +187,7 @@ static std::vector<std::string> fault_prefix(const std::string& calls,
     prefix.push_back("-P");
     prefix.push_back(path);
   }
-  for (std::string option : {"trace=" + calls, "inject=" + calls + ":error=" + error}) {
+  for (std::string option : {"trace=" + calls, "inject=" + calls + ":" + action}) {
     prefix.push_back("-e");
     prefix.push_back(option);
   }
@@ -201,9 +202,11 @@ Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
   Launch launch{{}, kToolPath, ""};
   if (means == kUnprivileged)
     launch.prefix = unprivileged_prefix(dir, &launch.tool, &launch.skip_reason);
+  std::string path = target.empty() ? "" : dir / target;
   if (means == kFault)
-    launch.prefix = fault_prefix(calls, "EIO", target.empty() ? "" : dir / target,
-                                 &launch.skip_reason);
+    launch.prefix = fault_prefix(calls, "error=EIO", path, &launch.skip_reason);
+  if (means == kLostWrites)
+    launch.prefix = fault_prefix("write", "retval=1", path, &launch.skip_reason);
   return launch;
 }
 

@@ -52,6 +52,8 @@ enum Means {
   kPlain,         // by the files and names alone
   kUnprivileged,  // as a user whom permission bits stop
   kFault,         // with system calls made to fail with EIO
+  kLostWrites,    // with writes reported as done and never made (a host
+                  // that loses them, as DOSBox does on a full disk)
 };
 
 // How to start the tool for one test case.
@@ -62,7 +64,9 @@ struct Launch {
 };
 
 // The launch for `means` in `dir`. For kFault, the system calls `calls`
-// fail on the file `target` inside `dir` ("" for every such call).
+// fail on the file `target` inside `dir` ("" for every such call); for
+// kLostWrites, each write to `target` gives back one byte as written and
+// makes none (`calls` is not used).
 Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
                   const std::string& target);
 

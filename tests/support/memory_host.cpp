@@ -34,6 +34,11 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kFailReads: fail_reads.insert(name); break;
     case kDevice: devices.insert(name); break;
     case kFifo: files.erase(name); fifos.insert(name); break;
+    case kDirectory: files.erase(name); directories.insert(name); break;
+    case kNoFolder: files.erase(name); no_folder.insert(name); break;
+    case kReadOnly: read_only.insert(name); break;
+    case kLoseWrites: lose_writes.insert(name); break;
+    case kReadsEndEarly: reads_end_early.insert(name); break;
   }
 }
 
@@ -54,7 +59,8 @@ HostHandle MemoryHost::open_existing(const char* name, OpenWait wait) {
     waited_forever = waited_forever || wait == kMayWait;
     return wait == kMayWait ? kNoHandle : add_open_file(real, false);
   }
-  if (refuse_read_open.count(name) || files.find(real) == files.end())
+  if (refuse_read_open.count(name) || files.find(real) == files.end() ||
+      directories.count(real) || no_folder.count(real))
     return kNoHandle;
   return add_open_file(real, false);
 }
@@ -66,7 +72,9 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
     waited_forever = waited_forever || wait == kMayWait;
     return kNoHandle;
   }
-  if (refuse_write_open.count(name) || name[0] == 0)
+  if (refuse_write_open.count(name) || name[0] == 0 ||
+      directories.count(real) || no_folder.count(real) ||
+      read_only.count(real))
     return kNoHandle;
   if (devices.count(real) == 0)
     files[real].clear();
@@ -80,7 +88,9 @@ int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   if (fifos.count(file->name) || devices.count(file->name))
     return 0;  // nothing comes back
   const std::string& bytes = files[file->name];
-  size_t left = bytes.size() > file->offset ? bytes.size() - file->offset : 0;
+  size_t end = reads_end_early.count(file->name) ? bytes.size() / 2
+                                                 : bytes.size();
+  size_t left = end > file->offset ? end - file->offset : 0;
   size_t count = std::min(left, (size_t)std::min(capacity, read_chunk));
   std::memcpy(buffer, bytes.data() + file->offset, count);
   file->offset += count;
@@ -95,7 +105,7 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   OpenFile* file = find(handle);
   if (file == nullptr || !file->writing || fail_writes.count(file->name))
     return -1;
-  if (devices.count(file->name) == 0)
+  if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0)
     files[file->name].append(bytes, (size_t)count);
   return 0;
 }
@@ -123,6 +133,25 @@ int MemoryHost::same_file(const char* a, const char* b) {
   // A link is one more spelling of the name it leads to: one file whether
   // or not that exists, as a host's full names are.
   return resolve(a) == resolve(b) ? 1 : 0;
+}
+
+WriteProbe MemoryHost::probe_for_writing(const char* name) {
+  calls.push_back(std::string("probe ") + name);
+  std::string real = resolve(name);
+  if (directories.count(real))
+    return kProbeDirectory;
+  if (no_folder.count(real))
+    return kProbeNoFolder;
+  return read_only.count(real) ? kProbeRefused : kProbeWritable;
+}
+
+int MemoryHost::stored_length(const char* name, FileLength* length) {
+  calls.push_back(std::string("length ") + name);
+  auto file = files.find(resolve(name));
+  if (file == files.end())
+    return -1;
+  *length = (FileLength)file->second.size();
+  return 0;
 }
 
 HostHandle MemoryHost::console_output() {

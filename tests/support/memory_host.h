@@ -23,6 +23,11 @@ enum HostFault {
   kFailReads,        // read_bytes fails
   kDevice,           // a device: takes written text, never gives it back
   kFifo,             // a FIFO that no other process has open
+  kDirectory,        // a directory: no open succeeds
+  kNoFolder,         // a name in a folder that does not exist
+  kReadOnly,         // an existing file that does not open for writing
+  kLoseWrites,       // writes are taken as done, and none is kept
+  kReadsEndEarly,    // reads end halfway through the file
 };
 
 class MemoryHost : public Host {
@@ -50,12 +55,24 @@ class MemoryHost : public Host {
   // Names that are links to another name, or other spellings of it: opens
   // follow them, and same_file takes both names for one file.
   std::map<std::string, std::string> links;
+  // Names that are directories, names in a folder that does not exist, and
+  // existing files that are read-only: no open for writing succeeds, and
+  // probe_for_writing says which it is.
+  std::set<std::string> directories;
+  std::set<std::string> no_folder;
+  std::set<std::string> read_only;
+  // Names whose writes the host takes as done and then loses, as DOSBox
+  // does on a full disk.
+  std::set<std::string> lose_writes;
+  // Names whose reads end halfway through the file, though it is whole.
+  std::set<std::string> reads_end_early;
   // Set when an open would have waited forever.
   bool waited_forever = false;
 
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
-  // Every host call, in order, as "verb name" lines.
+  // Every host call that names a file or ends a handle, in order, as
+  // "verb name" lines: read, write, close, delete, probe, length.
   std::vector<std::string> calls;
   // Highest number of file handles open at once.
   int most_open = 0;
@@ -67,6 +84,8 @@ class MemoryHost : public Host {
   int close_handle(HostHandle handle) override;
   int delete_name(const char* name) override;
   int same_file(const char* a, const char* b) override;
+  WriteProbe probe_for_writing(const char* name) override;
+  int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
 

@@ -307,7 +307,18 @@ same work-is-command failure_files CMD.TXT CMD.TXT HDR.TXT OUT.TXT
 same work-links-to-header failure_files CMD.TXT LINK.TXT HDR.TXT OUT.TXT
 same header-missing failure_files CMD.TXT TMP.TXT NONE.TXT OUT.TXT
 same header-is-directory failure_files CMD.TXT TMP.TXT SUB OUT.TXT
+# A script name that cannot be written is refused before the work file is
+# made.
 same script-in-missing-directory failure_files CMD.TXT TMP.TXT HDR.TXT NODIR/OUT.TXT
+same script-in-folder-that-is-a-file failure_files CMD.TXT TMP.TXT HDR.TXT \
+  OUT.TXT/OUT.TXT
+same script-is-directory failure_files CMD.TXT TMP.TXT HDR.TXT SUB
+same script-is-directory-with-slash failure_files CMD.TXT TMP.TXT HDR.TXT SUB/
+# One name in a missing folder, two spellings: one file on every host.
+same script-is-work-in-missing-folder failure_files CMD.TXT nodir/TMP.TXT \
+  HDR.TXT ./nodir/TMP.TXT
+same ato-work-is-command-through-missing-folder failure_files CMD.TXT \
+  NODIR/../CMD.TXT -ATO
 same script-links-to-header failure_files CMD.TXT TMP.TXT HDR.TXT LINK.TXT
 # Wine shows a dot file as hidden; it is replaced like any other file.
 hidden_script() { failure_files && put .OUT 'old hidden script'; }
@@ -360,6 +371,15 @@ check_file work-is-nul-device NEW.SCR -
 expect ato-work-is-nul-device failure_files 1 'file write error .. NUL' \
   CMD.TXT NUL -ATO
 check_file ato-work-is-nul-device CMD.TXT 'FORUM\r\n'
+
+# A device stays allowed as the script file; a backslash name in a missing
+# folder is refused before anything is written.
+expect script-is-nul-device failure_files 0 '' CMD.TXT TMP.TXT HDR.TXT NUL
+check_file script-is-nul-device TMP.TXT -
+check_file script-is-nul-device OUT.TXT 'old script'
+expect script-in-missing-folder-by-backslash failure_files 1 \
+  'file write error .. NODIR\\OUT.TXT' CMD.TXT TMP.TXT HDR.TXT 'NODIR\OUT.TXT'
+check_file script-in-missing-folder-by-backslash TMP.TXT -
 
 # A non-ASCII name reaches the tool in the ANSI code page (0xE9 for e acute).
 expect ansi-code-page-name failure_files 1 'file not found .. \xe9' \

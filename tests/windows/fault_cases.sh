@@ -180,13 +180,15 @@ holds "$dir/OUT.SCR" "$old_script"
 # The header is opened before the work file is made: nothing is written.
 holds "$dir/TMP.TXT" -
 
-# Another program reads the old script: it cannot be replaced.
+# Another program reads the old script: it cannot be replaced, which shows
+# before the work file is made.
 new_case held-script
 usual_files "$dir"
 holder=read held=OUT.SCR run CMD.TXT TMP.TXT HDR.TXT OUT.SCR
 expect 1 'file write error .. OUT.SCR'
 holds "$dir/OUT.SCR" "$old_script"
 holds "$dir/CMD.TXT" "$command_text"
+holds "$dir/TMP.TXT" -
 
 new_case held-work
 usual_files "$dir"
@@ -229,6 +231,7 @@ if read_only "$dir/OUT.SCR"; then
   run CMD.TXT TMP.TXT HDR.TXT OUT.SCR
   expect 1 'file write error .. OUT.SCR'
   holds "$dir/OUT.SCR" "$old_script"
+  holds "$dir/TMP.TXT" -
 fi
 
 # ----------------------------------------------------- a write-protected disk
@@ -248,10 +251,15 @@ new_case write-protected-disk
 if small_disk "$dir/disk" 64k; then
   usual_files "$dir/disk"
   write_protect "$dir/disk"
+  # The script name is tried first: the old script cannot be rewritten.
   run 'disk\CMD.TXT' 'disk\TMP.TXT' 'disk\HDR.TXT' 'disk\OUT.SCR'
-  expect 1 'file write error .. disk\\TMP.TXT'
+  expect 1 'file write error .. disk\\OUT.SCR'
   holds "$dir/disk/CMD.TXT" "$command_text"
   holds "$dir/disk/OUT.SCR" "$old_script"
+  # With the script elsewhere, the work file is the one refused.
+  run 'disk\CMD.TXT' 'disk\TMP.TXT' 'disk\HDR.TXT' OUT.SCR
+  expect 1 'file write error .. disk\\TMP.TXT'
+  holds "$dir/OUT.SCR" -
 fi
 
 # ------------------------------------------------------------- a full disk
@@ -301,7 +309,7 @@ rm "$dir/OUT.SCR"
 mkdir "$dir/OUT.SCR"
 run CMD.TXT TMP.TXT HDR.TXT OUT.SCR
 expect 1 'file write error .. OUT.SCR'
-[ -s "$dir/TMP.TXT" ] || fail "$name" "the work file with the body is gone"
+holds "$dir/TMP.TXT" -
 
 new_case ato-work-is-directory
 usual_files "$dir"
