@@ -1,11 +1,11 @@
 # The Windows console build: the shared core with the Windows backend and
 # entry point, and its tests, run through Wine. Included by the top-level
 # CMakeLists.txt when the target is Windows, in place of the POSIX targets.
-add_library(cmd2scr_windows STATIC src/textio/windows_host.cpp)
+add_library(cmd2scr_windows STATIC src/platform/windows_host.cpp)
 target_link_libraries(cmd2scr_windows PUBLIC cmd2scr_core)
 target_compile_options(cmd2scr_windows PRIVATE ${CMD2SCR_CORE_FLAGS})
 
-add_executable(cmd2scr src/driver/main_windows.cpp)
+add_executable(cmd2scr src/cmd2scr/main_windows.cpp)
 target_link_libraries(cmd2scr PRIVATE cmd2scr_windows)
 target_compile_options(cmd2scr PRIVATE ${CMD2SCR_CORE_FLAGS})
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "textio/host.h"
+#include "platform/host.h"
 
 class BenchHost : public Host {
  public:

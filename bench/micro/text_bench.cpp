@@ -1,6 +1,6 @@
 // fill_pattern on the script line forms the translator builds most,
 // bytes counted on the output side.
-#include "textio/text.h"
+#include "dostext/text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // read_line and write_piece over the in-memory BenchHost: the bytes the
 // conversion moves through its streams, without the disk.
-#include "textio/text_stream.h"
+#include "dostext/text_stream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "check/findings.h"
 #include "check/piece_checks.h"
-#include "textio/text.h"
+#include "dostext/text.h"
 
 static const char kEndOfFileMark = 0x1A;
 

@@ -8,9 +8,9 @@
 #define CMD2SCR_CHECK_CHECKER_H_
 
 #include "check/script_capture.h"
-#include "textio/host.h"
-#include "textio/line_mark.h"
-#include "textio/text_stream.h"
+#include "platform/host.h"
+#include "dostext/line_mark.h"
+#include "dostext/text_stream.h"
 #include "translate/command_fields.h"
 
 // Exit statuses.

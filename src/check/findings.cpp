@@ -1,6 +1,6 @@
 #include "check/findings.h"
 
-#include "textio/text.h"
+#include "dostext/text.h"
 
 // Room for the longest pattern with a whole field's text in it.
 static const int kFilledSize = 512;

@@ -2,8 +2,8 @@
 // line as one text, the command tail in its PSP, and splits it into file
 // names by the same rules as the tool.
 #include "check/checker.h"
-#include "driver/command_text.h"
-#include "textio/dos_host.h"
+#include "platform/command_text.h"
+#include "platform/dos_host.h"
 
 namespace {
 

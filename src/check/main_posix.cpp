@@ -1,6 +1,6 @@
 // Process entry of cmd2chk on POSIX hosts.
 #include "check/checker.h"
-#include "textio/posix_host.h"
+#include "platform/posix_host.h"
 
 int main(int argc, char** argv) {
   PosixHost host;

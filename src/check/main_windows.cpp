@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "check/checker.h"
-#include "driver/command_text.h"
-#include "textio/windows_host.h"
+#include "platform/command_text.h"
+#include "platform/windows_host.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "check/piece_checks.h"
 
 #include "check/findings.h"
-#include "textio/text.h"
+#include "dostext/text.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 

@@ -4,7 +4,7 @@
 #ifndef CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
 #define CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
 
-#include "textio/host.h"
+#include "platform/host.h"
 
 // The script lines of one piece with their CR LF: at most 128 stored bytes
 // spread over at most 128 assignment lines of 13 bytes beside the text, and

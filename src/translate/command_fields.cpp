@@ -1,6 +1,6 @@
 #include "translate/command_fields.h"
 
-#include "textio/text.h"
+#include "dostext/text.h"
 
 // One past the last log byte of run `i`.
 static int run_end(const CommandFields& fields, int i) {

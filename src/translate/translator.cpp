@@ -1,6 +1,6 @@
 #include "translate/translator.h"
 
-#include "textio/text.h"
+#include "dostext/text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #ifndef CMD2SCR_TRANSLATE_TRANSLATOR_H_
 #define CMD2SCR_TRANSLATE_TRANSLATOR_H_
 
-#include "textio/text_stream.h"
+#include "dostext/text_stream.h"
 #include "translate/command_fields.h"
 
 // The keyword whose prefix test A word 0 passes, as translate_line decides:

@@ -1,6 +1,6 @@
 // The POSIX host against the real file system: the few decisions it makes
 // beyond passing calls through.
-#include "textio/posix_host.h"
+#include "platform/posix_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/command_text.h"
+#include "platform/command_text.h"
 #include "fuzz_host.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "textio/host.h"
+#include "platform/host.h"
 
 class FuzzHost : public Host {
  public:

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/entry.h"
+#include "cmd2scr/entry.h"
 #include "fuzz_host.h"
 #include "mark_model.h"
 #include "memory_host.h"

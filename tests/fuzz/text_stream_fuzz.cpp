@@ -16,7 +16,7 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "textio/text_stream.h"
+#include "dostext/text_stream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "textio/text_stream.h"
+#include "dostext/text_stream.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 

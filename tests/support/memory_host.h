@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/host.h"
+#include "platform/host.h"
 
 // One way for a host call on a named file to go wrong.
 enum HostFault {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/entry.h"
+#include "cmd2scr/entry.h"
 #include "memory_host.h"
 
 // Gives the exit status of the tool run with `arguments` (argument 0, the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "memory_host.h"
-#include "textio/text_stream.h"
+#include "dostext/text_stream.h"
 #include "translate/tokenizer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // handler as Windows would (on a thread of its own) and checks what the
 // host makes of the flag. Each test runs in a process of its own (CTest
 // starts one per test), so the flag starts clear in each.
-#include "textio/windows_host.h"
+#include "platform/windows_host.h"
 
 #include <gtest/gtest.h>
 

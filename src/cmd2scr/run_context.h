@@ -1,0 +1,108 @@
+// The state of one process: the command line, the streams that the runs
+// open, the line buffer and the record of the current command line. The
+// entry point creates one and passes it by reference to everything else.
+#ifndef CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
+#define CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
+
+#include "cmd2scr/command_line.h"
+#include "platform/host.h"
+#include "dostext/text_stream.h"
+#include "translate/command_fields.h"
+
+struct RunContext {
+  Host* host;
+  CommandLine command_line;
+  TextStream command;  // slot 1
+  TextStream work;     // slot 2
+  TextStream header;   // slot 3
+  TextStream script;   // slot 4
+  TextStream console;  // standard output
+  LineBuffer line;
+  CommandFields fields;
+};
+
+// The console messages, each printed with one name in place of "%s".
+extern const char kFileNotFound[];
+extern const char kFileWriteError[];
+extern const char kFileReadError[];
+extern const char kFileUsedTwice[];
+extern const char kFileNameTooLong[];
+
+// Prepares a context on `host`: empty slots, every file stream closed, the
+// console stream open.
+void init_run_context(RunContext& context, Host& host);
+
+// The name held in `slot`.
+const char* slot_name(const RunContext& context, Slot slot);
+
+// Prints `pattern` with the name of `slot` and gives 1, the exit status of
+// a run that stops on a failure.
+int report(RunContext& context, const char* pattern, Slot slot);
+
+// Opens the file of `slot` for reading into `stream`. Gives 0, or 1 after
+// "file not found .. %s".
+int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
+
+// Opens the file of `slot` for writing into `stream`. Gives 0, or 1 after
+// "file write error .. %s".
+int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
+
+// Opens the file of `slot` for `mode` with an open that never waits (a FIFO
+// that nobody reads or writes would stall it), and makes sure it is a file
+// on a disk. Gives 0 with `stream` open; 1 when it cannot be opened; 2 when
+// it is a device, a FIFO or a pipe, closed again. Prints nothing.
+int open_disk_file(RunContext& context, TextStream& stream, Slot slot,
+                   StreamMode mode);
+
+// Creates the work file. The run reads its text back and then deletes it,
+// so it must be a file on a disk: a device such as the null device, a FIFO
+// or a pipe would swallow the text (and in the "-ATO" run the command file
+// would be rewritten empty). Gives 0, or 1 after "file write error .. %s".
+int open_work_file(RunContext& context);
+
+// Closes `stream`, which was reading the file of `slot`. Gives 0, or 1
+// after "file read error .. %s" when the host reports the close as failed:
+// the text was read in full, but a fault the host reports is never passed
+// over in silence.
+int close_slot_after_reading(RunContext& context, TextStream& stream,
+                             Slot slot);
+
+// Closes `stream`, which was writing the file of `slot`, and makes sure
+// the host kept all of it: a file on a disk must hold, once closed,
+// exactly the bytes the host took for it, since a host may report writes
+// as done that never reach the disk (DOSBox on a full disk does). A
+// device or a pipe is not measured. Gives 0, or 1 after "file write error
+// .. %s".
+int close_slot_after_writing(RunContext& context, TextStream& stream,
+                             Slot slot);
+
+// Gives 0 when the work stream, read back to its end, got exactly the
+// `written` bytes from the host that the host took for the work file, else
+// 1 after "file write error .. %s" with the work file's name: the host
+// lost some of them.
+int check_work_read_back(RunContext& context, FileLength written);
+
+// Gives 1 when slots `a` and `b` name one file: both set and the same name
+// byte for byte, or both existing and one file on the host. An empty slot
+// names no file.
+int slots_name_same_file(RunContext& context, Slot a, Slot b);
+
+// Reports the outcome of a copy from the file of `from_slot` to the file of
+// `to_slot`: 0 for a whole copy, 1 after a failed read, 2 after a refused
+// write (as copy_text and copy_unchanged give them). Gives 0, or 1 after
+// the message for the file the failure concerns.
+int report_copy(RunContext& context, int status, Slot from_slot,
+                Slot to_slot);
+
+// Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
+// until the end of `from`, as writing each piece that read_line gives
+// would. Gives 0, or 1 after reporting the first read or write failure with
+// the file it concerns.
+int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
+                TextStream& to, Slot to_slot);
+
+// Closes every file stream still open (after a failure) and flushes the
+// console, so nothing held is lost at the process end.
+void close_open_streams(RunContext& context);
+
+#endif  // CMD2SCR_CMD2SCR_RUN_CONTEXT_H_

@@ -1,0 +1,121 @@
+#include "cmd2scr/run_context.h"
+
+#include "dostext/text.h"
+
+const char kFileNotFound[] = "file not found .. %s";
+const char kFileWriteError[] = "file write error .. %s";
+const char kFileReadError[] = "file read error .. %s";
+const char kFileUsedTwice[] = "file used twice .. %s";
+const char kFileNameTooLong[] = "file name too long .. %s";
+
+void init_run_context(RunContext& context, Host& host) {
+  context.host = &host;
+  init_command_line(context.command_line);
+  init_stream(context.command);
+  init_stream(context.work);
+  init_stream(context.header);
+  init_stream(context.script);
+  open_console(context.console, host);
+  context.line.text[0] = 0;
+  context.line.length = 0;
+}
+
+const char* slot_name(const RunContext& context, Slot slot) {
+  return context.command_line.slots[slot];
+}
+
+int report(RunContext& context, const char* pattern, Slot slot) {
+  print_message(context.console, pattern, slot_name(context, slot));
+  return 1;
+}
+
+int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot) {
+  if (open_for_reading(stream, *context.host, slot_name(context, slot)) != 0)
+    return report(context, kFileNotFound, slot);
+  return 0;
+}
+
+int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
+  if (open_for_writing(stream, *context.host, slot_name(context, slot)) != 0)
+    return report(context, kFileWriteError, slot);
+  return 0;
+}
+
+int open_disk_file(RunContext& context, TextStream& stream, Slot slot,
+                   StreamMode mode) {
+  if (open_without_waiting(stream, *context.host, slot_name(context, slot),
+                           mode) != 0)
+    return 1;
+  if (!stream_is_disk_file(stream)) {
+    close_file(stream);
+    return 2;
+  }
+  return 0;
+}
+
+int open_work_file(RunContext& context) {
+  if (open_disk_file(context, context.work, kWorkSlot, kStreamWriting) != 0)
+    return report(context, kFileWriteError, kWorkSlot);
+  return 0;
+}
+
+int close_slot_after_reading(RunContext& context, TextStream& stream,
+                             Slot slot) {
+  if (close_file(stream) != 0)
+    return report(context, kFileReadError, slot);
+  return 0;
+}
+
+int close_slot_after_writing(RunContext& context, TextStream& stream,
+                             Slot slot) {
+  bool measured = stream_is_disk_file(stream);
+  FileLength kept;
+  if (close_file(stream) == 0 &&
+      (!measured || (context.host->stored_length(slot_name(context, slot),
+                                                 &kept) == 0 &&
+                     kept == stream.moved)))
+    return 0;
+  return report(context, kFileWriteError, slot);
+}
+
+int check_work_read_back(RunContext& context, FileLength written) {
+  if (context.work.moved != written)
+    return report(context, kFileWriteError, kWorkSlot);
+  return 0;
+}
+
+int slots_name_same_file(RunContext& context, Slot a, Slot b) {
+  const char* name_a = slot_name(context, a);
+  const char* name_b = slot_name(context, b);
+  if (name_a[0] == 0 || name_b[0] == 0)
+    return 0;
+  if (texts_equal(name_a, name_b))
+    return 1;
+  return context.host->same_file(name_a, name_b) ? 1 : 0;
+}
+
+int report_copy(RunContext& context, int status, Slot from_slot,
+                Slot to_slot) {
+  if (status == 1)
+    return report(context, kFileReadError, from_slot);
+  if (status == 2)
+    return report(context, kFileWriteError, to_slot);
+  return 0;
+}
+
+int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
+                TextStream& to, Slot to_slot) {
+  // The pieces need not be formed: whole buffers are copied with the same
+  // result.
+  return report_copy(context, copy_text(from, to), from_slot, to_slot);
+}
+
+void close_open_streams(RunContext& context) {
+  TextStream* streams[] = {&context.command, &context.work, &context.header,
+                           &context.script};
+  for (TextStream* stream : streams) {
+    if (is_open(*stream))
+      close_file(*stream);
+  }
+  flush_stream(context.console);
+}

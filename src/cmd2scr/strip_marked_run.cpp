@@ -1,0 +1,69 @@
+// The "-ATO" run: the command file is filtered into the work file, then the
+// work file is copied back over the command file. The command file is opened
+// for writing only once the work file holds the whole filtered text and has
+// been opened again for reading, so a failure never loses that text. The
+// command file must be a file on a disk, since it is read twice and
+// rewritten.
+#include "cmd2scr/runs.h"
+
+#include "dostext/line_filter.h"
+
+// Filters the command file into the work file. A line too long for the
+// command stream's buffer is judged through a second stream on the command
+// file, the header stream, which this run has no other use for.
+static int filter_command_file(RunContext& context) {
+  int status = copy_unmarked_lines(context.command, context.work,
+                                   context.header,
+                                   slot_name(context, kCommandSlot));
+  if (status == kFilterReadFailed)
+    return report(context, kFileReadError, kCommandSlot);
+  if (status == kFilterWriteFailed)
+    return report(context, kFileWriteError, kWorkSlot);
+  if (status == kFilterReopenFailed)
+    return report(context, kFileNotFound, kCommandSlot);
+  return 0;
+}
+
+// Copies the work file back over the command file and deletes it. The work
+// file holds the command file as the filter made it, line ends already as
+// they are to be and, after a stray 0x1A, the rest of the old file: so its
+// bytes are moved as they are. The host took `filtered_length` bytes for it.
+static int copy_back(RunContext& context, FileLength filtered_length) {
+  if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
+      open_slot_for_writing(context, context.command, kCommandSlot) != 0)
+    return 1;
+  if (report_copy(context, copy_unchanged(context.work, context.command),
+                  kWorkSlot, kCommandSlot) != 0 ||
+      check_work_read_back(context, filtered_length) != 0)
+    return 1;
+  if (close_slot_after_writing(context, context.command, kCommandSlot) != 0)
+    return 1;
+  if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)
+    return 1;
+  return delete_file(*context.host, slot_name(context, kWorkSlot));
+}
+
+int strip_marked_run(RunContext& context) {
+  // The command file is rewritten in place at the end: a FIFO, a pipe or
+  // a device could not take its text back. It is opened without waiting for
+  // a writer, so a FIFO that nobody writes is refused too.
+  int opened = open_disk_file(context, context.command, kCommandSlot,
+                              kStreamReading);
+  if (opened == 1)
+    return report(context, kFileNotFound, kCommandSlot);
+  if (opened == 2)
+    return report(context, kFileWriteError, kCommandSlot);
+  if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
+    return report(context, kFileUsedTwice, kWorkSlot);
+  if (open_work_file(context) != 0)
+    return 1;
+  if (filter_command_file(context) != 0)
+    return 1;
+  if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
+    return 1;
+  // The work file is measured before the command file is cut: it must
+  // hold the whole filtered text by then.
+  if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
+    return 1;
+  return copy_back(context, context.work.moved);
+}

@@ -1,0 +1,321 @@
+// Every DOS service the tool uses, each one checked through the carry flag.
+// A .COM program has CS = DS = ES = SS, so a near pointer is the offset of
+// its object in DS (and in ES, which the canonical-name call writes to).
+//
+// Two things can make DOS report a file call as done when it was not, and
+// both are checked after every file call: the critical-error handler had to
+// answer Ignore during it, or the user pressed Ctrl-C or Ctrl-Break. Once a
+// break has come, no file is opened, read, written or deleted any more:
+// each such call fails, so the run stops at its next call, after the buffer
+// at hand, as on any other failure. Closes are still made (and reported as
+// failed), so every file is closed; the console still takes the message.
+#include "platform/dos_host.h"
+
+// Set by the interrupt handlers of the startup code, which DOS calls in the
+// middle of a service: a handler has no way to reach the run's objects.
+extern "C" volatile unsigned char cmd2scr_critical_ignored;
+extern "C" volatile unsigned char cmd2scr_break_requested;
+
+namespace {
+
+// The registers an INT 21h service takes and gives back.
+struct DosRegisters {
+  unsigned short ax;
+  unsigned short bx;
+  unsigned short cx;
+  unsigned short dx;
+  unsigned short si;
+  unsigned short di;
+};
+
+// The offset of `pointer` in the program's segment.
+unsigned short offset_of(const void* pointer) {
+  return (unsigned short)(unsigned long)pointer;
+}
+
+// Calls INT 21h with `registers`, which receive AX, BX, CX and DX as the
+// service leaves them. Gives true when the service reports success (carry
+// clear); on failure AX holds the DOS error code.
+bool call_dos(DosRegisters& registers) {
+  bool carry;
+  asm volatile("int $0x21"
+               : "=@ccc"(carry), "+a"(registers.ax), "+b"(registers.bx),
+                 "+c"(registers.cx), "+d"(registers.dx)
+               : "S"(registers.si), "D"(registers.di)
+               : "memory");
+  return !carry;
+}
+
+// How a file service ended.
+enum FileCall {
+  kCallDone,     // DOS did it
+  kCallFailed,   // DOS reported a failure, or it was not made after a break
+  kCallVoided,   // DOS reports it done, but it does not stand: a critical
+                 // error was ignored during it, or a break came
+};
+
+// Calls DOS as call_dos does, and gives true only when the service reports
+// success and no critical error was answered with Ignore during it.
+bool call_dos_standing(DosRegisters& registers) {
+  cmd2scr_critical_ignored = 0;
+  return call_dos(registers) && !cmd2scr_critical_ignored;
+}
+
+// Makes the file service in `registers` unless a break has come.
+FileCall call_file_service(DosRegisters& registers) {
+  if (cmd2scr_break_requested)
+    return kCallFailed;
+  cmd2scr_critical_ignored = 0;
+  if (!call_dos(registers))
+    return kCallFailed;
+  if (cmd2scr_critical_ignored || cmd2scr_break_requested)
+    return kCallVoided;
+  return kCallDone;
+}
+
+const unsigned short kOpenForReading = 0x3D00;
+// Open for writing without cutting the file.
+const unsigned short kOpenForWriting = 0x3D01;
+const unsigned short kCreate = 0x3C00;
+const unsigned short kClose = 0x3E00;
+const unsigned short kRead = 0x3F00;
+const unsigned short kWrite = 0x4000;
+const unsigned short kDelete = 0x4100;
+const unsigned short kSeekFromEnd = 0x4202;
+const unsigned short kGetAttributes = 0x4300;
+const unsigned short kCanonicalName = 0x6000;
+const unsigned short kDeviceInformation = 0x4400;
+const unsigned short kLeadByteTable = 0x6300;
+// DOS error codes.
+const unsigned short kFileNotFound = 2;
+const unsigned short kPathNotFound = 3;
+const unsigned short kDirectoryAttribute = 0x10;
+// In the device information word: the handle is a device, not a file.
+const unsigned short kIsDevice = 0x0080;
+const unsigned short kNormalAttributes = 0;
+const HostHandle kStandardOutput = 1;
+// One transfer stays well inside the 64 KiB segment.
+const int kMaxTransfer = 0x8000;
+// The canonical-name service writes at most 128 bytes.
+const int kCanonicalNameSize = 128;
+
+// Closes `handle` and gives true when DOS did; the result stands even after
+// a break, which is no reason to leave a file open.
+bool close_dos_handle(HostHandle handle) {
+  DosRegisters registers = {kClose, (unsigned short)handle, 0, 0, 0, 0};
+  return call_dos_standing(registers);
+}
+
+// Closes `handle` as close_handle does: gives true only when DOS closed it
+// and no break has come, after which a close is made but counts as failed.
+bool close_standing(HostHandle handle) {
+  return close_dos_handle(handle) && !cmd2scr_break_requested;
+}
+
+// Runs a service that takes a file name in DS:DX and gives a handle in AX.
+HostHandle open_by_name(unsigned short service, unsigned short cx,
+                        const char* name) {
+  // DOS has no file of an empty name; some versions take it for the
+  // current directory.
+  if (name[0] == 0)
+    return kNoHandle;
+  DosRegisters registers = {service, 0, cx, offset_of(name), 0, 0};
+  FileCall result = call_file_service(registers);
+  if (result == kCallVoided)
+    close_dos_handle(registers.ax);  // the open fails all the same
+  return result == kCallDone ? registers.ax : kNoHandle;
+}
+
+// Fills `canonical` with the full name DOS gives `name`: drive, root, every
+// directory spelled out, "." and ".." resolved, upper case. Gives true when
+// DOS could form it.
+bool canonical_name(const char* name, char* canonical) {
+  if (name[0] == 0)
+    return false;
+  DosRegisters registers = {kCanonicalName, 0, 0, 0, offset_of(name),
+                            offset_of(canonical)};
+  return call_dos(registers);
+}
+
+// Gives true when both full names hold the same bytes: DOS has folded
+// them itself, minding its double-byte characters.
+bool full_names_equal(const char* a, const char* b) {
+  for (int i = 0; i < kCanonicalNameSize; ++i) {
+    if (a[i] != b[i])
+      return false;
+    if (a[i] == 0)
+      return true;
+  }
+  return true;
+}
+
+// The byte at `segment`:`offset`, outside the program's own segment.
+unsigned char far_byte(unsigned short segment, unsigned short offset) {
+  unsigned char byte;
+  asm volatile("pushw %%es\n\t"
+               "mov %1, %%es\n\t"
+               "movb %%es:(%%bx), %%al\n\t"
+               "popw %%es"
+               : "=a"(byte)
+               : "r"(segment), "b"(offset)
+               : "memory");
+  return byte;
+}
+
+// Copies DOS's lead-byte table (function 6300h, DOS 3.2 and later, in
+// versions with a double-byte character set) into `table`. DOS versions
+// without one return at once and leave DS:SI as it was, 0:0; the call
+// changes DS, so it is saved around it. A table longer than `table` holds
+// is cut to its first ranges.
+void read_lead_byte_table(LeadByteTable& table) {
+  for (unsigned char& byte : table.ranges)
+    byte = 0;
+  unsigned short segment;
+  unsigned short offset;
+  bool carry;
+  unsigned short ax = kLeadByteTable;
+  asm volatile("pushw %%ds\n\t"
+               "pushw %%es\n\t"
+               "xor %%si, %%si\n\t"
+               "mov %%si, %%ds\n\t"
+               "int $0x21\n\t"
+               "mov %%ds, %%dx\n\t"
+               "popw %%es\n\t"
+               "popw %%ds"
+               : "=@ccc"(carry), "+a"(ax), "=d"(segment), "=S"(offset)
+               :
+               : "bx", "cx", "di", "memory");
+  if (carry || (segment == 0 && offset == 0))
+    return;
+  for (int i = 0; i < 2 * kMaxLeadByteRanges; i += 2) {
+    unsigned char low = far_byte(segment, (unsigned short)(offset + i));
+    unsigned char high = far_byte(segment, (unsigned short)(offset + i + 1));
+    if (low == 0 && high == 0)
+      return;
+    table.ranges[i] = low;
+    table.ranges[i + 1] = high;
+  }
+}
+
+}  // namespace
+
+DosHost::DosHost() {
+  read_lead_byte_table(lead_bytes_);
+}
+
+bool DosHost::break_requested() const {
+  return cmd2scr_break_requested != 0;
+}
+
+// DOS has no FIFOs, and its opens never wait for another program.
+HostHandle DosHost::open_existing(const char* name, OpenWait) {
+  return open_by_name(kOpenForReading, 0, name);
+}
+
+HostHandle DosHost::create_truncate(const char* name, OpenWait) {
+  return open_by_name(kCreate, kNormalAttributes, name);
+}
+
+int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
+  if (capacity > kMaxTransfer)
+    capacity = kMaxTransfer;
+  DosRegisters registers = {kRead, (unsigned short)handle,
+                            (unsigned short)capacity, offset_of(buffer), 0, 0};
+  if (call_file_service(registers) != kCallDone)
+    return -1;
+  return registers.ax;
+}
+
+int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
+  // A write of zero bytes would cut the file at its position: never made.
+  while (count > 0) {
+    int chunk = count < kMaxTransfer ? count : kMaxTransfer;
+    DosRegisters registers = {kWrite, (unsigned short)handle,
+                              (unsigned short)chunk, offset_of(bytes), 0, 0};
+    // The message after a break still reaches the console.
+    bool done = handle == kStandardOutput
+                    ? call_dos_standing(registers)
+                    : call_file_service(registers) == kCallDone;
+    // Fewer bytes than asked, and no error, means the disk is full.
+    if (!done || registers.ax == 0)
+      return -1;
+    bytes += registers.ax;
+    count -= registers.ax;
+  }
+  return 0;
+}
+
+int DosHost::close_handle(HostHandle handle) {
+  return close_standing(handle) ? 0 : -1;
+}
+
+int DosHost::delete_name(const char* name) {
+  if (name[0] == 0)
+    return -1;
+  DosRegisters registers = {kDelete, 0, 0, offset_of(name), 0, 0};
+  return call_file_service(registers) == kCallDone ? 0 : -1;
+}
+
+int DosHost::same_file(const char* a, const char* b) {
+  if (dos_names_equal(a, b, lead_bytes_))
+    return 1;
+  char canonical_a[kCanonicalNameSize];
+  char canonical_b[kCanonicalNameSize];
+  if (!canonical_name(a, canonical_a) || !canonical_name(b, canonical_b))
+    return 0;
+  return full_names_equal(canonical_a, canonical_b) ? 1 : 0;
+}
+
+WriteProbe DosHost::probe_for_writing(const char* name) {
+  // An open for writing that does not cut the file (3D01h) changes
+  // nothing, also not the file's time, and its error tells the cases
+  // apart: 2 for a missing file in a folder that exists, 3 for a missing
+  // folder, 5 for a directory or a read-only file, whose attributes
+  // (4300h) then tell which. The attributes alone would not do: DOSBox
+  // gives no read-only bit for a host file, and 2 for a missing folder.
+  DosRegisters registers = {kOpenForWriting, 0, 0, offset_of(name), 0, 0};
+  FileCall result = call_file_service(registers);
+  if (result != kCallFailed) {
+    bool closed = close_standing(registers.ax);
+    return result == kCallDone && closed ? kProbeWritable : kProbeRefused;
+  }
+  // An error code that came with an ignored critical error or a break
+  // tells nothing (after a break the open is not even made).
+  if (cmd2scr_critical_ignored || cmd2scr_break_requested)
+    return kProbeRefused;
+  if (registers.ax == kFileNotFound)
+    return kProbeWritable;
+  if (registers.ax == kPathNotFound)
+    return kProbeNoFolder;
+  registers.ax = kGetAttributes;
+  registers.dx = offset_of(name);
+  if (call_dos_standing(registers) && (registers.cx & kDirectoryAttribute))
+    return kProbeDirectory;
+  return kProbeRefused;
+}
+
+int DosHost::stored_length(const char* name, FileLength* length) {
+  // Opened again as the probe opens a file, and measured by a seek to its
+  // end: DOS (and DOSBox) give the length that the disk holds.
+  HostHandle handle = open_by_name(kOpenForWriting, 0, name);
+  if (handle == kNoHandle)
+    return -1;
+  DosRegisters registers = {kSeekFromEnd, (unsigned short)handle, 0, 0, 0, 0};
+  bool measured = call_file_service(registers) == kCallDone;
+  if (!close_standing(handle) || !measured)
+    return -1;
+  *length = (unsigned long)registers.dx << 16 | registers.ax;
+  return 0;
+}
+
+HostHandle DosHost::console_output() {
+  return kStandardOutput;
+}
+
+int DosHost::is_disk_file(HostHandle handle) {
+  DosRegisters registers = {kDeviceInformation, (unsigned short)handle, 0, 0,
+                            0, 0};
+  if (!call_dos(registers))
+    return 0;
+  return (registers.dx & kIsDevice) == 0 ? 1 : 0;
+}

@@ -1,0 +1,94 @@
+// The one seam between the tool and the machine it runs on. Every file and
+// console access goes through a Host; one backend file per host implements
+// it, and tests substitute an in-memory one.
+#ifndef CMD2SCR_PLATFORM_HOST_H_
+#define CMD2SCR_PLATFORM_HOST_H_
+
+#include "platform/host_limits.h"
+
+typedef int HostHandle;
+const HostHandle kNoHandle = -1;
+
+// What a name would be as a file to write, found out without changing
+// anything (see Host::probe_for_writing).
+enum WriteProbe {
+  kProbeWritable,   // an existing file or device that opens for writing,
+                    // or a missing file in a folder that exists
+  kProbeDirectory,  // an existing directory
+  kProbeNoFolder,   // the folder that would hold the file does not exist
+  kProbeRefused,    // an existing file that cannot be opened for writing
+                    // (read-only, locked), or the host will not say
+};
+
+// Whether an open may wait for another process. Opening a FIFO waits until
+// a process opens its other end, and some devices wait as well. kNoWait is
+// for a file that must be a file on a disk (checked with is_disk_file
+// afterwards): such an open never waits. For reading, a FIFO then opens at
+// once; for writing, a FIFO that nobody reads is refused. The handle then
+// reads and writes as any other, waiting where the host would.
+enum OpenWait { kMayWait, kNoWait };
+
+class Host {
+ public:
+  // Opens an existing file for reading. Gives kNoHandle when the file is
+  // missing, the name is invalid, the host refuses, or the name is a
+  // directory.
+  virtual HostHandle open_existing(const char* name, OpenWait wait) = 0;
+
+  // Creates a file, or cuts an existing one to length zero, for writing.
+  // Gives kNoHandle when that is not possible (a directory, a missing
+  // parent directory, a read-only file, an empty name).
+  virtual HostHandle create_truncate(const char* name, OpenWait wait) = 0;
+
+  // Reads up to `capacity` bytes. Gives the count read, 0 at the end of the
+  // file, or -1 on a read error.
+  virtual int read_bytes(HostHandle handle, char* buffer, int capacity) = 0;
+
+  // Writes all `count` bytes. Gives 0 when the host took them all, else -1.
+  virtual int write_bytes(HostHandle handle, const char* bytes, int count) = 0;
+
+  // Releases the handle. Gives 0, or -1 when the host reports a failure.
+  virtual int close_handle(HostHandle handle) = 0;
+
+  // Deletes a file by name. Gives 0, or -1 (missing, read-only, invalid).
+  virtual int delete_name(const char* name) = 0;
+
+  // Gives 1 when the names are one file, else 0: both exist and are one and
+  // the same file (links followed), or the host gives both the same full
+  // name, whether or not the file exists yet (so a file that a run is about
+  // to create is seen under every spelling). A name whose folder does not
+  // exist has the full name that its text gives, "." and ".." taken away
+  // by their text, as every host forms it.
+  virtual int same_file(const char* a, const char* b) = 0;
+
+  // Finds out, before anything is written, whether `name` could be
+  // created or cut for writing. An existing file is opened for writing
+  // without being cut and closed again (nothing in it or about it
+  // changes); the test never waits, and a FIFO is not opened at all (its
+  // reader would take the close for the end of the text). A create can
+  // still fail later (a full disk, a folder that may not be written). A
+  // Host that never writes a file by name keeps this default.
+  virtual WriteProbe probe_for_writing(const char* /*name*/) {
+    return kProbeWritable;
+  }
+
+  // Gives 0 with the length of the closed file `name` as the host keeps
+  // it, or -1 when it cannot be found out. A Host that never writes a file
+  // by name keeps this default.
+  virtual int stored_length(const char* /*name*/, FileLength* /*length*/) {
+    return -1;
+  }
+
+  // The handle of standard output; it is never closed by the tool.
+  virtual HostHandle console_output() = 0;
+
+  // Gives 1 when the open `handle` is a file kept on a disk, which gives
+  // back what was written to it; 0 for a device (the null device, a
+  // terminal, a printer), a pipe or anything else.
+  virtual int is_disk_file(HostHandle handle) = 0;
+
+ protected:
+  ~Host() {}
+};
+
+#endif  // CMD2SCR_PLATFORM_HOST_H_

@@ -1,0 +1,293 @@
+// Every system call of the tool on a POSIX host, each one checked.
+#include "platform/posix_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens `name` with `flags`, retrying an interrupted open. With kNoWait the
+// open itself cannot block (O_NONBLOCK); the flag is cleared afterwards so
+// that reads and writes on the handle behave as on any other. Gives the
+// descriptor or -1.
+int open_name(const char* name, int flags, OpenWait wait) {
+  if (wait == kNoWait)
+    flags |= O_NONBLOCK;
+  int fd;
+  do {
+    fd = open(name, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || wait == kMayWait)
+    return fd;
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+HostHandle PosixHost::open_existing(const char* name, OpenWait wait) {
+  int fd = open_name(name, O_RDONLY, wait);
+  if (fd < 0)
+    return kNoHandle;
+  // open() accepts a directory for reading; the tool reads only files.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
+HostHandle PosixHost::create_truncate(const char* name, OpenWait wait) {
+  int fd = open_name(name, O_WRONLY | O_CREAT | O_TRUNC, wait);
+  return fd < 0 ? kNoHandle : fd;
+}
+
+int PosixHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
+  ssize_t count;
+  do {
+    count = read(handle, buffer, (size_t)capacity);
+  } while (count < 0 && errno == EINTR);
+  return count < 0 ? -1 : (int)count;
+}
+
+int PosixHost::write_bytes(HostHandle handle, const char* bytes, int count) {
+  while (count > 0) {
+    ssize_t written = write(handle, bytes, (size_t)count);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return -1;
+    bytes += written;
+    count -= (int)written;
+  }
+  return 0;
+}
+
+int PosixHost::close_handle(HostHandle handle) {
+  // A close interrupted by a signal has still released the descriptor on
+  // Linux, so it is not retried; its failure is reported.
+  return close(handle) == 0 ? 0 : -1;
+}
+
+int PosixHost::delete_name(const char* name) {
+  return unlink(name) == 0 ? 0 : -1;
+}
+
+namespace {
+
+// Links followed for one full name before it is given up, as the kernel's
+// own limit for one path.
+const int kMaxLinkHops = 40;
+
+// Copies `folder`, a slash unless `folder` is the root, and `last` into
+// `out` (PATH_MAX bytes). Gives false when that does not fit.
+bool join_name(const char* folder, const char* last, char* out) {
+  const char* separator = strcmp(folder, "/") == 0 ? "" : "/";
+  int length = snprintf(out, PATH_MAX, "%s%s%s", folder, separator, last);
+  return length >= 0 && length < PATH_MAX;
+}
+
+// Appends the part `part` (`length` bytes, no slash) of a name to the full
+// name `full` (PATH_MAX bytes), "." and ".." taken by their text: "." adds
+// nothing, ".." takes away the last part of `full` (none above the root).
+// Gives false when the result does not fit.
+bool append_part(char* full, const char* part, size_t length) {
+  if (length == 0 || (length == 1 && part[0] == '.'))
+    return true;
+  size_t used = strlen(full);
+  if (length == 2 && part[0] == '.' && part[1] == '.') {
+    char* slash = strrchr(full, '/');
+    if (slash != nullptr)
+      *(slash == full ? slash + 1 : slash) = 0;
+    return true;
+  }
+  bool at_root = used == 1 && full[0] == '/';
+  size_t needed = used + (at_root ? 0 : 1) + length;
+  if (needed >= PATH_MAX)
+    return false;
+  if (!at_root)
+    full[used++] = '/';
+  memcpy(full + used, part, length);
+  full[used + length] = 0;
+  return true;
+}
+
+// Fills `full` (PATH_MAX bytes) with the full name of `path` (PATH_MAX
+// bytes, changed on the way and put back), whose folder does not exist:
+// the longest leading folder that does, resolved with realpath(3), and
+// the rest of the name joined to it part by part with append_part. Gives
+// false when there is none: the working folder cannot be resolved, or the
+// name is too long.
+bool full_name_by_text(char* path, char* full) {
+  if (realpath(path[0] == '/' ? "/" : ".", full) == nullptr)
+    return false;
+  size_t rest = 0;  // where the part of `path` not yet in `full` starts
+  char resolved[PATH_MAX];
+  for (size_t i = 1; path[i] != 0; ++i) {
+    if (path[i] != '/')
+      continue;
+    path[i] = 0;
+    bool found = realpath(path, resolved) != nullptr;
+    path[i] = '/';
+    if (!found)
+      break;
+    memcpy(full, resolved, strlen(resolved) + 1);
+    rest = i + 1;
+  }
+  for (const char* part = path + rest; *part != 0;) {
+    const char* end = strchr(part, '/');
+    size_t length = end == nullptr ? strlen(part) : (size_t)(end - part);
+    if (!append_part(full, part, length))
+      return false;
+    part += length;
+    if (*part == '/')
+      ++part;
+  }
+  return true;
+}
+
+// True when the realpath(3) that just failed found a part of its name
+// missing or not a folder; not when links go round or a folder may not be
+// searched, where the text of a name does not tell the file.
+bool folder_is_missing() {
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
+// Fills `full` (PATH_MAX bytes) with the full name of `name`, which need
+// not exist: its folder resolved with realpath(3), its last part joined,
+// and a symbolic link there followed the same way. When the folder does
+// not exist, full_name_by_text forms it. Gives false when there is none:
+// the name is too long, or the links go round.
+bool full_name(const char* name, char* full) {
+  char path[PATH_MAX];
+  if (snprintf(path, sizeof path, "%s", name) >= (int)sizeof path)
+    return false;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    char* slash = strrchr(path, '/');
+    const char* last = slash == nullptr ? path : slash + 1;
+    // "name/", "." and ".." end in a folder: resolved whole.
+    if (last[0] == 0 || strcmp(last, ".") == 0 || strcmp(last, "..") == 0) {
+      if (realpath(path, full) != nullptr)
+        return true;
+      return folder_is_missing() && full_name_by_text(path, full);
+    }
+    char folder[PATH_MAX];
+    if (slash == nullptr) {
+      if (realpath(".", folder) == nullptr)
+        return false;
+    } else {
+      *slash = 0;
+      bool found = realpath(slash == path ? "/" : path, folder) != nullptr;
+      *slash = '/';
+      if (!found)
+        return folder_is_missing() && full_name_by_text(path, full);
+    }
+    if (!join_name(folder, last, full))
+      return false;
+    struct stat info;
+    if (lstat(full, &info) != 0 || !S_ISLNK(info.st_mode))
+      return true;
+    // A link leads on to its target, read relative to the link's folder.
+    char target[PATH_MAX];
+    ssize_t length = readlink(full, target, sizeof target - 1);
+    if (length < 0)
+      return false;
+    target[length] = 0;
+    if (target[0] == '/') {
+      memcpy(path, target, (size_t)length + 1);
+    } else if (!join_name(folder, target, path)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int PosixHost::same_file(const char* a, const char* b) {
+  struct stat info_a;
+  struct stat info_b;
+  if (stat(a, &info_a) == 0 && stat(b, &info_b) == 0)
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  // A file still to be made is known by its full name.
+  char full_a[PATH_MAX];
+  char full_b[PATH_MAX];
+  if (!full_name(a, full_a) || !full_name(b, full_b))
+    return 0;
+  return strcmp(full_a, full_b) == 0 ? 1 : 0;
+}
+
+HostHandle PosixHost::console_output() {
+  return STDOUT_FILENO;
+}
+
+int PosixHost::is_disk_file(HostHandle handle) {
+  struct stat info;
+  return fstat(handle, &info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
+}
+
+namespace {
+
+// Gives kProbeWritable when the folder that would hold the missing file
+// `name` exists, else kProbeNoFolder.
+WriteProbe probe_folder(const char* name) {
+  char folder[PATH_MAX];
+  const char* slash = strrchr(name, '/');
+  if (slash == nullptr) {
+    strcpy(folder, ".");
+  } else {
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= sizeof folder)
+      return kProbeNoFolder;
+    memcpy(folder, name, length);
+    folder[length] = 0;
+  }
+  struct stat info;
+  return stat(folder, &info) == 0 && S_ISDIR(info.st_mode) ? kProbeWritable
+                                                           : kProbeNoFolder;
+}
+
+}  // namespace
+
+WriteProbe PosixHost::probe_for_writing(const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0) {
+    if (errno == ENOENT)
+      return probe_folder(name);
+    return errno == ENOTDIR ? kProbeNoFolder : kProbeRefused;
+  }
+  if (S_ISDIR(info.st_mode))
+    return kProbeDirectory;
+  // A FIFO or a device is left to the open that writes it: the reader of
+  // a FIFO would take the close of a test open for the end of the text.
+  if (!S_ISREG(info.st_mode))
+    return kProbeWritable;
+  // Without O_TRUNC the file keeps its bytes and its times; O_NONBLOCK
+  // keeps the open from waiting should the name have become a FIFO.
+  int fd;
+  do {
+    fd = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return kProbeRefused;
+  return close(fd) == 0 ? kProbeWritable : kProbeRefused;
+}
+
+int PosixHost::stored_length(const char* name, FileLength* length) {
+  struct stat info;
+  if (stat(name, &info) != 0)
+    return -1;
+  *length = (FileLength)info.st_size;
+  return 0;
+}

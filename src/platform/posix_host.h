@@ -1,0 +1,26 @@
+// The Host for POSIX systems (Linux and the like).
+#ifndef CMD2SCR_PLATFORM_POSIX_HOST_H_
+#define CMD2SCR_PLATFORM_POSIX_HOST_H_
+
+#include "platform/host.h"
+
+class PosixHost : public Host {
+ public:
+  HostHandle open_existing(const char* name, OpenWait wait) override;
+  HostHandle create_truncate(const char* name, OpenWait wait) override;
+  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
+  int write_bytes(HostHandle handle, const char* bytes, int count) override;
+  int close_handle(HostHandle handle) override;
+  int delete_name(const char* name) override;
+  // A missing name whose folder does not exist is known by its full name
+  // all the same: the longest leading folder that exists, resolved, and
+  // the rest of the name joined to it with "." and ".." taken away by
+  // their text.
+  int same_file(const char* a, const char* b) override;
+  WriteProbe probe_for_writing(const char* name) override;
+  int stored_length(const char* name, FileLength* length) override;
+  HostHandle console_output() override;
+  int is_disk_file(HostHandle handle) override;
+};
+
+#endif  // CMD2SCR_PLATFORM_POSIX_HOST_H_
