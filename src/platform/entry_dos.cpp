@@ -1,8 +1,9 @@
-// Process entry on DOS: the program receives its command line as one text,
-// the command tail in its PSP, and splits it into arguments itself.
+// Process entry on DOS, for every program: the program receives its
+// command line as one text, the command tail in its PSP, and splits it
+// into arguments itself.
 #include "platform/command_text.h"
-#include "cmd2scr/entry.h"
 #include "platform/dos_host.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -13,30 +14,28 @@ namespace {
 const int kArgumentStorageSize = 128;
 const int kMaxArguments = 1 + 64;
 
-RunContext context;  // the one process object; in .bss, not on the stack
-
 }  // namespace
 
-// Called by the startup code with the command tail, ended by a zero byte
-// where DOS put its CR. Gives the exit status, handed to DOS as the
-// errorlevel.
+// Called by the startup code (dos/startup.S) with the command tail, ended
+// by a zero byte where DOS put its CR. Gives the exit status, handed to DOS
+// as the errorlevel.
 // regparm(0): the assembly passes the argument on the stack.
 extern "C" __attribute__((regparm(0)))
 int cmd2scr_dos_main(const char* command_tail) {
   DosHost host;
-  init_run_context(context, host);
   char storage[kArgumentStorageSize];
   const char* arguments[kMaxArguments];
-  arguments[0] = "CMD2SCR";
+  arguments[0] = kDosProgramName;
   int count = split_command_text(command_tail, storage, sizeof storage,
                                  arguments + 1, kMaxArguments - 1);
   if (count < 0) {
-    // Cannot happen with a tail DOS made; a tail that breaks the bounds is
-    // refused as a whole rather than cut.
-    print_message(context.console, kFileNameTooLong, command_tail);
-    return 1;
+    // Cannot happen with a tail DOS made. One that breaks the bounds is
+    // refused as a whole rather than cut, as on Windows: the program gets
+    // it as its one argument.
+    arguments[1] = command_tail;
+    count = 1;
   }
-  int status = run_command_line(context, count + 1, arguments);
+  int status = program_main(host, count + 1, arguments);
   // A break ends the run as a failure, never as success: also when it
   // came too late to stop anything but the deletion of the work file.
   return host.break_requested() ? 1 : status;
