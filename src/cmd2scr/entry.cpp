@@ -7,17 +7,17 @@ const char kDosProgramName[] = "CMD2SCR";
 const char kWindowsProgramName[] = "CMD2SCR";
 
 // Reads arguments 1 to count-1 into `context` (prepared by
-// init_run_context), starts exactly one run and gives its result in the
-// low eight bits, the process exit status (-1 becomes 255). Everything
-// held for any stream and for standard output is written out before it
-// returns.
+// init_run_context), starts exactly one run and gives its status in the low
+// eight bits, the process exit status (kRunWorkFileKept, -1, becomes 255).
+// Everything held for any stream and for standard output is written out
+// before it returns.
 static int run_command_line(RunContext& context, int count,
                             const char* const* arguments) {
   const char* refused = 0;
-  int status;
+  RunStatus status;
   if (read_arguments(count, arguments, context.command_line, &refused) != 0) {
     print_message(context.console, kFileNameTooLong, refused);
-    status = 1;
+    status = kRunFailed;
   } else if (context.command_line.strip_marked) {
     status = strip_marked_run(context);
   } else {
