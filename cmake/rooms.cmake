@@ -24,7 +24,7 @@ set(CMD2SCR_ROOM_RULE
 
 # The flags that keep the rooms free of the heap, exceptions and RTTI, so
 # that the same sources build for small hosts: a slip fails the build.
-set(CMD2SCR_CORE_FLAGS -Wall -Wextra -fno-exceptions -fno-rtti)
+set(CMD2SCR_ROOM_FLAGS -Wall -Wextra -fno-exceptions -fno-rtti)
 
 # The include check, run again whenever a file of src/ or the check itself
 # changes; every room library depends on it.
@@ -58,7 +58,7 @@ function(add_room_library target room)
     message(FATAL_ERROR "add_room_library: no room ${room} in CMD2SCR_ROOM_RULE")
   endif()
   add_library(${target} STATIC ${ARGN})
-  target_compile_options(${target} PRIVATE ${CMD2SCR_CORE_FLAGS})
+  target_compile_options(${target} PRIVATE ${CMD2SCR_ROOM_FLAGS})
   add_dependencies(${target} room_includes)
   get_property(own GLOBAL PROPERTY CMD2SCR_ROOM_LIBRARY_${room})
   if(own)
@@ -103,6 +103,6 @@ function(add_host_program target library)
   add_executable(${target} ${ARGN} ${entry})
   target_link_libraries(${target} PRIVATE ${library} ${backend})
   target_compile_options(${target} PRIVATE
-                         $<$<COMPILE_LANGUAGE:CXX>:${CMD2SCR_CORE_FLAGS}>)
+                         $<$<COMPILE_LANGUAGE:CXX>:${CMD2SCR_ROOM_FLAGS}>)
   add_dependencies(${target} room_includes)
 endfunction()
