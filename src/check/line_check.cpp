@@ -28,6 +28,7 @@ enum Cause : unsigned char {
   kWideSeparator,
   kQuote,
   kEndMark,
+  kEndMarkKept,
   kLoneCr,
   kLongLine,
   kMarkDeletes,
@@ -71,6 +72,8 @@ const char* const kMessages[kCauseCount] = {
     "without quotes and blanks",
     "\"#\" at the end of a command is a word: the script gets %l, and "
     "\"-ATO\" %a the line; put \"#\" first to mark the line",
+    "\"#\" as the last character marks nothing: \"-ATO\" keeps the line; "
+    "put \"#\" first to mark it",
     "a CR without a line feed ends no line, so the tool reads on into the "
     "next: the script gets %l; save the file with CR LF line ends",
     "the line has %n characters, and the tool reads 127 bytes at a time, "
@@ -374,6 +377,15 @@ static void say_first_difference(Diagnosis& diagnosis) {
   say_script_line(diagnosis, *plain != 0 ? plain : 0, "nothing");
 }
 
+// True when "-ATO" deletes the line's first part, by the test of
+// line_mark.h.
+static bool first_part_marked(const Diagnosis& diagnosis) {
+  LineMarkScan scan;
+  start_mark_scan(scan);
+  scan_characters(scan, diagnosis.context->line.bytes, diagnosis.part_end);
+  return line_is_marked(scan);
+}
+
 // Says what one "%" letter of a message stands for.
 static void say_part(Diagnosis& diagnosis, const Pending& pending,
                      char letter) {
@@ -385,11 +397,12 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
     case 'b':  // the bytes at the cause
       say_bytes(diagnosis, at, at + pending.length);
       return;
-    case 'l': {  // the line of the field the byte went to
+    case 'l': {  // the line of the field the byte went to, or the call
       int tag = diagnosis.tag_at[pending.line_at];
-      say_script_line(diagnosis, tag != kNoTag ? tool_line_of(diagnosis, tag)
-                                               : 0,
-                      "none of the line");
+      const char* line = tag != kNoTag ? tool_line_of(diagnosis, tag) : 0;
+      say_script_line(diagnosis,
+                      line != 0 ? line : find_script_line(diagnosis.script, 0, 0),
+                      "nothing of the line");
       return;
     }
     case 'i':  // the lines that the cause's item went to
@@ -446,13 +459,9 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
         say(diagnosis, ")");
       return;
     }
-    case 'a': {  // what "-ATO" does with the part
-      LineMarkScan scan;
-      start_mark_scan(scan);
-      scan_characters(scan, context.line.bytes, diagnosis.part_end);
-      say(diagnosis, line_is_marked(scan) ? "deletes" : "keeps");
+    case 'a':  // what "-ATO" does with the part
+      say(diagnosis, first_part_marked(diagnosis) ? "deletes" : "keeps");
       return;
-    }
     case 'n':
       put_number(context.out, context.line.characters);
       return;
@@ -548,7 +557,9 @@ static void look_at_byte(Diagnosis& diagnosis, int at) {
     } else if (found == kClose) {
       note(diagnosis, kDroppedParenthesis, at, item, 0);
     } else if (plain.items[item].kind == kDText &&
-               (found == kBlank || found == kSplit)) {
+               (found == kBlank || found == kSplit) &&
+               tag_kind(diagnosis.tag_at[plain.items[item].start]) ==
+                   kDText) {
       note(diagnosis, kTextSeparators, at, item, 0);
       diagnosis.causes[kTextSeparators].line_at = plain.items[item].start;
     }
@@ -581,9 +592,6 @@ static void look_at_byte(Diagnosis& diagnosis, int at) {
       return;
     case kRoleEndMark:
       note(diagnosis, kEndMark, at, -1, 0);
-      return;
-    case kRoleByteOrderMark:
-      note(diagnosis, kByteOrderMark, 0, -1, 0);
       return;
     default:
       return;
@@ -647,15 +655,18 @@ static void look_at_signature(Diagnosis& diagnosis) {
 static void look_for_causes(Diagnosis& diagnosis, int status) {
   CheckContext& context = *diagnosis.context;
   const PlainLine& plain = context.plain;
+  if (context.line.byte_order_mark > 0 && stored_and_shown(diagnosis, 0))
+    note(diagnosis, kByteOrderMark, 0, -1, 0);
   if (plain.kind != kPlainCommand)
     return;
   char command[kFieldTextSize];
   int length = read_field(plain.fields, kAWord, 0, command, sizeof command);
   const char* keyword = matched_keyword(plain.fields);
   if (keyword != 0 && text_length(keyword) == length) {
-    diagnosis.only_first_word = keyword[1] == 'I';  // SIG
-    diagnosis.only_command_word = keyword[0] == 'E' || keyword[0] == 'Q' ||
-                                  (keyword[0] == 'O' && keyword[1] == 'F');
+    diagnosis.only_first_word = texts_equal(keyword, "SIG");
+    diagnosis.only_command_word = texts_equal(keyword, "EXIT") ||
+                                  texts_equal(keyword, "OFF") ||
+                                  texts_equal(keyword, "QUIT");
   }
   look_at_signature(diagnosis);
   if (status == 1) {
@@ -735,6 +746,10 @@ void check_line(CheckContext& context) {
   read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
              line.byte_order_mark, cut && diagnosis.part_end == text_end,
              context.lead_bytes);
+  // A "#" meant as the line's mark that "-ATO" does not take for one.
+  int end_mark = context.plain.end_mark;
+  if (end_mark >= 0 && !first_part_marked(diagnosis))
+    note(diagnosis, kEndMarkKept, end_mark, -1, 0);
   if (differs || signature_is_unclear(context.plain)) {
     int status = tokenize_line(line.first_piece.text, context.fields);
     const char* keyword = matched_keyword(context.fields);
@@ -755,6 +770,8 @@ void check_line(CheckContext& context) {
            item, 0);
     }
     look_for_causes(diagnosis, status);
+    if (diagnosis.causes[kEndMark].found)
+      diagnosis.causes[kEndMarkKept].found = false;  // said by kEndMark
     bool explained = false;
     for (int cause = 0; cause < kMarkDeletes; ++cause)
       explained |= diagnosis.causes[cause].found;

@@ -283,7 +283,7 @@ const FileCase kFileCases[] = {
       "line; end the file with one"}},
     {"a comment and a command on one line", "; note\rFORUM READ\r\n" + kEnd,
      {"1:7: a CR without a line feed ends no line, so the tool reads on into "
-      "the next: the script gets none of the line; save the file with CR LF "
+      "the next: the script gets nothing of the line; save the file with CR LF "
       "line ends"}},
     {"a Ctrl-Z ends the text early", "FORUM A\r\n\x1a" + kEnd,
      {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
