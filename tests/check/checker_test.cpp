@@ -217,6 +217,15 @@ const LineCase kLineCases[] = {
     {"MAIL SEND( HANAKO)",
      {"1:10: \"( \" leaves an empty word: HANAKO is not passed; write "
       "(HANAKO)"}},
+    {"CIRCLE READ ^_^)",
+     {"1:16: \")\" is dropped outside a list: the script gets A[2] = "
+      "\"^_^\"; write it without \")\""}},
+    {"SIG TARO #",
+     {"1:10: \"#\" as the last character marks nothing: \"-ATO\" keeps the "
+      "line; put \"#\" first to mark it"}},
+    {"MAIL SEND (BOB) -Hello world",
+     {"1:17: a text after the list goes into the list: the script gets B[1] "
+      "= \"-Hello\"; write the text before the list"}},
     {"FORUM READ\r",
      {"1:11: a CR without a line feed ends no line, so the tool reads on "
       "into the next: the script gets A[1] = \"READ<CR>\"; save the file with "
@@ -301,6 +310,11 @@ const FileCase kFileCases[] = {
      {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
       "takes for part of the command word: the script gets gosub <EF BB "
       "BF>SIG; save the file without it"}},
+    {"a UTF-8 byte order mark before a blank line",
+     "\xef\xbb\xbf\r\n" + kEnd,
+     {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
+      "takes for part of the command word: the script gets gosub <EF BB "
+      "BF>; save the file without it"}},
     {"a UTF-8 byte order mark before a comment changes nothing",
      "\xef\xbb\xbf; comment\r\n" + kEnd, {}},
     {"a line longer than 126 characters: the list over two commands",
