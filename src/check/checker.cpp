@@ -153,7 +153,6 @@ static void start_line(LineState& line, int number) {
   line.in_double = false;
   line.pieces = 0;
   line.byte_order_mark = 0;
-  line.first_status = 0;
   line.strays = 0;
   line.rest_has_text = false;
   line.stray_call_length = 0;
@@ -232,8 +231,6 @@ static void translate_piece(CheckContext& context) {
   if (first)
     line.first_piece = context.piece;
   int status = tokenize_line(context.piece.text, context.fields);
-  if (first)
-    line.first_status = status;
   if (status != 0 || !field_is_set(context.fields, kAWord, 0))
     return;
   context.capture->target = &script;

@@ -73,20 +73,21 @@ struct LineState {
   bool in_double;         // the last byte opens a double-byte character
   int pieces;             // pieces read
   int byte_order_mark;    // 3 when the file begins with EF BB BF, else 0
-  char bytes[kLineKeep];  // its first kLineKeep bytes
-  LineBuffer first_piece;  // its first piece, as read_line gave it
-  int first_status;       // tokenize_line's result for the first piece
   int strays;             // commands that its later pieces gave
   bool rest_has_text;     // its later pieces hold more than blanks and tabs
-  char stray_call[kStrayCallSize];  // the first of those commands' call
-                                    // line, as far as it fits
   int stray_call_length;
   int command_column;     // the column of the last piece's command word
   bool has_command;       // a part of it is a command for a person
-  MarkPart part;          // the part being read
   int unmeant_mark;       // the column of a "#" that makes "-ATO" delete
                           // a part not meant to be marked, or 0
   bool unmeant_in_comment;  // ... and that part is a comment
+  MarkPart part;          // the part being read
+  // The buffers, behind the small fields that most code reads.
+  char bytes[kLineKeep];  // its first kLineKeep bytes
+  LineBuffer first_piece;  // its first piece, as read_line gave it
+  char stray_call[kStrayCallSize];  // the call line of the first command
+                                    // that its later pieces gave, as far
+                                    // as it fits
 };
 
 // What the checker knows about the file being read.
@@ -124,7 +125,9 @@ struct CheckContext {
   CaptureBuffer plain_script;  // what the plain reading asks for
   CaptureBuffer stray_script;  // what a later piece gives
   CallTable calls;
-  char matched_name[kNameSlotSize];
+  // A name that a wildcard stands for: the pattern's folder and the found
+  // name may together pass the host's limit, which check_file reports.
+  char matched_name[kNameSlotSize + 64];
 };
 
 // Prepares `context` on `host` with POSIX conventions and Shift-JIS as the

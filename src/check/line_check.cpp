@@ -37,7 +37,7 @@ enum Cause : unsigned char {
   kCauseCount
 };
 
-// The messages, with what each "%" letter stands for in say_message.
+// The messages; say_part says what each "%" letter stands for.
 const char* const kMessages[kCauseCount] = {
     "the file begins with a UTF-8 byte order mark, which the tool takes for "
     "part of the command word: the script gets %l; save the file without it",
