@@ -198,7 +198,10 @@ static void follow_piece(CheckContext& context) {
       end_part(line);
     else
       follow_part(line, byte, column);
-    if (line.pieces > 0 && byte != ' ' && byte != '\t')
+    // Behind the first piece, separators and a list's ")" hold nothing
+    // that the script could lose.
+    if (line.pieces > 0 && byte != ' ' && byte != '\t' && byte != ',' &&
+        byte != '/' && byte != ')')
       line.rest_has_text = true;
   }
   line.length += count;

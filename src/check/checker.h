@@ -74,7 +74,8 @@ struct LineState {
   int pieces;             // pieces read
   int byte_order_mark;    // 3 when the file begins with EF BB BF, else 0
   int strays;             // commands that its later pieces gave
-  bool rest_has_text;     // its later pieces hold more than blanks and tabs
+  bool rest_has_text;     // its later pieces hold more than separators
+                          // and ")"
   int stray_call_length;
   int command_column;     // the column of the last piece's command word
   bool has_command;       // a part of it is a command for a person

@@ -335,6 +335,8 @@ const FileCase kFileCases[] = {
      {"1:128: the line has 128 characters, and the tool reads 127 bytes at a "
       "time, each part as a line of its own: \"x\" is lost; write at most "
       "126 bytes on a line (a list can go over two commands)"}},
+    {"a long list whose closing parenthesis is cut off is fine",
+     "BBS WRITE (" + std::string(116, 'x') + ")\r\n" + kEnd, {}},
     {"a long line of trailing blanks is fine",
      "FORUM READ" + std::string(150, ' ') + "\r\n" + kEnd, {}},
     {"a long comment whose rest gives a command", "; " + std::string(200, 'x') + "\r\n" + kEnd,
