@@ -2,107 +2,98 @@
 
 #include "dostext/text.h"
 
-// Room for the longest pattern with a whole field's text in it.
-static const int kFilledSize = 512;
-
-void begin_finding(CheckContext& context, int line_number) {
-  ++context.file.findings;
-  write_text(context.console, context.file.name);
-  say_pattern(context, ":%d: ", "", line_number);
+void open_output(Output& out, Host& host) {
+  out.host = &host;
+  out.handle = host.console_output();
+  out.failed = false;
+  out.filled = 0;
 }
 
-void say_pattern(CheckContext& context, const char* pattern, const char* text,
+int flush_output(Output& out) {
+  if (!out.failed && out.filled > 0 &&
+      out.host->write_bytes(out.handle, out.buffer, out.filled) != 0)
+    out.failed = true;
+  out.filled = 0;
+  return out.failed ? -1 : 0;
+}
+
+void put_bytes(Output& out, const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (out.filled == kOutputBufferSize)
+      flush_output(out);
+    out.buffer[out.filled++] = bytes[i];
+  }
+}
+
+void put_text(Output& out, const char* text) {
+  put_bytes(out, text, text_length(text));
+}
+
+// The name of a control byte, or null for one shown by its code.
+static const char* control_name(unsigned char byte) {
+  switch (byte) {
+    case '\t': return "TAB";
+    case '\r': return "CR";
+    case '\n': return "LF";
+    default: return 0;
+  }
+}
+
+// Adds "<" and the name or the two hex digits of `byte` and ">".
+static void put_control(Output& out, unsigned char byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  put_bytes(out, "<", 1);
+  const char* name = control_name(byte);
+  if (name != 0) {
+    put_text(out, name);
+  } else {
+    put_bytes(out, &kDigits[byte >> 4], 1);
+    put_bytes(out, &kDigits[byte & 15], 1);
+  }
+  put_bytes(out, ">", 1);
+}
+
+void put_shown(Output& out, const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    unsigned char byte = (unsigned char)bytes[i];
+    if (byte == 0xEF && i + 2 < count && (unsigned char)bytes[i + 1] == 0xBB &&
+        (unsigned char)bytes[i + 2] == 0xBF) {
+      put_text(out, "<EF BB BF>");
+      i += 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      put_control(out, byte);
+    } else {
+      put_bytes(out, bytes + i, 1);
+    }
+  }
+}
+
+void put_number(Output& out, int number) {
+  char digits[12];
+  int at = sizeof digits;
+  unsigned value = number < 0 ? 0u - (unsigned)number : (unsigned)number;
+  do {
+    digits[--at] = (char)('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (number < 0)
+    digits[--at] = '-';
+  put_bytes(out, digits + at, (int)sizeof digits - at);
+}
+
+void put_pattern(Output& out, const char* pattern, const char* text,
                  int number) {
-  char filled[kFilledSize];
-  fill_pattern(filled, sizeof filled, pattern, text, number);
-  say_text(context, filled);
-}
-
-void report_finding(CheckContext& context, int line_number,
-                    const char* pattern, const char* text, int number) {
-  begin_finding(context, line_number);
-  say_pattern(context, pattern, text, number);
-  end_finding(context);
-}
-
-void say(CheckContext& context, const char* text) {
-  write_text(context.console, text);
-}
-
-void say_shown(CheckContext& context, const char* bytes, int length) {
-  int start = 0;
-  for (int i = 0; i < length; ++i) {
-    if (bytes[i] != '\t')
+  const char* start = pattern;
+  for (const char* at = pattern; *at != 0; ++at) {
+    if (at[0] != '%' || (at[1] != 's' && at[1] != 'd'))
       continue;
-    write_piece(context.console, bytes + start, i - start);
-    say(context, "<TAB>");
-    start = i + 1;
+    put_bytes(out, start, (int)(at - start));
+    if (at[1] == 's')
+      put_shown(out, text, text_length(text));
+    else
+      put_number(out, number);
+    start = at + 2;
+    ++at;
   }
-  write_piece(context.console, bytes + start, length - start);
-}
-
-void say_text(CheckContext& context, const char* text) {
-  say_shown(context, text, text_length(text));
-}
-
-// The highest index of list `kind` whose word is set, or -1.
-static int last_set_word(const CommandFields& fields, FieldKind kind) {
-  for (int index = kWordsPerList - 1; index >= 0; --index) {
-    if (field_is_set(fields, kind, index))
-      return index;
-  }
-  return -1;
-}
-
-bool has_word_from(const CommandFields& fields, FieldKind kind, int first) {
-  return last_set_word(fields, kind) >= first;
-}
-
-int say_words(CheckContext& context, FieldKind kind, int first,
-              const char* separator) {
-  int last = last_set_word(context.fields, kind);
-  int said = 0;
-  char word[kFieldTextSize];
-  for (int index = first; index <= last; ++index) {
-    if (read_field(context.fields, kind, index, word, sizeof word) <= 0)
-      continue;
-    if (said > 0)
-      say(context, separator != 0 ? separator
-                   : index == last ? " and " : ", ");
-    say_text(context, word);
-    ++said;
-  }
-  return said;
-}
-
-void end_finding(CheckContext& context) { say(context, "\n"); }
-
-// True when the text at `line` begins with `prefix`.
-static bool begins_with_text(const char* line, const char* prefix) {
-  for (; *prefix != 0; ++line, ++prefix) {
-    if (*line != *prefix)
-      return false;
-  }
-  return true;
-}
-
-bool say_script_line(CheckContext& context, const char* prefix, bool last) {
-  const char* script = context.capture->bytes;
-  const char* found = 0;
-  for (const char* line = script; *line != 0;) {
-    if (begins_with_text(line, prefix)) {
-      found = line;
-      if (!last)
-        break;
-    }
-    while (*line != 0 && *line++ != '\n') {
-    }
-  }
-  if (found == 0)
-    return false;
-  int length = 0;
-  while (found[length] != 0 && found[length] != '\r')
-    ++length;
-  say_shown(context, found, length);
-  return true;
+  put_text(out, start);
 }

@@ -1,49 +1,45 @@
-// Writing findings: each is one console line "FILE:LINE: message", built
-// from parts so that no part needs a buffer of its own.
+// The checker's output: standard output, buffered, written through the
+// Host unchanged, so that each host gets its own line ends. Every byte that
+// comes from a file is shown so that it cannot upset a terminal or an
+// editor: a control byte as <CR>, <TAB>, <LF> or <1A> (its code in hex),
+// and a UTF-8 byte order mark as <EF BB BF>.
 #ifndef CMD2SCR_CHECK_FINDINGS_H_
 #define CMD2SCR_CHECK_FINDINGS_H_
 
-#include "check/checker.h"
+#include "platform/host.h"
 
-// Starts a finding on line `line_number` of the file being checked and
-// counts it.
-void begin_finding(CheckContext& context, int line_number);
+const int kOutputBufferSize = 512;
 
-// Adds `pattern` with "%s" replaced by `text` and "%d" by `number`, as
-// fill_pattern fills them, and each tab shown as "<TAB>".
-void say_pattern(CheckContext& context, const char* pattern, const char* text,
+struct Output {
+  Host* host;
+  HostHandle handle;
+  bool failed;   // the host refused a write; nothing more is written
+  int filled;    // bytes held in `buffer`
+  char buffer[kOutputBufferSize];
+};
+
+// Starts `out` on the standard output of `host`.
+void open_output(Output& out, Host& host);
+
+// Adds `count` bytes as they are.
+void put_bytes(Output& out, const char* bytes, int count);
+
+// Adds a zero-terminated text as it is.
+void put_text(Output& out, const char* text);
+
+// Adds `count` bytes from a file, each control byte and byte order mark
+// shown as the header says.
+void put_shown(Output& out, const char* bytes, int count);
+
+// Adds `number` in decimal.
+void put_number(Output& out, int number);
+
+// Adds `pattern` with each "%s" replaced by `text` (shown) and each "%d"
+// by `number`.
+void put_pattern(Output& out, const char* pattern, const char* text,
                  int number);
 
-// Writes a whole finding on line `line_number`: begin_finding, say_pattern
-// and end_finding.
-void report_finding(CheckContext& context, int line_number,
-                    const char* pattern, const char* text, int number);
-
-// Adds `text` as it stands.
-void say(CheckContext& context, const char* text);
-
-// Adds the `length` bytes at `bytes` with each tab shown as "<TAB>", so
-// that a tab in a word can be seen.
-void say_shown(CheckContext& context, const char* bytes, int length);
-
-// say_shown of a zero-terminated text.
-void say_text(CheckContext& context, const char* text);
-
-// Adds the words of list `kind` from `first` up to the last set word that
-// are set, separated by `separator`, or by ", " and the last two by " and "
-// when `separator` is null. Gives how many it added.
-int say_words(CheckContext& context, FieldKind kind, int first,
-               const char* separator);
-
-// True when list `kind` holds a set word at `first` or later.
-bool has_word_from(const CommandFields& fields, FieldKind kind, int first);
-
-// Ends the finding with its line end.
-void end_finding(CheckContext& context);
-
-// Adds the line of the captured script that begins with `prefix` (the last
-// such line when `last` is set). Gives false, adding nothing, when there
-// is none.
-bool say_script_line(CheckContext& context, const char* prefix, bool last);
+// Hands what is held to the host. Gives 0, or -1 once a write has failed.
+int flush_output(Output& out);
 
 #endif  // CMD2SCR_CHECK_FINDINGS_H_

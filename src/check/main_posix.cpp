@@ -1,4 +1,5 @@
-// Process entry of cmd2chk on POSIX hosts.
+// Process entry of cmd2chk on POSIX hosts: the shell has expanded any
+// wildcards, and findings end in a line feed.
 #include "check/checker.h"
 #include "platform/posix_host.h"
 
