@@ -9,7 +9,7 @@ add_executable(cmd2scr src/cmd2scr/main_windows.cpp)
 target_link_libraries(cmd2scr PRIVATE cmd2scr_windows)
 target_compile_options(cmd2scr PRIVATE ${CMD2SCR_CORE_FLAGS})
 
-add_executable(cmd2chk src/check/main_windows.cpp)
+add_executable(cmd2chk src/cmd2chk/main_windows.cpp)
 target_link_libraries(cmd2chk PRIVATE cmd2chk_core cmd2scr_windows)
 target_compile_options(cmd2chk PRIVATE ${CMD2SCR_CORE_FLAGS})
 

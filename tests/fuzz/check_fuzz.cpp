@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 #include "memory_host.h"
 
 namespace {

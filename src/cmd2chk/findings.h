@@ -3,8 +3,8 @@
 // comes from a file is shown so that it cannot upset a terminal or an
 // editor: a control byte as <CR>, <TAB>, <LF> or <1A> (its code in hex),
 // and a UTF-8 byte order mark as <EF BB BF>.
-#ifndef CMD2SCR_CHECK_FINDINGS_H_
-#define CMD2SCR_CHECK_FINDINGS_H_
+#ifndef CMD2SCR_CMD2CHK_FINDINGS_H_
+#define CMD2SCR_CMD2CHK_FINDINGS_H_
 
 #include "platform/host.h"
 
@@ -42,4 +42,4 @@ void put_pattern(Output& out, const char* pattern, const char* text,
 // Hands what is held to the host. Gives 0, or -1 once a write has failed.
 int flush_output(Output& out);
 
-#endif  // CMD2SCR_CHECK_FINDINGS_H_
+#endif  // CMD2SCR_CMD2CHK_FINDINGS_H_

@@ -1,4 +1,4 @@
-#include "check/plain_reading.h"
+#include "cmd2chk/plain_reading.h"
 
 #include "dostext/text.h"
 #include "translate/translator.h"

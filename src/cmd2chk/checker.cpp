@@ -1,6 +1,6 @@
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 
-#include "check/line_check.h"
+#include "cmd2chk/line_check.h"
 #include "dostext/text.h"
 #include "translate/byte_classes.h"
 #include "translate/tokenizer.h"

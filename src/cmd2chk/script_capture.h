@@ -1,8 +1,8 @@
 // A Host that keeps what is written to it in a fixed buffer, so that the
 // checker can read the script lines the translator gives for one command
 // line. It opens no file and touches nothing outside its buffer.
-#ifndef CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
-#define CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
+#ifndef CMD2SCR_CMD2CHK_SCRIPT_CAPTURE_H_
+#define CMD2SCR_CMD2CHK_SCRIPT_CAPTURE_H_
 
 #include "platform/host.h"
 
@@ -42,4 +42,4 @@ class ScriptCapture : public Host {
 // Empties `buffer`.
 void clear_capture(CaptureBuffer& buffer);
 
-#endif  // CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
+#endif  // CMD2SCR_CMD2CHK_SCRIPT_CAPTURE_H_

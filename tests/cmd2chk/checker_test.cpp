@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 #include "memory_host.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "check/calls.h"
+#include "cmd2chk/calls.h"
 
 static const int kSignatureSlot = kCallSlots - 1;
 static const int kDTextSlot = kCallSlots - 2;

@@ -4,7 +4,7 @@
 // expanded by Windows's own find functions, in the order they give.
 #include <windows.h>
 
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 #include "platform/command_text.h"
 #include "platform/windows_host.h"
 

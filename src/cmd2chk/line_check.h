@@ -1,9 +1,9 @@
 // The comparison of a line's two readings, and the findings that explain
 // where they part.
-#ifndef CMD2SCR_CHECK_LINE_CHECK_H_
-#define CMD2SCR_CHECK_LINE_CHECK_H_
+#ifndef CMD2SCR_CMD2CHK_LINE_CHECK_H_
+#define CMD2SCR_CMD2CHK_LINE_CHECK_H_
 
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 
 // Compares what the tool wrote for the line in context.line (its first
 // piece in context.tool_script, its later pieces summed up in the line
@@ -17,4 +17,4 @@ void check_line(CheckContext& context);
 // the script has none.
 const char* call_line(const char* script, int* length);
 
-#endif  // CMD2SCR_CHECK_LINE_CHECK_H_
+#endif  // CMD2SCR_CMD2CHK_LINE_CHECK_H_

@@ -4,13 +4,13 @@
 // instead. The tool's reading is the tool's own tokenizer and translator;
 // the plain reading is in plain_reading.h. Findings go to standard output,
 // one line each, as "FILE:LINE:COL: message".
-#ifndef CMD2SCR_CHECK_CHECKER_H_
-#define CMD2SCR_CHECK_CHECKER_H_
+#ifndef CMD2SCR_CMD2CHK_CHECKER_H_
+#define CMD2SCR_CMD2CHK_CHECKER_H_
 
-#include "check/calls.h"
-#include "check/findings.h"
-#include "check/plain_reading.h"
-#include "check/script_capture.h"
+#include "cmd2chk/calls.h"
+#include "cmd2chk/findings.h"
+#include "cmd2chk/plain_reading.h"
+#include "cmd2chk/script_capture.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/host_limits.h"
@@ -155,4 +155,4 @@ void begin_finding(CheckContext& context, int line_number, int column);
 // Ends the line that begin_finding started, with the host's line end.
 void end_finding(CheckContext& context);
 
-#endif  // CMD2SCR_CHECK_CHECKER_H_
+#endif  // CMD2SCR_CMD2CHK_CHECKER_H_

@@ -1,4 +1,4 @@
-#include "check/script_capture.h"
+#include "cmd2chk/script_capture.h"
 
 static const HostHandle kCaptureHandle = 1;
 

@@ -2,10 +2,10 @@
 // as the commands set them. The script clears none of them between
 // commands, so a subroutine also sees every value that an earlier command
 // left.
-#ifndef CMD2SCR_CHECK_CALLS_H_
-#define CMD2SCR_CHECK_CALLS_H_
+#ifndef CMD2SCR_CMD2CHK_CALLS_H_
+#define CMD2SCR_CMD2CHK_CALLS_H_
 
-#include "check/findings.h"
+#include "cmd2chk/findings.h"
 #include "translate/command_fields.h"
 
 // A[0] to A[125], B[0] to B[125], C[0], D[0] and SG.
@@ -49,4 +49,4 @@ int take_script(CallTable& table, const char* script, int line, int command,
 void list_variables(Output& out, const CallTable& table, int command,
                     const char* line_end);
 
-#endif  // CMD2SCR_CHECK_CALLS_H_
+#endif  // CMD2SCR_CMD2CHK_CALLS_H_

@@ -2,7 +2,7 @@
 // line as one text, the command tail in its PSP, and splits it into file
 // names by the same rules as the tool. File names with wildcards are
 // expanded by DOS's own find functions, in the order DOS gives.
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 #include "platform/command_text.h"
 #include "platform/dos_host.h"
 

@@ -1,4 +1,4 @@
-#include "check/findings.h"
+#include "cmd2chk/findings.h"
 
 #include "dostext/text.h"
 

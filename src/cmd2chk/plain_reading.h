@@ -11,8 +11,8 @@
 // it left out; a text may also follow the list. A "#" after a blank at the
 // end of the line is its mark, not a word. A CR ends a line. Keywords are
 // whole words: a word that only begins with one is a subroutine name.
-#ifndef CMD2SCR_CHECK_PLAIN_READING_H_
-#define CMD2SCR_CHECK_PLAIN_READING_H_
+#ifndef CMD2SCR_CMD2CHK_PLAIN_READING_H_
+#define CMD2SCR_CMD2CHK_PLAIN_READING_H_
 
 #include "platform/dos_names.h"
 #include "dostext/text_stream.h"
@@ -79,4 +79,4 @@ int write_plain_script(CommandFields& fields, TextStream& script);
 // a signature line that cannot say what it seems to.
 bool signature_is_unclear(const PlainLine& plain);
 
-#endif  // CMD2SCR_CHECK_PLAIN_READING_H_
+#endif  // CMD2SCR_CMD2CHK_PLAIN_READING_H_

@@ -1,4 +1,4 @@
-#include "check/line_check.h"
+#include "cmd2chk/line_check.h"
 
 #include "dostext/text.h"
 #include "translate/byte_classes.h"

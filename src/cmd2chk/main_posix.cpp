@@ -1,6 +1,6 @@
 // Process entry of cmd2chk on POSIX hosts: the shell has expanded any
 // wildcards, and findings end in a line feed.
-#include "check/checker.h"
+#include "cmd2chk/checker.h"
 #include "platform/posix_host.h"
 
 int main(int argc, char** argv) {

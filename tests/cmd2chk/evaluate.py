@@ -13,7 +13,7 @@ lines differ, how many of those it reports, and how many lines that do
 what they seem it flags.
 
 Run by hand, not in CI:
-    python3 tests/check/evaluate.py [--build build] [--count 4000] [--seed 1]
+    python3 tests/cmd2chk/evaluate.py [--build build] [--count 4000] [--seed 1]
         [--show 10]
 """
 
