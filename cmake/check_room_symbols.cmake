@@ -3,9 +3,12 @@ cmake_minimum_required(VERSION 3.20)
 # beyond the few memory and string helpers that even a freestanding build
 # supplies: no heap, no exceptions, no RTTI, no C++ library, no host calls.
 # The libraries are read together, so a symbol that one of them defines
-# counts as inside for all of them.
-# Usage: cmake -DNM=<nm> -DLIBRARIES=<archive>,<archive>... -P check_room_symbols.cmake
+# counts as inside for all of them; so do the functions HOST_SERVICES,
+# which the platform room declares and each host's backend defines.
+# Usage: cmake -DNM=<nm> -DLIBRARIES=<archive>,<archive>...
+#              -DHOST_SERVICES=<function>,... -P check_room_symbols.cmake
 string(REPLACE "," ";" libraries "${LIBRARIES}")
+string(REPLACE "," ";" host_services "${HOST_SERVICES}")
 set(undefined "")
 set(defined "")
 foreach(library IN LISTS libraries)
@@ -36,6 +39,17 @@ foreach(reference IN LISTS references)
   endif()
   # A sanitized build calls into its checker's runtime.
   if(symbol MATCHES "^__(asan|ubsan)_")
+    continue()
+  endif()
+  # A host service, by its C++ name (_Z17host_name_matcherv).
+  set(service OFF)
+  foreach(name IN LISTS host_services)
+    string(LENGTH "${name}" length)
+    if(symbol MATCHES "^_?_Z${length}${name}")
+      set(service ON)
+    endif()
+  endforeach()
+  if(service)
     continue()
   endif()
   string(FIND "${defined}" " ${symbol}\n" inside)

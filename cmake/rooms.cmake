@@ -12,7 +12,7 @@
 #   dostext    the DOS text layer: text helpers, streams, the "-ATO" filter
 #   translate  command fields, tokenizer, translator
 #   cmd2scr    the tool: command line, slots, the two runs
-#   check      the checker
+#   cmd2chk    the checker
 #
 # Each entry is ROOM:BELOW,BELOW... (the rooms directly below it).
 set(CMD2SCR_ROOM_RULE
@@ -20,7 +20,7 @@ set(CMD2SCR_ROOM_RULE
     dostext:platform
     translate:dostext
     cmd2scr:translate
-    check:translate)
+    cmd2chk:translate)
 
 # The flags that keep the rooms free of the heap, exceptions and RTTI, so
 # that the same sources build for small hosts: a slip fails the build.
@@ -81,7 +81,8 @@ endfunction()
 # host backends) need nothing from outside themselves but a few memory and
 # string helpers: no heap, no exceptions, no RTTI, no C++ library, no host
 # calls. Every room library is read at once, so a call from one room into
-# another counts as inside.
+# another counts as inside, and so does a call of the host services that
+# the platform room declares for the backends to define.
 function(add_room_runtime_test)
   get_property(libraries GLOBAL PROPERTY CMD2SCR_ROOM_LIBRARIES)
   set(files "")
@@ -91,6 +92,7 @@ function(add_room_runtime_test)
   string(REPLACE ";" "," files "${files}")
   add_test(NAME RoomsNeedNoRuntime
            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DLIBRARIES=${files}"
+                   -DHOST_SERVICES=host_name_matcher
                    -P ${PROJECT_SOURCE_DIR}/cmake/check_room_symbols.cmake)
 endfunction()
 

@@ -5,6 +5,7 @@
 
 const char kDosProgramName[] = "CMD2SCR";
 const char kWindowsProgramName[] = "CMD2SCR";
+extern const int kBreakExitStatus = kRunFailed;
 
 // Reads arguments 1 to count-1 into `context` (prepared by
 // init_run_context), starts exactly one run and gives its status in the low
@@ -27,7 +28,10 @@ static int run_command_line(RunContext& context, int count,
   return status & 0xFF;
 }
 
-int program_main(Host& host, int count, const char* const* arguments) {
+// The tool's runs are the same on every host: the conventions are not
+// looked at.
+int program_main(Host& host, const HostConventions& /*conventions*/,
+                 int count, const char* const* arguments) {
   static RunContext context;  // the one process object: large buffers, kept
                               // off the stack
   init_run_context(context, host);

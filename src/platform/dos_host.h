@@ -20,6 +20,10 @@ class DosHost : public Host {
   // Every file call since has failed, except closes and the console.
   bool break_requested() const { return cmd2scr_break_requested != 0; }
 
+  // DOS's lead-byte table, as read at the start: no ranges for a
+  // single-byte character set.
+  const LeadByteTable& lead_bytes() const { return lead_bytes_; }
+
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;

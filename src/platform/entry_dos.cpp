@@ -23,6 +23,7 @@ const int kMaxArguments = 1 + 64;
 extern "C" __attribute__((regparm(0)))
 int cmd2scr_dos_main(const char* command_tail) {
   DosHost host;
+  const HostConventions conventions = {true, &host.lead_bytes()};
   char storage[kArgumentStorageSize];
   const char* arguments[kMaxArguments];
   arguments[0] = kDosProgramName;
@@ -35,8 +36,7 @@ int cmd2scr_dos_main(const char* command_tail) {
     arguments[1] = command_tail;
     count = 1;
   }
-  int status = program_main(host, count + 1, arguments);
-  // A break ends the run as a failure, never as success: also when it
-  // came too late to stop anything but the deletion of the work file.
-  return host.break_requested() ? 1 : status;
+  // A break ends the run as a failure, never as success.
+  int status = program_main(host, conventions, count + 1, arguments);
+  return host.break_requested() ? kBreakExitStatus : status;
 }

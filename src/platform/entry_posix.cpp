@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   PosixHost host;
-  return program_main(host, argc, argv);
+  const HostConventions conventions = {false, 0};
+  return program_main(host, conventions, argc, argv);
 }

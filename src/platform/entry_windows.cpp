@@ -26,6 +26,9 @@ int main() {
   // worse for it, so it goes on.
   prepare_windows_process();
   WindowsHost host;
+  // Windows keeps no lead-byte table for a program to read: the programs
+  // take Shift-JIS's.
+  const HostConventions conventions = {true, 0};
   static char storage[kCommandTextLimit + 1];
   static const char* arguments[kMaxArguments];
   arguments[0] = kWindowsProgramName;
@@ -40,6 +43,6 @@ int main() {
   }
   // The program's status is in the low eight bits, which is all the host
   // keeps. A break ends the run as a failure, never as success.
-  int status = program_main(host, count + 1, arguments);
-  return windows_break_requested() ? 1 : status;
+  int status = program_main(host, conventions, count + 1, arguments);
+  return windows_break_requested() ? kBreakExitStatus : status;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text((const char*)data + 1, size - 1);
   host.files["CMD"] = text;
   const char* argv[] = {"cmd2scr", "CMD", "TMP", "-ATO"};
-  check(program_main(host, 4, argv) == 0);
+  const HostConventions posix = {false, nullptr};
+  check(program_main(host, posix, 4, argv) == 0);
   check(host.files["CMD"] == model_strip_marked(text));
   check(host.files.count("TMP") == 0);
   check(host.open_count() == 0);

@@ -15,7 +15,8 @@ inline int run_in_memory(MemoryHost& host,
   std::vector<const char*> argv = {"cmd2scr"};
   for (const std::string& argument : arguments)
     argv.push_back(argument.c_str());
-  int status = program_main(host, (int)argv.size(), argv.data());
+  const HostConventions posix = {false, nullptr};
+  int status = program_main(host, posix, (int)argv.size(), argv.data());
   EXPECT_EQ(host.open_count(), 0) << "a file was left open";
   EXPECT_FALSE(host.waited_forever) << "an open waited on a FIFO";
   return status;
