@@ -26,8 +26,7 @@ int main() {
   // worse for it, so it goes on.
   prepare_windows_process();
   WindowsHost host;
-  // Windows keeps no lead-byte table for a program to read: the programs
-  // take Shift-JIS's.
+  // No lead-byte table is read here: a program takes its own default.
   const HostConventions conventions = {true, 0};
   static char storage[kCommandTextLimit + 1];
   static const char* arguments[kMaxArguments];
