@@ -14,6 +14,7 @@
 #include "platform/dos_names.h"
 #include "platform/host.h"
 #include "platform/host_limits.h"
+#include "platform/name_matcher.h"
 #include "dostext/line_mark.h"
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
@@ -32,23 +33,6 @@ const int kLineKeep = 256;
 // Room for the call line of the first command that a long line's later
 // pieces give.
 const int kStrayCallSize = 160;
-
-// The names that a file argument with "*" or "?" stands for, found by the
-// host as its own tools find them (DOS and Windows; on other hosts the
-// shell expands them before the program starts).
-class NameMatcher {
- public:
-  // Finds the first file that `pattern` matches and puts its name, with
-  // the pattern's drive and directory, into `name` (`capacity` bytes).
-  // Gives false when no file matches.
-  virtual bool first_match(const char* pattern, char* name, int capacity) = 0;
-  // Finds the next match of the pattern given to first_match. Gives false
-  // after the last one.
-  virtual bool next_match(char* name, int capacity) = 0;
-
- protected:
-  ~NameMatcher() {}
-};
 
 // One part of a line as "-ATO" judges it: a part ends at a line feed or at
 // a CR that is not followed by one, and its text at a zero byte.
@@ -132,7 +116,7 @@ struct CheckContext {
 };
 
 // Prepares `context` on `host` with POSIX conventions and Shift-JIS as the
-// double-byte set; an entry point for DOS or Windows changes them after.
+// double-byte set; program_main sets the host's after.
 void init_check_context(CheckContext& context, Host& host);
 
 // Runs the command line: "--help" or "--version" alone, or "--calls"

@@ -108,50 +108,56 @@ static void store_byte(char byte, ScanState& state, CommandFields& fields) {
   fields.bytes[fields.count++] = byte;
 }
 
+// What one byte that is not ordinary does to the scan.
+enum ScanStep {
+  kScanGoesOn,       // the scan goes on behind the byte
+  kScanIgnoresLine,  // the byte ignores the whole line
+  kScanEnds,         // the text has ended
+};
+
 // Applies the byte at `position`, which is not ordinary and has the class
-// `found`. Gives 1 when it ignores the line, 2 when the scan is at its
-// end, else 0.
-static int scan_special(const char* text, int position, ByteClass found,
-                        ScanState& state, CommandFields& fields) {
+// `found`.
+static ScanStep scan_special(const char* text, int position, ByteClass found,
+                             ScanState& state, CommandFields& fields) {
   switch (found) {
     case kBlank:
       if (!state.separated) {
         next_word(state);
         state.separated = true;
       }
-      return 0;
+      return kScanGoesOn;
     case kSplit:
       // Unlike a blank these leave the separated flag alone, so a comma
       // next to a blank leaves an empty word between its neighbours.
       next_word(state);
-      return 0;
+      return kScanGoesOn;
     case kOpen:
       select_field(state, kBWord, 0);
-      return 0;
+      return kScanGoesOn;
     case kClose:
-      return 0;
+      return kScanGoesOn;
     case kHyphen:
       if (state.mode == kAWord) {
         select_field(state, kDText, state.word_index);
         fields.hyphen_at = position;
-        return 0;
+        return kScanGoesOn;
       }
       break;
     case kMark:
       fields.ignored_at = position;
-      return 1;
+      return kScanIgnoresLine;
     case kLineFeed:
       // The line feed that ends the text is never looked at.
       if (text[position + 1] == 0)
-        return 2;
+        return kScanEnds;
       break;
     case kTextEnd:
-      return 2;
+      return kScanEnds;
     case kPlain:
       break;
   }
   store_byte(text[position], state, fields);
-  return 0;
+  return kScanGoesOn;
 }
 
 // True when the byte at `position`, not the text's end, is the last one the
@@ -162,17 +168,17 @@ static bool is_last_scanned(const char* text, int position) {
   return next == 0 || (next == '\n' && text[position + 2] == 0);
 }
 
-int tokenize_line(const char* text, CommandFields& fields) {
+TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
   clear_fields(fields);
   int position = 0;
   while (is_leading_filler(text[position]))
     ++position;
   // The first byte must stand before the last scanned one.
   if (text[position] == 0 || is_last_scanned(text, position))
-    return 0;
+    return kLineSplit;
   if (byte_class(text[position]) == kMark) {
     fields.ignored_at = position;
-    return 1;
+    return kLineIgnored;
   }
   // The first byte begins the command word whatever it is, a separator
   // included; the ordinary bytes behind it go with it.
@@ -185,11 +191,11 @@ int tokenize_line(const char* text, CommandFields& fields) {
       position = store_run(text, position, state, fields);
       found = byte_class(text[position]);
     }
-    int status = scan_special(text, position, found, state, fields);
-    if (status == 1)
-      return 1;
-    if (status == 2)
-      return 0;
+    ScanStep step = scan_special(text, position, found, state, fields);
+    if (step == kScanIgnoresLine)
+      return kLineIgnored;
+    if (step == kScanEnds)
+      return kLineSplit;
     ++position;
   }
 }

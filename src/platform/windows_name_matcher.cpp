@@ -1,27 +1,18 @@
-// Process entry of cmd2chk on Windows: the host hands the program one
-// command text, which it splits by the same rules as the tool, so that a
-// file name reaches both programs alike. File names with wildcards are
-// expanded by Windows's own find functions, in the order they give.
+// The Windows host's matcher: FindFirstFileA and FindNextFileA, which give
+// the files in the order the file system keeps them.
 #include <windows.h>
 
-#include "cmd2chk/checker.h"
-#include "platform/command_text.h"
-#include "platform/windows_host.h"
+#include "platform/name_matcher.h"
 
 namespace {
-
-// Windows keeps a command line to 32767 characters. Split, a text of n
-// characters needs at most n + 1 bytes and has at most n / 2 + 1 arguments.
-const int kCommandTextLimit = 32767;
-const int kMaxArguments = kCommandTextLimit / 2 + 2;
 
 // The files that a find skips, as the shell's own commands do: folders,
 // hidden files and system files.
 const DWORD kSkippedAttributes =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
-// FindFirstFileA and FindNextFileA. A find runs to its last match before
-// the next one starts, so one handle at a time is enough.
+// A find runs to its last match before the next one starts, so one handle
+// at a time is enough.
 class WindowsNameMatcher : public NameMatcher {
  public:
   WindowsNameMatcher() : find_(INVALID_HANDLE_VALUE) {}
@@ -81,27 +72,10 @@ class WindowsNameMatcher : public NameMatcher {
   int directory_length_;
 };
 
+WindowsNameMatcher the_matcher;
+
 }  // namespace
 
-int main() {
-  // A failed registration leaves Ctrl-C to Windows; the check itself is no
-  // worse for it, so it goes on.
-  prepare_windows_process();
-  WindowsHost host;
-  WindowsNameMatcher matcher;
-  static CheckContext context;  // large buffers; kept off the stack
-  static char storage[kCommandTextLimit + 1];
-  static const char* arguments[kMaxArguments];
-  init_check_context(context, host);
-  context.dos_conventions = true;
-  context.matcher = &matcher;
-  arguments[0] = "cmd2chk";
-  int count = split_command_text(skip_program_name(GetCommandLineA()),
-                                 storage, sizeof storage, arguments + 1,
-                                 kMaxArguments - 1);
-  if (count < 0)
-    count = 0;  // cannot happen with a command line Windows made
-  int status = run_checker(context, count + 1, arguments);
-  // After Ctrl-C every file call fails: what was checked is not all.
-  return windows_break_requested() ? kCheckUnreadable : status;
+NameMatcher* host_name_matcher() {
+  return &the_matcher;
 }
