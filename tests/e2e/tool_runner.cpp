@@ -204,7 +204,8 @@ static std::vector<std::string> fault_prefix(const std::string& calls,
 static std::vector<std::string> namespace_prefix(const std::string& setup,
                                                  std::string* why) {
   std::string unshare = find_program("unshare");
-  std::string probe = unshare + " --user --map-root-user --mount true 2>/dev/null";
+  std::string probe =
+      unshare + " --user --map-root-user --mount true 2>/dev/null";
   if (unshare.empty() || system(probe.c_str()) != 0) {
     *why = "no user and mount namespaces here (unshare -rm)";
     return {};

@@ -121,7 +121,8 @@ TEST(TranslatorTest, AreaCommands) {
       {"FORUM UPX\n", "A[1] = \"UPX\"\ngosub FORUM\n\n", 0},
       {"FORUM TLX (b)\n", "A[1] = \"TLX\"\nB[0] = \"b\"\ngosub FORUMSL\n\n", 0},
       // ... in which the last letter counts too.
-      {"FORUM UX NEWS\n", "A[1] = \"UX\"\nA[2] = \"NEWS\"\ngosub FORUM\n\n", 0},
+      {"FORUM UX NEWS\n",
+       "A[1] = \"UX\"\nA[2] = \"NEWS\"\ngosub FORUM\n\n", 0},
       {"MAIL TX\n", "A[1] = \"TX\"\ngosub MAIL\n\n", 0},
       {"FORUM (a b)\n", "B[0] = \"a\"\nB[1] = \"b\"\ngosub FORUMSL\n\n", 0},
       {"MAIL SEND (ALICE BOB)\n",

@@ -67,7 +67,8 @@ class ImportHook {
  private:
   void put(void* function) {
     DWORD protection;
-    ASSERT_TRUE(VirtualProtect(entry_, sizeof *entry_, PAGE_READWRITE, &protection));
+    ASSERT_TRUE(VirtualProtect(entry_, sizeof *entry_, PAGE_READWRITE,
+                               &protection));
     *entry_ = function;
     VirtualProtect(entry_, sizeof *entry_, protection, &protection);
   }
@@ -112,38 +113,42 @@ BOOL WINAPI write_part_then_break(HANDLE file, LPCVOID bytes, DWORD size,
 // The open that a Ctrl-C came in fails: its handle is closed, not given.
 TEST(WindowsHostTest, BreakDuringAnOpenFailsIt) {
   WindowsHost host;
-  HANDLE file = CreateFileA(kFileName, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+  // A file of this test alone: the tests run at the same time.
+  const char name[] = "break-open.tmp";
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, NULL);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
   {
     ImportHook hook(&create_file_entry, (void*)create_file_then_break);
     real_create_file = (decltype(&CreateFileA))hook.original();
-    EXPECT_EQ(host.open_existing(kFileName, kMayWait), kNoHandle);
+    EXPECT_EQ(host.open_existing(name, kMayWait), kNoHandle);
   }
   EXPECT_TRUE(windows_break_requested());
   // No handle was left open: the file opens without sharing.
-  file = CreateFileA(kFileName, GENERIC_READ | GENERIC_WRITE, 0, NULL,
+  file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   EXPECT_NE(file, INVALID_HANDLE_VALUE) << "a handle was left open";
   CloseHandle(file);
-  EXPECT_TRUE(DeleteFileA(kFileName));
+  EXPECT_TRUE(DeleteFileA(name));
 }
 
 // The same for the create of a file to write (the work file's, say).
 TEST(WindowsHostTest, BreakDuringACreateFailsIt) {
   WindowsHost host;
+  // A file of this test alone: the tests run at the same time.
+  const char name[] = "break-create.tmp";
   {
     ImportHook hook(&create_file_entry, (void*)create_file_then_break);
     real_create_file = (decltype(&CreateFileA))hook.original();
-    EXPECT_EQ(host.create_truncate(kFileName, kMayWait), kNoHandle);
+    EXPECT_EQ(host.create_truncate(name, kMayWait), kNoHandle);
   }
   EXPECT_TRUE(windows_break_requested());
-  HANDLE file = CreateFileA(kFileName, GENERIC_READ | GENERIC_WRITE, 0, NULL,
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   EXPECT_NE(file, INVALID_HANDLE_VALUE) << "a handle was left open";
   CloseHandle(file);
-  EXPECT_TRUE(DeleteFileA(kFileName));
+  EXPECT_TRUE(DeleteFileA(name));
 }
 
 // A read that a Ctrl-C came in fails, though ReadFile got the bytes: the
@@ -159,7 +164,8 @@ TEST(WindowsHostTest, BreakDuringAReadFailsIt) {
   {
     ImportHook hook(&read_file_entry, (void*)read_file_then_break);
     real_read_file = (decltype(&ReadFile))hook.original();
-    EXPECT_EQ(host.read_bytes(to_host_handle(reading), buffer, sizeof buffer), -1);
+    EXPECT_EQ(host.read_bytes(to_host_handle(reading), buffer, sizeof buffer),
+              -1);
   }
   EXPECT_TRUE(windows_break_requested());
   CloseHandle(reading);
@@ -171,12 +177,14 @@ TEST(WindowsHostTest, BreakDuringAReadFailsIt) {
 // as many writes as it needs, so the message shows whole.
 TEST(WindowsHostTest, BreakDuringAWriteStopsAllButTheConsole) {
   WindowsHost host;
+  // A file of this test alone: the tests run at the same time.
+  const char name[] = "break-write.tmp";
   HANDLE console_reading;
   HANDLE console_writing;
   ASSERT_TRUE(CreatePipe(&console_reading, &console_writing, NULL, 0));
   HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
   ASSERT_TRUE(SetStdHandle(STD_OUTPUT_HANDLE, console_writing));
-  HostHandle file = host.create_truncate(kFileName, kMayWait);
+  HostHandle file = host.create_truncate(name, kMayWait);
   ASSERT_NE(file, kNoHandle);
   const char message[] = "file read error .. CMD.TXT";
   int message_length = (int)sizeof message - 1;
@@ -206,9 +214,9 @@ TEST(WindowsHostTest, BreakDuringAWriteStopsAllButTheConsole) {
   host.close_handle(file);
   CloseHandle(console_reading);
   WIN32_FILE_ATTRIBUTE_DATA data;
-  ASSERT_TRUE(GetFileAttributesExA(kFileName, GetFileExInfoStandard, &data));
+  ASSERT_TRUE(GetFileAttributesExA(name, GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 3u);
-  EXPECT_TRUE(DeleteFileA(kFileName));
+  EXPECT_TRUE(DeleteFileA(name));
 }
 
 TEST(WindowsHostTest, PreparesForBatchJobs) {
