@@ -81,25 +81,6 @@ inline void clear_fields(CommandFields& fields) {
   __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
 }
 
-// Appends `byte` to the end of the field's text. Gives 0, or -1 with the
-// record unchanged when the byte is zero, the field does not exist (an
-// index outside 0 to kWordsPerList - 1 for a word, other than 0 for a
-// text) or the record is full.
-int append_field_byte(CommandFields& fields, FieldKind kind, int index,
-                      char byte);
-
-// Appends the `length` bytes at `bytes`, none of them zero, to the end of
-// the field's text, as that many append_field_byte calls would. Gives 0, or
-// -1 when the field does not exist (nothing stored) or the record has no
-// room for all of them (it is filled up with the first ones).
-int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
-                       const char* bytes, int length);
-
-// append_field_bytes of bytes that the caller knows hold no zero and no
-// line feed, so they are not looked at.
-int append_plain_bytes(CommandFields& fields, FieldKind kind, int index,
-                       const char* bytes, int length);
-
 // The tag of a field, or -1 when the record has no such field. Inline,
 // like the two tests below, since the translator asks for every field.
 inline int field_tag(FieldKind kind, int index) {
