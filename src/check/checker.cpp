@@ -2,9 +2,8 @@
 
 #include "check/findings.h"
 #include "check/piece_checks.h"
+#include "dostext/dos_text.h"
 #include "dostext/text.h"
-
-static const char kEndOfFileMark = 0x1A;
 
 void init_check_context(CheckContext& context, Host& host) {
   context.host = &host;
@@ -42,7 +41,7 @@ static bool is_double_byte_lead(char byte) {
 // Follows one byte of the line's text at `column`: CR bytes, double-byte
 // characters and "#" marks behind the command word's first byte.
 static void follow_byte(LineState& line, char byte, int column) {
-  if (byte == '\r')
+  if (is_lone_cr_in_piece(byte))
     ++line.lone_crs;
   line.in_double = !line.in_double && is_double_byte_lead(byte);
   if (line.open_hash != 0 && line.hash_column == 0)
@@ -57,13 +56,13 @@ static void follow_byte(LineState& line, char byte, int column) {
 }
 
 // True when the piece in `line` ends its line.
-static bool ends_line(const LineBuffer& line) {
-  return line.length > 0 && line.text[line.length - 1] == '\n';
+static bool ends_line(const PieceBuffer& line) {
+  return piece_ends_line(line);
 }
 
 // Takes in the piece's bytes. A piece that continues a line was cut from
 // it: the cut falls inside a word when bytes of one stand on both sides.
-static void follow_piece(LineState& state, const LineBuffer& piece) {
+static void follow_piece(LineState& state, const PieceBuffer& piece) {
   int characters = piece.length - (ends_line(piece) ? 1 : 0);
   scan_piece_for_mark(state.mark, piece.text, piece.length);
   if (characters == 0)
@@ -190,7 +189,7 @@ static void finish_file(CheckContext& context, int end_of_text,
                    "OWARI line; end the file with one",
                    "", 0);
   }
-  int hidden = context.command.met_eof_mark
+  int hidden = text_ended_at_mark(context.command)
                    ? bytes_after_eof_mark(context, file.name)
                    : 0;
   if (hidden > 0) {
@@ -208,7 +207,7 @@ static int check_text(CheckContext& context) {
   start_line(context.line_state, number);
   bool line_open = false;
   int status;
-  while ((status = read_line(context.command, context.line)) == 1) {
+  while ((status = read_piece(context.command, context.line)) == kReadSome) {
     line_open = true;
     check_read_piece(context);
     if (ends_line(context.line)) {

@@ -53,7 +53,7 @@ struct CheckContext {
   Host* host;
   TextStream console;
   TextStream command;
-  LineBuffer line;
+  PieceBuffer line;
   CommandFields fields;
   CommandFields prefix_fields;  // a part of the piece split again
   ScriptCapture* capture;  // the translator's output for one piece; made

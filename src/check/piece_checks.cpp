@@ -38,7 +38,7 @@ static void check_ignored(CheckContext& context, int column) {
 // finds no command word in a line that holds a byte other than blanks,
 // tabs and "#", that byte is the one.
 static void check_lone_character(CheckContext& context) {
-  const LineBuffer& line = context.line;
+  const PieceBuffer& line = context.line;
   if (context.line_state.pieces != 1)
     return;
   int shown = -1;
@@ -78,7 +78,7 @@ static int hiding_empty_word(const CommandFields& fields, FieldKind kind,
 static int separators_before_word(CheckContext& context, FieldKind kind,
                                   int empty, int* length) {
   const char* piece = context.line.text;
-  char part[kLineBufferSize];
+  char part[kPieceBufferSize];
   int end = 0;
   for (; piece[end] != 0 && piece[end] != '\n'; ++end) {
     part[end] = piece[end];
