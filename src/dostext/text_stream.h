@@ -14,6 +14,11 @@
 //   lies in one stretch of memory once more is read.
 // - writing: the room behind the held text (room_start, room_left, or
 //   reserve_bytes, which makes room), taken as written with commit_bytes.
+// reserve_bytes and write_unchanged are fast paths, inline where they fit
+// the buffer (write_unchanged not in the small build, CMD2SCR_COMPACT):
+// the translator reserves room for every script line, the "-ATO" filter
+// writes every run of kept lines. bench/instruction_budget holds them (CI
+// fails when a count grows).
 #ifndef CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 #define CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 
