@@ -32,6 +32,9 @@ inline bool is_lone_cr_in_piece(char piece_byte) {
   return piece_byte == '\r';
 }
 
+// A line end as a file holds it.
+const char kCrLf[] = "\r\n";
+
 // Writing: each line feed goes out as CR LF, every other byte as it is.
 // Copies `length` bytes to `to`, which has room for twice as many, and
 // gives the end of what it wrote.

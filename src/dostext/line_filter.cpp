@@ -120,8 +120,9 @@ CopyStatus filter_whole_lines(LineFilter& f) {
       // Marked, or a lone line feed that becomes CR LF: the stretch ends.
       if (write_span(*f.to, bytes + kept_from, start - kept_from) != kCopyDone)
         return kCopyWriteFailed;
-      if (!marked && (write_span(*f.to, bytes + start, end - start) != kCopyDone ||
-                      write_unchanged(*f.to, "\r\n", 2) != 0))
+      if (!marked &&
+          (write_span(*f.to, bytes + start, end - start) != kCopyDone ||
+           write_unchanged(*f.to, kCrLf, 2) != 0))
         return kCopyWriteFailed;
       kept_from = after;
     }

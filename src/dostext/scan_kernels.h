@@ -63,7 +63,7 @@ typedef WordScan<unsigned long long> Scan;
 #include "dostext/scan_sse2.h"
 typedef Sse2Scan Scan;
 #else
-#error "no scan kernel chosen: define CMD2SCR_SCAN_BYTES, CMD2SCR_SCAN_WORDS=N or CMD2SCR_SCAN_SSE2"
+#error "no scan kernel chosen (CMD2SCR_SCAN_BYTES, _WORDS=N or _SSE2)"
 #endif
 
 #endif  // CMD2SCR_DOSTEXT_SCAN_KERNELS_H_

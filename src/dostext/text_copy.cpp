@@ -63,8 +63,7 @@ CopyStatus copy_buffered_text(LineCopy& copy, bool* text_ended) {
       return kCopyDone;
     }
     if (i < end) {  // a line feed without a CR
-      *out++ = '\r';
-      *out++ = '\n';
+      out = put_crlf_line_ends(out, stop, 1);
       cr_before = false;
       ++i;
     }

@@ -251,8 +251,7 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
     char* to = room_start(stream);
     if (length > 0 && bytes[length - 1] == '\n') {
       to = Scan::expand_line_feeds(to, bytes, length - 1);
-      *to++ = '\r';
-      *to++ = '\n';
+      to = put_crlf_line_ends(to, bytes + length - 1, 1);
     } else {
       to = Scan::expand_line_feeds(to, bytes, length);
     }
@@ -262,11 +261,7 @@ int write_piece(TextStream& stream, const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
     if (room_left(stream) < 2 && flush_stream(stream) != 0)
       return -1;
-    char* to = room_start(stream);
-    if (bytes[i] == '\n')
-      *to++ = '\r';
-    *to++ = bytes[i];
-    commit_bytes(stream, to);
+    commit_bytes(stream, put_crlf_line_ends(room_start(stream), bytes + i, 1));
   }
   return stream_failed(stream) ? -1 : 0;
 }

@@ -238,7 +238,8 @@ TYPED_TEST(ScanKernelTest, SkipPlainLinesOverLongRuns) {
     for (size_t alignment = 0; alignment < 16; ++alignment) {
       Placed in = place(text, alignment);
       expect_only_kept_lines_skipped(
-          in.from(), in.end(), TypeParam::skip_plain_lines(in.from(), in.end()));
+          in.from(), in.end(),
+          TypeParam::skip_plain_lines(in.from(), in.end()));
     }
   }
 }
