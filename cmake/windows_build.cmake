@@ -1,20 +1,12 @@
-# The Windows console build: the shared core with the Windows backend and
-# entry point, and its tests, run through Wine. Included by the top-level
+# The Windows console build: the programs on the Windows backend and entry,
+# and their tests, run through Wine. Included by the top-level
 # CMakeLists.txt when the target is Windows, in place of the POSIX targets.
-add_library(cmd2scr_windows STATIC src/platform/windows_host.cpp)
-target_link_libraries(cmd2scr_windows PUBLIC cmd2scr_core)
-target_compile_options(cmd2scr_windows PRIVATE ${CMD2SCR_CORE_FLAGS})
-
-add_executable(cmd2scr src/cmd2scr/main_windows.cpp)
-target_link_libraries(cmd2scr PRIVATE cmd2scr_windows)
-target_compile_options(cmd2scr PRIVATE ${CMD2SCR_CORE_FLAGS})
-
-add_executable(cmd2chk src/check/main_windows.cpp)
-target_link_libraries(cmd2chk PRIVATE cmd2chk_core cmd2scr_windows)
-target_compile_options(cmd2chk PRIVATE ${CMD2SCR_CORE_FLAGS})
+add_host_program(cmd2scr cmd2scr_program)
+add_host_program(cmd2chk cmd2chk_program)
 
 if(CMD2SCR_BUILD_TESTS)
   enable_testing()
+  add_subdirectory(tests/support)
   add_subdirectory(tests/windows)
 endif()
 

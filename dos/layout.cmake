@@ -1,8 +1,10 @@
 cmake_minimum_required(VERSION 3.20)
-# Prints the memory layout of CMD2SCR.COM in its 64 KiB segment: code, data
-# (constants and initialised data), .bss and the stack left above them, and
-# the size of the file.
-# Usage: cmake -DNM=<nm> -DELF=<linked program> -DCOM=<.COM file> -P layout.cmake
+# Prints the memory layout of a .COM program in its 64 KiB segment: code,
+# data (constants and initialised data), .bss and the stack left above
+# them, and the size of the file; fails when the file has LIMIT bytes or
+# more.
+# Usage: cmake -DNM=<nm> -DELF=<linked program> -DCOM=<.COM file>
+#              -DLIMIT=<bytes> -P layout.cmake
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols
                 RESULT_VARIABLE nm_failed)
 if(nm_failed)
@@ -26,5 +28,11 @@ math(EXPR data "${file_end} - ${text_end}")
 math(EXPR bss "${bss_end} - ${bss_start}")
 math(EXPR stack "65536 - ${bss_end}")
 file(SIZE ${COM} com_size)
-message(STATUS "CMD2SCR.COM: ${com_size} bytes; segment: PSP 256, "
-               "code ${code}, data ${data}, bss ${bss}, stack ${stack}")
+get_filename_component(name ${COM} NAME)
+set(segment "segment: PSP 256, code ${code}, data ${data}, bss ${bss}, stack ${stack}")
+if(NOT com_size LESS LIMIT)
+  file(REMOVE ${COM})
+  message(FATAL_ERROR "${name}: ${com_size} bytes, not under the ${LIMIT} "
+                      "allowed; ${segment}")
+endif()
+message(STATUS "${name}: ${com_size} bytes (under ${LIMIT}); ${segment}")

@@ -20,13 +20,13 @@ static int write_body(RunContext& context) {
       return report(context, kFileReadError, kCommandSlot);
     if (status == kReadEnded)
       break;
-    if (tokenize_line(context.piece.text, context.fields) == 1)
+    if (tokenize_line(context.piece.text, context.fields) == kLineIgnored)
       continue;
-    int ended = translate_line(context.fields, context.work);
+    TranslateResult translated = translate_line(context.fields, context.work);
     // A full disk is reported as soon as it shows, not after the whole file.
     if (stream_failed(context.work))
       return report(context, kFileWriteError, kWorkSlot);
-    if (ended == 1)
+    if (translated == kTranslatedEnd)
       break;
   }
   if (write_text(context.work, "return\n") != 0)
@@ -95,17 +95,17 @@ static int check_before_writing(RunContext& context) {
   return script_is_unwritable(context);
 }
 
-int convert_run(RunContext& context) {
+RunStatus convert_run(RunContext& context) {
   if (check_before_writing(context) != 0)
-    return 1;
+    return kRunFailed;
   if (open_work_file(context) != 0)
-    return 1;
+    return kRunFailed;
   if (write_body(context) != 0)
-    return 1;
+    return kRunFailed;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
-    return 1;
+    return kRunFailed;
   if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
-    return 1;
+    return kRunFailed;
   FileLength body_length = bytes_moved(context.work);
 
   // The work file exists now, so a link or another spelling that leads to
@@ -113,8 +113,8 @@ int convert_run(RunContext& context) {
   if (script_is_read_file(context))
     return report(context, kFileUsedTwice, kScriptSlot);
   if (open_slot_for_writing(context, context.script, kScriptSlot) != 0)
-    return 1;
+    return kRunFailed;
   if (write_script(context, body_length) != 0)
-    return 1;
-  return delete_file(*context.host, slot_name(context, kWorkSlot));
+    return kRunFailed;
+  return delete_work_file(context);
 }

@@ -36,9 +36,19 @@ void init_run_context(RunContext& context, Host& host);
 // The name held in `slot`.
 const char* slot_name(const RunContext& context, Slot slot);
 
-// Prints `pattern` with the name of `slot` and gives 1, the exit status of
-// a run that stops on a failure.
-int report(RunContext& context, const char* pattern, Slot slot);
+// How a run ended. Its low eight bits are the process exit status: 0, 1 and
+// 255.
+enum RunStatus {
+  kRunCompleted = 0,      // the run completed and deleted its work file
+  kRunFailed = 1,         // the run stopped after a failure message
+  kRunWorkFileKept = -1,  // the run completed, but its work file could not
+                          // be deleted
+};
+
+// Prints `pattern` with the name of `slot` and gives kRunFailed, the status
+// of a run that stops on a failure (1 for the helpers below that give 0 or
+// 1).
+RunStatus report(RunContext& context, const char* pattern, Slot slot);
 
 // Opens the file of `slot` for reading into `stream`. Gives 0, or 1 after
 // "file not found .. %s".
@@ -48,12 +58,18 @@ int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
 // "file write error .. %s".
 int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
 
+// What open_disk_file found.
+enum DiskFileOpen {
+  kDiskFileOpened = 0,   // `stream` is open on a file on a disk
+  kDiskFileRefused = 1,  // the host did not open it
+  kNotADiskFile = 2,     // a device, a FIFO or a pipe, closed again
+};
+
 // Opens the file of `slot` for `mode` with an open that never waits (a FIFO
 // that nobody reads or writes would stall it), and makes sure it is a file
-// on a disk. Gives 0 with `stream` open; 1 when it cannot be opened; 2 when
-// it is a device, a FIFO or a pipe, closed again. Prints nothing.
-int open_disk_file(RunContext& context, TextStream& stream, Slot slot,
-                   StreamMode mode);
+// on a disk. Prints nothing.
+DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
+                            Slot slot, StreamMode mode);
 
 // Creates the work file. The run reads its text back and then deletes it,
 // so it must be a file on a disk: a device such as the null device, a FIFO
@@ -102,6 +118,10 @@ int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
 // the file it concerns.
 int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
                 TextStream& to, Slot to_slot);
+
+// Deletes the work file, the last step of a run that completed. Gives
+// kRunCompleted, or kRunWorkFileKept when the host did not delete it.
+RunStatus delete_work_file(RunContext& context);
 
 // Closes every file stream still open (after a failure) and flushes the
 // console, so nothing held is lost at the process end.

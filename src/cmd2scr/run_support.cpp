@@ -24,9 +24,9 @@ const char* slot_name(const RunContext& context, Slot slot) {
   return context.command_line.slots[slot];
 }
 
-int report(RunContext& context, const char* pattern, Slot slot) {
+RunStatus report(RunContext& context, const char* pattern, Slot slot) {
   print_message(context.console, pattern, slot_name(context, slot));
-  return 1;
+  return kRunFailed;
 }
 
 int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot) {
@@ -41,20 +41,21 @@ int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
   return 0;
 }
 
-int open_disk_file(RunContext& context, TextStream& stream, Slot slot,
-                   StreamMode mode) {
+DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
+                            Slot slot, StreamMode mode) {
   if (open_without_waiting(stream, *context.host, slot_name(context, slot),
                            mode) != 0)
-    return 1;
+    return kDiskFileRefused;
   if (!stream_is_disk_file(stream)) {
     close_file(stream);
-    return 2;
+    return kNotADiskFile;
   }
-  return 0;
+  return kDiskFileOpened;
 }
 
 int open_work_file(RunContext& context) {
-  if (open_disk_file(context, context.work, kWorkSlot, kStreamWriting) != 0)
+  if (open_disk_file(context, context.work, kWorkSlot, kStreamWriting) !=
+      kDiskFileOpened)
     return report(context, kFileWriteError, kWorkSlot);
   return 0;
 }
@@ -114,6 +115,12 @@ int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
   // The pieces need not be formed: whole buffers are copied with the same
   // result.
   return report_copy(context, copy_text(from, to), from_slot, to_slot);
+}
+
+RunStatus delete_work_file(RunContext& context) {
+  if (delete_file(*context.host, slot_name(context, kWorkSlot)) != 0)
+    return kRunWorkFileKept;
+  return kRunCompleted;
 }
 
 void close_open_streams(RunContext& context) {

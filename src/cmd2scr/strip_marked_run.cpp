@@ -23,42 +23,42 @@ static int filter_command_file(RunContext& context) {
 // file holds the command file as the filter made it, line ends already as
 // they are to be and, after a stray 0x1A, the rest of the old file: so its
 // bytes are moved as they are. The host took `filtered_length` bytes for it.
-static int copy_back(RunContext& context, FileLength filtered_length) {
+static RunStatus copy_back(RunContext& context, FileLength filtered_length) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
       open_slot_for_writing(context, context.command, kCommandSlot) != 0)
-    return 1;
+    return kRunFailed;
   if (report_copy(context, copy_unchanged(context.work, context.command),
                   kWorkSlot, kCommandSlot) != 0 ||
       check_work_read_back(context, filtered_length) != 0)
-    return 1;
+    return kRunFailed;
   if (close_slot_after_writing(context, context.command, kCommandSlot) != 0)
-    return 1;
+    return kRunFailed;
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)
-    return 1;
-  return delete_file(*context.host, slot_name(context, kWorkSlot));
+    return kRunFailed;
+  return delete_work_file(context);
 }
 
-int strip_marked_run(RunContext& context) {
+RunStatus strip_marked_run(RunContext& context) {
   // The command file is rewritten in place at the end: a FIFO, a pipe or
   // a device could not take its text back. It is opened without waiting for
   // a writer, so a FIFO that nobody writes is refused too.
-  int opened = open_disk_file(context, context.command, kCommandSlot,
-                              kStreamReading);
-  if (opened == 1)
+  DiskFileOpen opened = open_disk_file(context, context.command,
+                                       kCommandSlot, kStreamReading);
+  if (opened == kDiskFileRefused)
     return report(context, kFileNotFound, kCommandSlot);
-  if (opened == 2)
+  if (opened == kNotADiskFile)
     return report(context, kFileWriteError, kCommandSlot);
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
   if (open_work_file(context) != 0)
-    return 1;
+    return kRunFailed;
   if (filter_command_file(context) != 0)
-    return 1;
+    return kRunFailed;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
-    return 1;
+    return kRunFailed;
   // The work file is measured before the command file is cut: it must
   // hold the whole filtered text by then.
   if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
-    return 1;
+    return kRunFailed;
   return copy_back(context, bytes_moved(context.work));
 }

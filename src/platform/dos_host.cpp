@@ -11,10 +11,9 @@
 // failed), so every file is closed; the console still takes the message.
 #include "platform/dos_host.h"
 
-// Set by the interrupt handlers of the startup code, which DOS calls in the
-// middle of a service: a handler has no way to reach the run's objects.
+// Set by the startup code's critical-error handler, like
+// cmd2scr_break_requested (dos_host.h).
 extern "C" volatile unsigned char cmd2scr_critical_ignored;
-extern "C" volatile unsigned char cmd2scr_break_requested;
 
 namespace {
 
@@ -201,10 +200,6 @@ void read_lead_byte_table(LeadByteTable& table) {
 
 DosHost::DosHost() {
   read_lead_byte_table(lead_bytes_);
-}
-
-bool DosHost::break_requested() const {
-  return cmd2scr_break_requested != 0;
 }
 
 // DOS has no FIFOs, and its opens never wait for another program.

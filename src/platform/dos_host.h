@@ -6,6 +6,11 @@
 #include "platform/dos_names.h"
 #include "platform/host.h"
 
+// Set by the startup code's Ctrl-C handler (dos/startup.S), which DOS calls
+// in the middle of a service: a handler has no way to reach the run's
+// objects.
+extern "C" volatile unsigned char cmd2scr_break_requested;
+
 class DosHost : public Host {
  public:
   // Reads DOS's lead-byte table, which the name comparison needs.
@@ -13,7 +18,11 @@ class DosHost : public Host {
 
   // True once the user has pressed Ctrl-C or Ctrl-Break during the run.
   // Every file call since has failed, except closes and the console.
-  bool break_requested() const;
+  bool break_requested() const { return cmd2scr_break_requested != 0; }
+
+  // DOS's lead-byte table, as read at the start: no ranges for a
+  // single-byte character set.
+  const LeadByteTable& lead_bytes() const { return lead_bytes_; }
 
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;

@@ -27,6 +27,13 @@ inline bool is_lead_byte(const LeadByteTable& table, unsigned char byte) {
   return false;
 }
 
+// The lead bytes of Shift-JIS (code page 932), 81h to 9Fh and E0h to FCh:
+// the double-byte set taken where the host gives no table of its own.
+inline LeadByteTable shift_jis_lead_bytes() {
+  LeadByteTable table = {{0x81, 0x9F, 0xE0, 0xFC}};
+  return table;
+}
+
 // `byte` with a to z made upper case, as DOS makes a name.
 inline unsigned char fold_name_byte(unsigned char byte) {
   return byte >= 'a' && byte <= 'z' ? (unsigned char)(byte - 'a' + 'A')

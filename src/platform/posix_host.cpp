@@ -1,6 +1,8 @@
 // Every system call of the tool on a POSIX host, each one checked.
 #include "platform/posix_host.h"
 
+#include "platform/name_matcher.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -289,5 +291,11 @@ int PosixHost::stored_length(const char* name, FileLength* length) {
   if (stat(name, &info) != 0)
     return -1;
   *length = (FileLength)info.st_size;
+  return 0;
+}
+
+// The shell has expanded every file name with "*" or "?" before the
+// program starts.
+NameMatcher* host_name_matcher() {
   return 0;
 }

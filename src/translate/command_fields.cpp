@@ -52,6 +52,19 @@ static bool holds_line_feed(const char* bytes, int length) {
   return false;
 }
 
+int append_field_byte(CommandFields& fields, FieldKind kind, int index,
+                      char byte) {
+  if (byte == 0)
+    return -1;
+  if (byte == '\n')
+    fields.may_hold_line_feed = true;
+  int tag = field_tag(kind, index);
+  if (tag < 0 || fields.count >= kFieldLogSize)
+    return -1;
+  store_bytes(fields, tag, &byte, 1);
+  return 0;
+}
+
 int read_field(const CommandFields& fields, FieldKind kind, int index,
                char* out, int capacity) {
   if (capacity <= 0)

@@ -81,6 +81,13 @@ inline void clear_fields(CommandFields& fields) {
   __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
 }
 
+// Appends `byte` to the end of the field's text. Gives 0, or -1 with the
+// record unchanged when the byte is zero, the field does not exist (an
+// index outside 0 to kWordsPerList - 1 for a word, other than 0 for a
+// text) or the record is full. A line feed sets may_hold_line_feed.
+int append_field_byte(CommandFields& fields, FieldKind kind, int index,
+                      char byte);
+
 // The tag of a field, or -1 when the record has no such field. Inline,
 // like the two tests below, since the translator asks for every field.
 inline int field_tag(FieldKind kind, int index) {

@@ -1,53 +1,8 @@
 #include "translate/tokenizer.h"
 
+#include "translate/byte_classes.h"
+
 namespace {
-
-// What the scan does with a byte. Every byte is looked up once in a table
-// of these, so the scan of a run of ordinary bytes is one look-up a byte.
-enum ByteClass : unsigned char {
-  kPlain,      // stored in the current field
-  kBlank,      // a blank: the next word, once per run of blanks
-  kSplit,      // a comma or slash: the next word, every time
-  kOpen,       // an opening parenthesis: the B words, from index 0
-  kClose,      // a closing parenthesis: dropped
-  kHyphen,     // among the A words the D text begins; else stored
-  kMark,       // a semicolon or apostrophe: the line is ignored
-  kLineFeed,   // the line's end when the text ends behind it; else stored
-  kTextEnd,    // the terminating zero
-};
-
-struct ClassTable {
-  ByteClass of[256];
-};
-
-constexpr ClassTable make_class_table() {
-  ClassTable table = {};
-  for (int i = 0; i < 256; ++i)
-    table.of[i] = kPlain;
-  table.of[(unsigned char)' '] = kBlank;
-  table.of[(unsigned char)','] = kSplit;
-  table.of[(unsigned char)'/'] = kSplit;
-  table.of[(unsigned char)'('] = kOpen;
-  table.of[(unsigned char)')'] = kClose;
-  table.of[(unsigned char)'-'] = kHyphen;
-  table.of[(unsigned char)';'] = kMark;
-  table.of[(unsigned char)'\''] = kMark;
-  table.of[(unsigned char)'\n'] = kLineFeed;
-  table.of[0] = kTextEnd;
-  return table;
-}
-
-constexpr ClassTable kClasses = make_class_table();
-
-ByteClass class_of(char byte) {
-  return kClasses.of[(unsigned char)byte];
-}
-
-// Blanks, tabs and number signs before the first byte are skipped; after
-// it, tabs and number signs are ordinary bytes.
-bool is_leading_filler(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '#';
-}
 
 // What the scan carries from one byte to the next.
 struct ScanState {
@@ -92,7 +47,7 @@ static int copy_plain(const char* text, int position, int stop, char* log,
   for (; stop - position >= 8; position += 8) {
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
-      if (class_of(text[position + i]) != kPlain) {
+      if (byte_class(text[position + i]) != kPlain) {
         *ended = true;
         return position + i;
       }
@@ -100,7 +55,7 @@ static int copy_plain(const char* text, int position, int stop, char* log,
     }
   }
   for (; position < stop; ++position) {
-    if (class_of(text[position]) != kPlain) {
+    if (byte_class(text[position]) != kPlain) {
       *ended = true;
       return position;
     }
@@ -122,7 +77,7 @@ static int store_run(const char* text, int position, ScanState& state,
     char* log = fields.bytes + fields.count - position;
     int stop = position + kFieldLogSize - fields.count;
 #if defined(CMD2SCR_COMPACT)
-    while (position < stop && class_of(text[position]) == kPlain) {
+    while (position < stop && byte_class(text[position]) == kPlain) {
       log[position] = text[position];
       ++position;
     }
@@ -136,7 +91,7 @@ static int store_run(const char* text, int position, ScanState& state,
 #endif
   }
   // Bytes the record has no room for are dropped.
-  while (class_of(text[position]) == kPlain)
+  while (byte_class(text[position]) == kPlain)
     ++position;
   return position;
 }
@@ -153,50 +108,56 @@ static void store_byte(char byte, ScanState& state, CommandFields& fields) {
   fields.bytes[fields.count++] = byte;
 }
 
+// What one byte that is not ordinary does to the scan.
+enum ScanStep {
+  kScanGoesOn,       // the scan goes on behind the byte
+  kScanIgnoresLine,  // the byte ignores the whole line
+  kScanEnds,         // the text has ended
+};
+
 // Applies the byte at `position`, which is not ordinary and has the class
-// `byte_class`. Gives 1 when it ignores the line, 2 when the scan is at its
-// end, else 0.
-static int scan_special(const char* text, int position, ByteClass byte_class,
-                        ScanState& state, CommandFields& fields) {
-  switch (byte_class) {
+// `found`.
+static ScanStep scan_special(const char* text, int position, ByteClass found,
+                             ScanState& state, CommandFields& fields) {
+  switch (found) {
     case kBlank:
       if (!state.separated) {
         next_word(state);
         state.separated = true;
       }
-      return 0;
+      return kScanGoesOn;
     case kSplit:
       // Unlike a blank these leave the separated flag alone, so a comma
       // next to a blank leaves an empty word between its neighbours.
       next_word(state);
-      return 0;
+      return kScanGoesOn;
     case kOpen:
       select_field(state, kBWord, 0);
-      return 0;
+      return kScanGoesOn;
     case kClose:
-      return 0;
+      return kScanGoesOn;
     case kHyphen:
       if (state.mode == kAWord) {
         select_field(state, kDText, state.word_index);
         fields.hyphen_at = position;
-        return 0;
+        return kScanGoesOn;
       }
       break;
     case kMark:
       fields.ignored_at = position;
-      return 1;
+      return kScanIgnoresLine;
     case kLineFeed:
       // The line feed that ends the text is never looked at.
       if (text[position + 1] == 0)
-        return 2;
+        return kScanEnds;
       break;
     case kTextEnd:
-      return 2;
+      return kScanEnds;
     case kPlain:
       break;
   }
   store_byte(text[position], state, fields);
-  return 0;
+  return kScanGoesOn;
 }
 
 // True when the byte at `position`, not the text's end, is the last one the
@@ -207,17 +168,17 @@ static bool is_last_scanned(const char* text, int position) {
   return next == 0 || (next == '\n' && text[position + 2] == 0);
 }
 
-int tokenize_line(const char* text, CommandFields& fields) {
+TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
   clear_fields(fields);
   int position = 0;
   while (is_leading_filler(text[position]))
     ++position;
   // The first byte must stand before the last scanned one.
   if (text[position] == 0 || is_last_scanned(text, position))
-    return 0;
-  if (class_of(text[position]) == kMark) {
+    return kLineSplit;
+  if (byte_class(text[position]) == kMark) {
     fields.ignored_at = position;
-    return 1;
+    return kLineIgnored;
   }
   // The first byte begins the command word whatever it is, a separator
   // included; the ordinary bytes behind it go with it.
@@ -225,16 +186,16 @@ int tokenize_line(const char* text, CommandFields& fields) {
   select_field(state, kAWord, 0);
   store_byte(text[position++], state, fields);
   for (;;) {
-    ByteClass byte_class = class_of(text[position]);
-    if (byte_class == kPlain) {
+    ByteClass found = byte_class(text[position]);
+    if (found == kPlain) {
       position = store_run(text, position, state, fields);
-      byte_class = class_of(text[position]);
+      found = byte_class(text[position]);
     }
-    int status = scan_special(text, position, byte_class, state, fields);
-    if (status == 1)
-      return 1;
-    if (status == 2)
-      return 0;
+    ScanStep step = scan_special(text, position, found, state, fields);
+    if (step == kScanIgnoresLine)
+      return kLineIgnored;
+    if (step == kScanEnds)
+      return kLineSplit;
     ++position;
   }
 }

@@ -13,12 +13,17 @@
 
 #include "translate/command_fields.h"
 
+// What tokenize_line made of a piece.
+enum TokenizeResult {
+  kLineSplit = 0,    // the fields hold the line (all empty for a blank one)
+  kLineIgnored = 1,  // the line is to be ignored; the fields may hold part
+                     // of it
+};
+
 // Clears `fields` and splits the zero-terminated piece `text` into them.
 // A piece that does not end in a line feed (a last line without a line
 // end, the leading pieces of a long line, a text ended by a zero byte) is
-// split as though a line feed followed it. Gives 1 when the line is to be
-// ignored (the fields may then hold part of it), else 0. `text` is only
-// read.
-int tokenize_line(const char* text, CommandFields& fields);
+// split as though a line feed followed it. `text` is only read.
+TokenizeResult tokenize_line(const char* text, CommandFields& fields);
 
 #endif  // CMD2SCR_TRANSLATE_TOKENIZER_H_

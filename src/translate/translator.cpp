@@ -346,34 +346,34 @@ const char* matched_keyword(const CommandFields& fields) {
   return keyword != 0 ? keyword->word : 0;
 }
 
-int translate_line(CommandFields& fields, TextStream& work) {
+TranslateResult translate_line(CommandFields& fields, TextStream& work) {
   char command[kFieldCopySize + 1];
   int length = read_command_word(fields, command);
   if (length == 0)
-    return 0;
+    return kTranslatedLine;
   const Keyword* keyword = find_keyword(command, length);
   KeywordRole role = keyword != 0 ? keyword->role : kRewriteRole;
   if (role == kSignatureRole) {
     write_signature(work, fields);
-    return 0;
+    return kTranslatedLine;
   }
   if (role == kAreaRole) {
     translate_area_command(fields, work);
-    return 0;
+    return kTranslatedLine;
   }
   if (role == kEndRole) {
     write_name_line(work, kOwariLine, keyword->value);
-    return 1;
+    return kTranslatedEnd;
   }
   if (keyword == 0) {
     emit_fields(fields, work, 1, 0);
     write_gosub(work, kGosubLine, fields);
-    return 0;
+    return kTranslatedLine;
   }
   // SEND and IN: A word 0 becomes the fixed name, which the gosub line
   // names even when the record has no room for it.
   set_field(fields, kAWord, 0, keyword->value);
   emit_fields(fields, work, 1, 0);
   write_name_line(work, kGosubLine, keyword->value);
-  return 0;
+  return kTranslatedLine;
 }

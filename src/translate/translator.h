@@ -19,12 +19,18 @@
 // when A word 0 is empty or begins with no keyword (a general command).
 const char* matched_keyword(const CommandFields& fields);
 
-// Writes the script lines for one split command line to `work`. Gives 1
-// after an end command's OWARI line, else 0 (also when A word 0 is empty
-// and nothing is written). The only change to `fields` is the rewrite of a
-// command word that begins with SEND or IN to "SENDT" or "IN". Results of
-// the writes are not looked at.
-int translate_line(CommandFields& fields, TextStream& work);
+// What translate_line wrote.
+enum TranslateResult {
+  kTranslatedLine = 0,  // a command's lines, or nothing for an empty A word 0
+  kTranslatedEnd = 1,   // an end command's OWARI line: the script ends here
+};
+
+// Writes the script lines for one split command line to `work`. Gives
+// kTranslatedEnd after an end command's OWARI line, else kTranslatedLine
+// (also when A word 0 is empty and nothing is written). The only change to
+// `fields` is the rewrite of a command word that begins with SEND or IN to
+// "SENDT" or "IN". Results of the writes are not looked at.
+TranslateResult translate_line(CommandFields& fields, TextStream& work);
 
 // Writes the assignment lines of `fields` to `work`: A[i] lines from A word
 // `first_a` and B[i] lines from B word `first_b`, each list up to its first

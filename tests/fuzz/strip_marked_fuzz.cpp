@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "cmd2scr/entry.h"
 #include "fuzz_host.h"
 #include "mark_model.h"
 #include "memory_host.h"
+#include "platform/program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
@@ -21,10 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.read_chunk = chunk_from(data[0]);
   const std::string text((const char*)data + 1, size - 1);
   host.files["CMD"] = text;
-  static RunContext context;
-  init_run_context(context, host);
   const char* argv[] = {"cmd2scr", "CMD", "TMP", "-ATO"};
-  check(run_command_line(context, 4, argv) == 0);
+  const HostConventions posix = {false, nullptr};
+  check(program_main(host, posix, 4, argv) == 0);
   check(host.files["CMD"] == model_strip_marked(text));
   check(host.files.count("TMP") == 0);
   check(host.open_count() == 0);

@@ -1,5 +1,6 @@
-// Filling a CommandFields record by hand, for tests that need a record the
-// tokenizer would not make, or one made byte by byte.
+// Filling a CommandFields record by hand, many bytes at once, for tests
+// that need a record the tokenizer would not make (append_field_byte, of
+// the record itself, adds one).
 #ifndef CMD2SCR_TESTS_SUPPORT_FIELD_APPEND_H_
 #define CMD2SCR_TESTS_SUPPORT_FIELD_APPEND_H_
 
@@ -26,17 +27,6 @@ inline int append_field_bytes(CommandFields& fields, FieldKind kind,
     fields.count += stored;
   }
   return length <= room ? 0 : -1;
-}
-
-// Appends `byte` to the end of the field's text. Gives 0, or -1 with the
-// record unchanged when the byte is zero, the field does not exist (an
-// index outside 0 to kWordsPerList - 1 for a word, other than 0 for a
-// text) or the record is full.
-inline int append_field_byte(CommandFields& fields, FieldKind kind, int index,
-                             char byte) {
-  if (byte == 0)
-    return -1;
-  return append_field_bytes(fields, kind, index, &byte, 1);
 }
 
 #endif  // CMD2SCR_TESTS_SUPPORT_FIELD_APPEND_H_

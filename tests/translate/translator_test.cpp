@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "field_append.h"
 #include "memory_host.h"
 #include "dostext/text_stream.h"
 #include "translate/tokenizer.h"

@@ -1,24 +1,31 @@
 // A Host that keeps what is written to it in a fixed buffer, so that the
 // checker can read the script lines the translator gives for one command
-// line. It opens no file and touches nothing outside itself.
-#ifndef CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
-#define CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
+// line. It opens no file and touches nothing outside its buffer.
+#ifndef CMD2SCR_CMD2CHK_SCRIPT_CAPTURE_H_
+#define CMD2SCR_CMD2CHK_SCRIPT_CAPTURE_H_
 
 #include "platform/host.h"
 
-// The script lines of one piece with their CR LF: at most 128 stored bytes
-// spread over at most 128 assignment lines of 13 bytes beside the text, and
-// one gosub line of at most 140 characters.
+// The script lines of one piece with their CR LF. A piece stores at most
+// 127 bytes in at most 64 words, so its assignment lines take at most
+// 64 * 14 + 127 bytes, and its gosub line and the empty line behind it
+// 6 + 128 + 6 more.
 const int kCaptureSize = 2048;
+
+// The bytes of one capture, zero-terminated.
+struct CaptureBuffer {
+  char bytes[kCaptureSize + 1];
+  int count;
+};
 
 class ScriptCapture : public Host {
  public:
-  char bytes[kCaptureSize + 1];  // what was written, zero-terminated
-  int count;                     // bytes written
+  // The buffer that the next create_truncate empties and the writes fill.
+  CaptureBuffer* target;
 
-  ScriptCapture() : count(0) { bytes[0] = 0; }
+  ScriptCapture() : target(0) {}
 
-  // Every name gives the one capture, emptied.
+  // Every name gives the one capture, its buffer emptied.
   HostHandle create_truncate(const char* name, OpenWait wait) override;
   // Appends the bytes; gives -1 when they do not fit (none are kept).
   int write_bytes(HostHandle handle, const char* data, int size) override;
@@ -32,4 +39,7 @@ class ScriptCapture : public Host {
   int is_disk_file(HostHandle handle) override;
 };
 
-#endif  // CMD2SCR_CHECK_SCRIPT_CAPTURE_H_
+// Empties `buffer`.
+void clear_capture(CaptureBuffer& buffer);
+
+#endif  // CMD2SCR_CMD2CHK_SCRIPT_CAPTURE_H_

@@ -1,20 +1,25 @@
-#include "check/script_capture.h"
+#include "cmd2chk/script_capture.h"
 
 static const HostHandle kCaptureHandle = 1;
 
+void clear_capture(CaptureBuffer& buffer) {
+  buffer.count = 0;
+  buffer.bytes[0] = 0;
+}
+
 HostHandle ScriptCapture::create_truncate(const char*, OpenWait) {
-  count = 0;
-  bytes[0] = 0;
+  clear_capture(*target);
   return kCaptureHandle;
 }
 
 int ScriptCapture::write_bytes(HostHandle, const char* data, int size) {
-  if (size > kCaptureSize - count)
+  CaptureBuffer& buffer = *target;
+  if (size > kCaptureSize - buffer.count)
     return -1;
   for (int i = 0; i < size; ++i)
-    bytes[count + i] = data[i];
-  count += size;
-  bytes[count] = 0;
+    buffer.bytes[buffer.count + i] = data[i];
+  buffer.count += size;
+  buffer.bytes[buffer.count] = 0;
   return 0;
 }
 

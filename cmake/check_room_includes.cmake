@@ -1,0 +1,95 @@
+cmake_minimum_required(VERSION 3.20)
+# Fails when a file of the source tree includes a header that its room may
+# not use. Every source file lies in a room, a folder directly under
+# SOURCE_DIR that the rule names. A file includes the project's headers as
+# "ROOM/NAME": those of its own room and of every room below it in the
+# rule, directly or further down; any other room's header, a name that
+# leaves out its room or climbs out of it with "..", or an include that
+# names no file as text fails. Angle brackets are for the system's own
+# headers. Every fault found is listed.
+# Usage: cmake -DSOURCE_DIR=<src> -DRULE="ROOM:BELOW,BELOW ROOM:..."
+#              -P check_room_includes.cmake
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+string(REPLACE " " ";" rule "${RULE}")
+set(rooms "")
+foreach(entry IN LISTS rule)
+  if(NOT entry MATCHES "^([A-Za-z0-9_]+):([A-Za-z0-9_,]*)$")
+    message(FATAL_ERROR "the room rule has an entry that is not ROOM:BELOW,...: ${entry}")
+  endif()
+  list(APPEND rooms ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" below_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+
+# Every room below `room`, directly or further down, into `result`.
+function(rooms_below room result)
+  set(found "")
+  set(pending ${below_${room}})
+  while(pending)
+    list(POP_FRONT pending lower)
+    if(lower STREQUAL room)
+      message(FATAL_ERROR "the room rule goes round in a circle through ${room}")
+    endif()
+    if(NOT lower IN_LIST rooms)
+      message(FATAL_ERROR "the room rule names ${lower}, which is no room of it")
+    endif()
+    if(NOT lower IN_LIST found)
+      list(APPEND found ${lower})
+      list(APPEND pending ${below_${lower}})
+    endif()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+foreach(room IN LISTS rooms)
+  rooms_below(${room} usable)
+  set(usable_${room} ${room} ${usable})
+endforeach()
+
+set(faults "")
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.inc
+     ${SOURCE_DIR}/*.c ${SOURCE_DIR}/*.cc ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.S)
+list(SORT files)
+string(REPLACE ";" ", " room_names "${rooms}")
+foreach(file IN LISTS files)
+  if(NOT file MATCHES "^([^/]+)/" OR NOT CMAKE_MATCH_1 IN_LIST rooms)
+    list(APPEND faults "${file}: lies in no room of the rule (${room_names})")
+    continue()
+  endif()
+  set(room ${CMAKE_MATCH_1})
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^#[ \t]*include[ \t]*\"([^\"]*)\"")
+      set(name ${CMAKE_MATCH_1})
+      set(quoted ON)
+    elseif(line MATCHES "^#[ \t]*include[ \t]*<([^>]*)>")
+      set(name ${CMAKE_MATCH_1})
+      set(quoted OFF)
+    else()
+      list(APPEND faults "${file}: ${line}: names no file the check can follow")
+      continue()
+    endif()
+    string(REGEX MATCH "^[^/]*" first "${name}")
+    if(NOT first IN_LIST rooms AND NOT quoted)
+      continue()  # a system header
+    endif()
+    if(name MATCHES "(^|/)\\.\\.(/|$)")
+      list(APPEND faults "${file}: ${line}: climbs out of a room with \"..\"")
+    elseif(NOT name MATCHES "/" OR NOT first IN_LIST rooms)
+      list(APPEND faults "${file}: ${line}: names no room; write \"ROOM/NAME\"")
+    elseif(NOT quoted)
+      list(APPEND faults "${file}: ${line}: a room's header goes in double quotes")
+    elseif(NOT first IN_LIST usable_${room})
+      string(REPLACE ";" ", " usable "${usable_${room}}")
+      list(APPEND faults "${file}: ${line}: room ${room} may use only ${usable}")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  string(REPLACE ";" "\n  " faults "${faults}")
+  message(FATAL_ERROR "includes that break the room rule:\n  ${faults}")
+endif()
+list(LENGTH files count)
+message(STATUS "the includes of ${count} files keep to the room rule")

@@ -1,0 +1,470 @@
+#include "cmd2chk/checker.h"
+
+#include "cmd2chk/line_check.h"
+#include "dostext/dos_text.h"
+#include "dostext/text.h"
+#include "translate/byte_classes.h"
+#include "translate/tokenizer.h"
+#include "translate/translator.h"
+
+#ifndef CMD2CHK_VERSION
+#error "the build defines CMD2CHK_VERSION, the project's version"
+#endif
+
+static const char kUsage[] = "usage: cmd2chk [--calls] file ...";
+static const char kHelp[] =
+    "Reports each line of a command file that does not do what it seems,\n"
+    "as FILE:LINE:COLUMN: what the script gets, and what to write instead.\n"
+    "  --calls    also list every subroutine call, with the variables it sees\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n"
+    "Exit status: 0 nothing to report, 1 findings, 2 a file not read.";
+
+void init_check_context(CheckContext& context, Host& host) {
+  context.host = &host;
+  context.dos_conventions = false;
+  context.matcher = 0;
+  context.lead_bytes = shift_jis_lead_bytes();
+  context.list_calls = false;
+  context.capture = 0;
+  open_output(context.out, host);
+  init_stream(context.command);
+  init_stream(context.script);
+}
+
+bool is_double_lead(const CheckContext& context, char byte) {
+  return is_lead_byte(context.lead_bytes, (unsigned char)byte);
+}
+
+int column_at(const CheckContext& context, int position) {
+  const LineState& line = context.line;
+  int column = 1;
+  for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
+    int width = is_double_lead(context, line.bytes[at]) ? 2 : 1;
+    if (at + width > position)
+      break;
+    at += width;
+    ++column;
+  }
+  return column;
+}
+
+static const char* line_end(const CheckContext& context) {
+  return context.dos_conventions ? "\r\n" : "\n";
+}
+
+// Writes `text` with each line feed as the host's line end, and a line end
+// behind it.
+static void put_lines(CheckContext& context, const char* text) {
+  const char* start = text;
+  for (;; ++text) {
+    if (*text != '\n' && *text != 0)
+      continue;
+    put_bytes(context.out, start, (int)(text - start));
+    put_text(context.out, line_end(context));
+    if (*text == 0)
+      return;
+    start = text + 1;
+  }
+}
+
+// Writes "FILE:LINE:COL: ".
+static void put_place(CheckContext& context, int line_number, int column) {
+  put_shown(context.out, context.file.name, text_length(context.file.name));
+  put_pattern(context.out, ":%d:", "", line_number);
+  put_pattern(context.out, "%d: ", "", column);
+}
+
+void begin_finding(CheckContext& context, int line_number, int column) {
+  ++context.file.findings;
+  put_place(context, line_number, column);
+}
+
+void end_finding(CheckContext& context) {
+  put_text(context.out, line_end(context));
+}
+
+// Writes a whole finding at `column` of line `line_number`.
+static void report_finding(CheckContext& context, int line_number, int column,
+                           const char* pattern, const char* text, int number) {
+  begin_finding(context, line_number, column);
+  put_pattern(context.out, pattern, text, number);
+  end_finding(context);
+}
+
+// -- Parts, as "-ATO" judges them -----------------------------------------
+
+static void start_part(MarkPart& part) {
+  start_mark_scan(part.mark);
+  part.leading = true;
+  part.marked_first = false;
+  part.comment = false;
+  part.after_zero = false;
+  part.space_before = false;
+  part.ends_lone_hash = false;
+  part.hash_column = 0;
+}
+
+// Follows one character of the part being read, at `column`.
+static void follow_part(LineState& line, char byte, int column) {
+  MarkPart& part = line.part;
+  if (byte == 0)
+    part.after_zero = true;
+  if (part.after_zero)
+    return;
+  scan_characters(part.mark, &byte, 1);
+  bool blank = byte == ' ' || byte == '\t';
+  if (part.leading) {
+    if (byte == '#')
+      part.marked_first = true;
+    if (blank || byte == '#')
+      return;
+    part.leading = false;
+    part.comment = byte == ';' || byte == '\'';
+    if (!part.comment)
+      line.has_command = true;
+  }
+  if (byte == '#' && part.hash_column == 0)
+    part.hash_column = column;
+  if (!blank)
+    part.ends_lone_hash = byte == '#' && part.space_before;
+  part.space_before = blank;
+}
+
+// Ends the part being read. A part that "-ATO" deletes though its writer
+// did not mark it (a "#" first, or alone at its end) is noted.
+static void end_part(LineState& line) {
+  MarkPart& part = line.part;
+  if (line_is_marked(part.mark) && !part.marked_first &&
+      !part.ends_lone_hash && line.unmeant_mark == 0) {
+    line.unmeant_mark = part.hash_column;
+    line.unmeant_in_comment = part.comment;
+  }
+  start_part(part);
+}
+
+// -- Lines ----------------------------------------------------------------
+
+static void start_line(LineState& line, int number) {
+  line.number = number;
+  line.length = 0;
+  line.characters = 0;
+  line.in_double = false;
+  line.pieces = 0;
+  line.byte_order_mark = 0;
+  line.strays = 0;
+  line.rest_has_text = false;
+  line.stray_call_length = 0;
+  line.command_column = 1;
+  line.has_command = false;
+  line.unmeant_mark = 0;
+  line.unmeant_in_comment = false;
+  start_part(line.part);
+}
+
+// True when the piece in `piece` ends its line.
+static bool ends_line(const PieceBuffer& piece) {
+  return piece_ends_line(piece);
+}
+
+// Takes in the bytes of the piece just read: keeps them, counts the
+// characters, and follows the parts "-ATO" judges.
+static void follow_piece(CheckContext& context) {
+  LineState& line = context.line;
+  const PieceBuffer& piece = context.piece;
+  int count = piece.length - (ends_line(piece) ? 1 : 0);
+  int first = 0;
+  if (line.number == 1 && line.length == 0 && count >= 3 &&
+      (unsigned char)piece.text[0] == 0xEF &&
+      (unsigned char)piece.text[1] == 0xBB &&
+      (unsigned char)piece.text[2] == 0xBF)
+    first = line.byte_order_mark = 3;
+  for (int i = 0; i < first; ++i)
+    line.bytes[i] = piece.text[i];
+  bool leading = true;
+  for (int i = first; i < count; ++i) {
+    char byte = piece.text[i];
+    int position = line.length + i;
+    if (position < kLineKeep)
+      line.bytes[position] = byte;
+    int column = line.in_double ? line.characters : ++line.characters;
+    line.in_double = !line.in_double && is_double_lead(context, byte);
+    if (leading && !is_leading_filler(byte)) {
+      line.command_column = column;
+      leading = false;
+    }
+    if (is_lone_cr_in_piece(byte))
+      end_part(line);
+    else
+      follow_part(line, byte, column);
+    // Behind the first piece, separators and a list's ")" hold nothing
+    // that the script could lose.
+    if (line.pieces > 0 && byte != ' ' && byte != '\t' && byte != ',' &&
+        byte != '/' && byte != ')')
+      line.rest_has_text = true;
+  }
+  line.length += count;
+  ++line.pieces;
+}
+
+// Writes what command number context.file.commands sees, for --calls:
+// "FILE:LINE:COL: gosub NAME" and every variable that is set.
+static void list_call(CheckContext& context, const CaptureBuffer& script) {
+  const char* name;
+  int length = take_script(context.calls, script.bytes, context.line.number,
+                           context.file.commands, &name);
+  if (length == 0)
+    return;
+  put_place(context, context.line.number, context.line.command_column);
+  put_text(context.out, "gosub ");
+  put_shown(context.out, name, length);
+  put_text(context.out, line_end(context));
+  list_variables(context.out, context.calls, context.file.commands,
+                 line_end(context));
+}
+
+// Translates the piece just read as the tool does: into tool_script for a
+// line's first piece, into stray_script for a later one.
+static void translate_piece(CheckContext& context) {
+  LineState& line = context.line;
+  bool first = line.pieces == 1;
+  CaptureBuffer& script = first ? context.tool_script : context.stray_script;
+  clear_capture(script);
+  if (first)
+    line.first_piece = context.piece;
+  int status = tokenize_line(context.piece.text, context.fields);
+  if (status != 0 || !field_is_set(context.fields, kAWord, 0))
+    return;
+  context.capture->target = &script;
+  open_for_writing(context.script, *context.capture, "script");
+  int ended = translate_line(context.fields, context.script);
+  close_file(context.script);
+  ++context.file.commands;
+  if (ended == 1) {
+    context.file.ended = true;
+    context.file.end_line = line.number;
+  }
+  if (!first && line.strays++ == 0) {
+    int length;
+    const char* call = call_line(script.bytes, &length);
+    if (length > kStrayCallSize)
+      length = kStrayCallSize;
+    for (int i = 0; i < length; ++i)
+      line.stray_call[i] = call[i];
+    line.stray_call_length = length;
+  }
+  if (context.list_calls)
+    list_call(context, script);
+}
+
+// The findings that need the whole line, once it has ended. Lines after
+// the end command are only counted.
+static void finish_line(CheckContext& context) {
+  LineState& line = context.line;
+  FileState& file = context.file;
+  end_part(line);
+  if (file.ended && line.number > file.end_line) {
+    if (line.has_command && file.lost_lines++ == 0)
+      file.first_lost = line.number;
+    return;
+  }
+  check_line(context);
+}
+
+// -- Files ----------------------------------------------------------------
+
+// Characters after the first 0x1A of the file `name`, line ends and other
+// 0x1A bytes not counted: the text that a Ctrl-Z hides. Reads the file a
+// second time, as it is on the disk; gives 0 when it cannot.
+static int characters_after_eof_mark(CheckContext& context, const char* name) {
+  HostHandle handle = context.host->open_existing(name, kMayWait);
+  if (handle == kNoHandle)
+    return 0;
+  char chunk[256];
+  bool seen = false;
+  bool second_byte = false;
+  int hidden = 0;
+  int count;
+  while ((count = context.host->read_bytes(handle, chunk, sizeof chunk)) > 0) {
+    for (int i = 0; i < count; ++i) {
+      char byte = chunk[i];
+      if (byte == kEndOfFileMark) {
+        seen = true;
+      } else if (seen && byte != '\r' && byte != '\n') {
+        if (!second_byte)
+          ++hidden;
+        second_byte = !second_byte && is_double_lead(context, byte);
+      }
+    }
+  }
+  context.host->close_handle(handle);
+  return hidden;
+}
+
+// The findings about the file as a whole, once its text has ended in line
+// `end_line` at `end_column`; `last_line` is the last line that holds
+// anything.
+static void finish_file(CheckContext& context, int end_line, int end_column,
+                        int last_line) {
+  FileState& file = context.file;
+  if (file.lost_lines > 0) {
+    bool one = file.lost_lines == 1;
+    begin_finding(context, file.first_lost, 1);
+    put_pattern(context.out, "%d line%s after the end command on line ",
+                one ? "" : "s", file.lost_lines);
+    put_pattern(context.out, "%d %s not translated; put the end command last",
+                one ? "is" : "are", file.end_line);
+    end_finding(context);
+  }
+  if (!file.ended) {
+    report_finding(context, last_line, 1,
+                   "no end command (EXIT, OFF or QUIT): the script gets no "
+                   "OWARI line; end the file with one",
+                   "", 0);
+  }
+  int hidden = text_ended_at_mark(context.command)
+                   ? characters_after_eof_mark(context, file.name)
+                   : 0;
+  if (hidden > 0) {
+    report_finding(context, end_line, end_column,
+                   "a Ctrl-Z (<1A>) ends the text here: the %d characters "
+                   "after it are not translated; remove it",
+                   "", hidden);
+  }
+}
+
+// Reads the open command file piece by piece to its end. Gives 0, or -1
+// after a read error.
+static int check_text(CheckContext& context) {
+  LineState& line = context.line;
+  int number = 1;
+  start_line(line, number);
+  int status;
+  while ((status = read_piece(context.command, context.piece)) == kReadSome) {
+    follow_piece(context);
+    if (!context.file.ended)
+      translate_piece(context);
+    if (ends_line(context.piece)) {
+      finish_line(context);
+      start_line(line, ++number);
+    }
+  }
+  if (status < 0)
+    return -1;
+  bool line_open = line.pieces > 0;
+  int end_column = line.characters + 1;
+  if (line_open)
+    finish_line(context);
+  finish_file(context, number, end_column,
+              line_open || number == 1 ? number : number - 1);
+  return 0;
+}
+
+// Writes "NAME: what" for a file that cannot be checked.
+static int report_unreadable(CheckContext& context, const char* name,
+                             const char* what) {
+  put_shown(context.out, name, text_length(name));
+  put_text(context.out, ": ");
+  put_text(context.out, what);
+  put_text(context.out, line_end(context));
+  return kCheckUnreadable;
+}
+
+// Checks one file. Gives kCheckClean, kCheckFindings, or kCheckUnreadable
+// after a message naming the file.
+static int check_file(CheckContext& context, const char* name) {
+  FileState& file = context.file;
+  file.name = name;
+  file.findings = 0;
+  file.ended = false;
+  file.end_line = 0;
+  file.lost_lines = 0;
+  file.first_lost = 0;
+  file.commands = 0;
+  clear_calls(context.calls);
+  if (text_length(name) > kMaxNameLength)
+    return report_unreadable(context, name, "file name too long");
+  if (open_for_reading(context.command, *context.host, name) != 0)
+    return report_unreadable(context, name, "file not found");
+  int read = check_text(context);
+  if (close_file(context.command) != 0 || read != 0)
+    return report_unreadable(context, name, "file read error");
+  return file.findings > 0 ? kCheckFindings : kCheckClean;
+}
+
+// True when `name` holds "*" or "?".
+static bool has_wildcard(const char* name) {
+  for (; *name != 0; ++name) {
+    if (*name == '*' || *name == '?')
+      return true;
+  }
+  return false;
+}
+
+// Checks the file `argument` names, or on DOS and Windows every file that
+// it matches. Gives the highest status.
+static int check_argument(CheckContext& context, const char* argument) {
+  if (context.matcher == 0 || !has_wildcard(argument))
+    return check_file(context, argument);
+  char* name = context.matched_name;
+  if (!context.matcher->first_match(argument, name, sizeof context.matched_name))
+    return report_unreadable(context, argument, "no file matches");
+  int status = kCheckClean;
+  do {
+    int file_status = check_file(context, name);
+    if (file_status > status)
+      status = file_status;
+  } while (context.matcher->next_match(name, sizeof context.matched_name));
+  return status;
+}
+
+// True when `argument` is `option`, in any case.
+static bool is_option(const char* argument, const char* option) {
+  return compare_nocase(argument, option, text_length(option) + 1) == 0;
+}
+
+// Runs the command line and gives the exit status.
+static int run_arguments(CheckContext& context, int count,
+                         const char* const* arguments) {
+  if (count == 2 && (is_option(arguments[1], "--help") ||
+                     (context.dos_conventions &&
+                      texts_equal(arguments[1], "/?")))) {
+    put_lines(context, kUsage);
+    put_lines(context, kHelp);
+    return kCheckClean;
+  }
+  if (count == 2 && is_option(arguments[1], "--version")) {
+    put_lines(context, "cmd2chk " CMD2CHK_VERSION);
+    return kCheckClean;
+  }
+  int first = 1;
+  if (count > 1 && is_option(arguments[1], "--calls")) {
+    context.list_calls = true;
+    first = 2;
+  }
+  if (first >= count) {
+    put_lines(context, kUsage);
+    return kCheckUnreadable;
+  }
+  int status = kCheckClean;
+  for (int i = first; i < count; ++i) {
+    int file_status = check_argument(context, arguments[i]);
+    if (file_status > status)
+      status = file_status;
+  }
+  return status;
+}
+
+int run_checker(CheckContext& context, int count,
+                const char* const* arguments) {
+  // A Host has a destructor, so the capture lives here rather than in a
+  // static context, which would then need the C++ runtime's exit handlers.
+  ScriptCapture capture;
+  context.capture = &capture;
+  int status = run_arguments(context, count, arguments);
+  // Findings that did not reach standard output leave nothing to go by.
+  if (flush_output(context.out) != 0)
+    status = kCheckUnreadable;
+  context.capture = 0;
+  return status;
+}

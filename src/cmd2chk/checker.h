@@ -1,0 +1,142 @@
+// cmd2chk: reads each line of a command file twice, as a person reads it
+// and as the tool reads it, and reports every line whose script is not
+// the one it seems to ask for, with what the script gets and what to write
+// instead. The tool's reading is the tool's own tokenizer and translator;
+// the plain reading is in plain_reading.h. Findings go to standard output,
+// one line each, as "FILE:LINE:COL: message".
+#ifndef CMD2SCR_CMD2CHK_CHECKER_H_
+#define CMD2SCR_CMD2CHK_CHECKER_H_
+
+#include "cmd2chk/calls.h"
+#include "cmd2chk/findings.h"
+#include "cmd2chk/plain_reading.h"
+#include "cmd2chk/script_capture.h"
+#include "platform/dos_names.h"
+#include "platform/host.h"
+#include "platform/host_limits.h"
+#include "platform/name_matcher.h"
+#include "dostext/line_mark.h"
+#include "dostext/text_stream.h"
+#include "translate/command_fields.h"
+
+// Exit statuses.
+const int kCheckClean = 0;       // nothing to report
+const int kCheckFindings = 1;    // at least one finding
+const int kCheckUnreadable = 2;  // a file could not be read, none was
+                                 // named, or the findings could not be
+                                 // written
+
+// Bytes of a line kept for its readings: the first piece and enough of the
+// next to show where a long line is cut.
+const int kLineKeep = 256;
+
+// Room for the call line of the first command that a long line's later
+// pieces give.
+const int kStrayCallSize = 160;
+
+// One part of a line as "-ATO" judges it: a part ends at a line feed or at
+// a CR that is not followed by one, and its text at a zero byte.
+struct MarkPart {
+  LineMarkScan mark;    // the "-ATO" test of the part
+  bool leading;         // only blanks, tabs and "#" so far
+  bool marked_first;    // a "#" stood before its first other character
+  bool comment;         // that character is ";" or "'"
+  bool after_zero;      // a zero byte has ended its text
+  bool space_before;    // the last character was a blank or a tab
+  bool ends_lone_hash;  // its last character other than blanks and tabs
+                        // is a "#" after a blank or a tab
+  int hash_column;      // the first "#" after the leading part, or 0
+};
+
+// What the checker knows about the line being read: a line may reach it in
+// several pieces.
+struct LineState {
+  int number;             // 1 for the file's first line
+  int length;             // bytes, the line feed not counted
+  int characters;         // characters (a double-byte one counts once)
+  bool in_double;         // the last byte opens a double-byte character
+  int pieces;             // pieces read
+  int byte_order_mark;    // 3 when the file begins with EF BB BF, else 0
+  int strays;             // commands that its later pieces gave
+  bool rest_has_text;     // its later pieces hold more than separators
+                          // and ")"
+  int stray_call_length;
+  int command_column;     // the column of the last piece's command word
+  bool has_command;       // a part of it is a command for a person
+  int unmeant_mark;       // the column of a "#" that makes "-ATO" delete
+                          // a part not meant to be marked, or 0
+  bool unmeant_in_comment;  // ... and that part is a comment
+  MarkPart part;          // the part being read
+  // The buffers, behind the small fields that most code reads.
+  char bytes[kLineKeep];  // its first kLineKeep bytes
+  PieceBuffer first_piece;  // its first piece, as read_piece gave it
+  char stray_call[kStrayCallSize];  // the call line of the first command
+                                    // that its later pieces gave, as far
+                                    // as it fits
+};
+
+// What the checker knows about the file being read.
+struct FileState {
+  const char* name;
+  int findings;
+  bool ended;          // an end command was translated
+  int end_line;        // its line
+  int lost_lines;      // command lines after it
+  int first_lost;      // the first of them
+  int commands;        // commands translated so far (for --calls)
+};
+
+// The state of one checker process, made by the entry point and passed to
+// everything.
+struct CheckContext {
+  Host* host;
+  // DOS and Windows: findings end in CR LF, "/?" asks for the usage, and
+  // file arguments with wildcards are expanded through `matcher`.
+  bool dos_conventions;
+  NameMatcher* matcher;
+  LeadByteTable lead_bytes;  // the double-byte characters of the files
+  bool list_calls;           // --calls: every call with what it sees
+  Output out;
+  TextStream command;
+  PieceBuffer piece;
+  LineState line;
+  FileState file;
+  CommandFields fields;       // a piece as the tool splits it
+  PlainLine plain;
+  ScriptCapture* capture;  // the host that captures scripts; made by
+                           // run_checker for the length of its run
+  TextStream script;       // the stream on `capture`
+  CaptureBuffer tool_script;   // what the tool writes for the first piece
+  CaptureBuffer plain_script;  // what the plain reading asks for
+  CaptureBuffer stray_script;  // what a later piece gives
+  CallTable calls;
+  // A name that a wildcard stands for: the pattern's folder and the found
+  // name may together pass the host's limit, which check_file reports.
+  char matched_name[kNameSlotSize + 64];
+};
+
+// Prepares `context` on `host` with POSIX conventions and Shift-JIS as the
+// double-byte set; program_main sets the host's after.
+void init_check_context(CheckContext& context, Host& host);
+
+// Runs the command line: "--help" or "--version" alone, or "--calls"
+// first, then the files to check in order. Gives the exit status: the
+// highest of every file's status; kCheckUnreadable when no file is named.
+// Flushes standard output before it returns.
+int run_checker(CheckContext& context, int count, const char* const* arguments);
+
+// The column of the byte at `position` of the line being read, counted in
+// characters from 1.
+int column_at(const CheckContext& context, int position);
+
+// True when `byte` opens a double-byte character of the files' set.
+bool is_double_lead(const CheckContext& context, char byte);
+
+// Starts a finding at `column` of line `line_number` of the file being
+// checked ("FILE:LINE:COL: ") and counts it.
+void begin_finding(CheckContext& context, int line_number, int column);
+
+// Ends the line that begin_finding started, with the host's line end.
+void end_finding(CheckContext& context);
+
+#endif  // CMD2SCR_CMD2CHK_CHECKER_H_

@@ -1,0 +1,99 @@
+#include "cmd2chk/findings.h"
+
+#include "dostext/text.h"
+
+void open_output(Output& out, Host& host) {
+  out.host = &host;
+  out.handle = host.console_output();
+  out.failed = false;
+  out.filled = 0;
+}
+
+int flush_output(Output& out) {
+  if (!out.failed && out.filled > 0 &&
+      out.host->write_bytes(out.handle, out.buffer, out.filled) != 0)
+    out.failed = true;
+  out.filled = 0;
+  return out.failed ? -1 : 0;
+}
+
+void put_bytes(Output& out, const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (out.filled == kOutputBufferSize)
+      flush_output(out);
+    out.buffer[out.filled++] = bytes[i];
+  }
+}
+
+void put_text(Output& out, const char* text) {
+  put_bytes(out, text, text_length(text));
+}
+
+// The name of a control byte, or null for one shown by its code.
+static const char* control_name(unsigned char byte) {
+  switch (byte) {
+    case '\t': return "TAB";
+    case '\r': return "CR";
+    case '\n': return "LF";
+    default: return 0;
+  }
+}
+
+// Adds "<" and the name or the two hex digits of `byte` and ">".
+static void put_control(Output& out, unsigned char byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  put_bytes(out, "<", 1);
+  const char* name = control_name(byte);
+  if (name != 0) {
+    put_text(out, name);
+  } else {
+    put_bytes(out, &kDigits[byte >> 4], 1);
+    put_bytes(out, &kDigits[byte & 15], 1);
+  }
+  put_bytes(out, ">", 1);
+}
+
+void put_shown(Output& out, const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    unsigned char byte = (unsigned char)bytes[i];
+    if (byte == 0xEF && i + 2 < count && (unsigned char)bytes[i + 1] == 0xBB &&
+        (unsigned char)bytes[i + 2] == 0xBF) {
+      put_text(out, "<EF BB BF>");
+      i += 2;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      put_control(out, byte);
+    } else {
+      put_bytes(out, bytes + i, 1);
+    }
+  }
+}
+
+void put_number(Output& out, int number) {
+  char digits[12];
+  int at = sizeof digits;
+  unsigned value = number < 0 ? 0u - (unsigned)number : (unsigned)number;
+  do {
+    digits[--at] = (char)('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (number < 0)
+    digits[--at] = '-';
+  put_bytes(out, digits + at, (int)sizeof digits - at);
+}
+
+void put_pattern(Output& out, const char* pattern, const char* text,
+                 int number) {
+  const char* start = pattern;
+  for (const char* at = pattern; *at != 0; ++at) {
+    if (at[0] != '%' || (at[1] != 's' && at[1] != 'd'))
+      continue;
+    put_bytes(out, start, (int)(at - start));
+    if (at[1] == 's')
+      put_shown(out, text, text_length(text));
+    else
+      put_number(out, number);
+    start = at + 2;
+    ++at;
+  }
+  put_text(out, start);
+}

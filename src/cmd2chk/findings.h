@@ -1,0 +1,45 @@
+// The checker's output: standard output, buffered, written through the
+// Host unchanged, so that each host gets its own line ends. Every byte that
+// comes from a file is shown so that it cannot upset a terminal or an
+// editor: a control byte as <CR>, <TAB>, <LF> or <1A> (its code in hex),
+// and a UTF-8 byte order mark as <EF BB BF>.
+#ifndef CMD2SCR_CMD2CHK_FINDINGS_H_
+#define CMD2SCR_CMD2CHK_FINDINGS_H_
+
+#include "platform/host.h"
+
+const int kOutputBufferSize = 512;
+
+struct Output {
+  Host* host;
+  HostHandle handle;
+  bool failed;   // the host refused a write; nothing more is written
+  int filled;    // bytes held in `buffer`
+  char buffer[kOutputBufferSize];
+};
+
+// Starts `out` on the standard output of `host`.
+void open_output(Output& out, Host& host);
+
+// Adds `count` bytes as they are.
+void put_bytes(Output& out, const char* bytes, int count);
+
+// Adds a zero-terminated text as it is.
+void put_text(Output& out, const char* text);
+
+// Adds `count` bytes from a file, each control byte and byte order mark
+// shown as the header says.
+void put_shown(Output& out, const char* bytes, int count);
+
+// Adds `number` in decimal.
+void put_number(Output& out, int number);
+
+// Adds `pattern` with each "%s" replaced by `text` (shown) and each "%d"
+// by `number`.
+void put_pattern(Output& out, const char* pattern, const char* text,
+                 int number);
+
+// Hands what is held to the host. Gives 0, or -1 once a write has failed.
+int flush_output(Output& out);
+
+#endif  // CMD2SCR_CMD2CHK_FINDINGS_H_

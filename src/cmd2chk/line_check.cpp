@@ -1,0 +1,797 @@
+#include "cmd2chk/line_check.h"
+
+#include "dostext/text.h"
+#include "translate/byte_classes.h"
+#include "translate/tokenizer.h"
+#include "translate/translator.h"
+
+namespace {
+
+// Why the readings part. Each has a message, in kMessages; causes at one
+// column are reported in this order.
+enum Cause : unsigned char {
+  kByteOrderMark,
+  kLoneCharacter,
+  kCommentMark,
+  kKeywordPrefix,
+  kSignatureName,
+  kSignatureWords,
+  kHyphenInWord,
+  kDroppedParenthesis,
+  kTextSeparators,
+  kParenthesisInText,
+  kTextAfterList,
+  kSecondList,
+  kWordAfterList,
+  kEmptyWord,
+  kTab,
+  kWideSeparator,
+  kQuote,
+  kEndMark,
+  kEndMarkKept,
+  kLoneCr,
+  kLongLine,
+  kMarkDeletes,
+  kMarkedComment,
+  kUnexplained,
+  kCauseCount
+};
+
+// The messages; say_part says what each "%" letter stands for.
+const char* const kMessages[kCauseCount] = {
+    "the file begins with a UTF-8 byte order mark, which the tool takes for "
+    "part of the command word: the script gets %l; save the file without it",
+    "a line of one character gives no command: \"%b\" is not translated; "
+    "write a blank after it",
+    "\"%b\" makes the whole line a comment: the script gets none of it; "
+    "write the line without \";\" and \"'\"",
+    "%w begins with %k: the script gets %l%o; choose a command word that "
+    "does not begin with %k",
+    "SIG has no name: the script gets SG = \"\"; write the name after SIG",
+    "SIG passes one word: the script gets %s, and %p not passed; write the "
+    "name as one word",
+    "\"-\" starts the text in the middle of a word: the script gets %i%r; a "
+    "word cannot hold \"-\", so write it without one",
+    "\")\" is dropped outside a list: the script gets %i; write it without "
+    "\")\"",
+    "the text loses its blanks, commas and slashes: the script gets %l; "
+    "write the text without them",
+    "\"(\" in the text starts the list: the script gets %i; write the text "
+    "without parentheses, and one list at the end",
+    "a text after the list goes into the list: the script gets %l; write the "
+    "text before the list",
+    "a second list starts the list again: the script gets %i; write all the "
+    "words in one list",
+    "a word after the list goes into the list: the script gets %l; write the "
+    "words before the list",
+    "\"%b\" leaves an empty word: %h not passed; write %v",
+    "a tab is no separator: the script gets %l; write a blank (or nothing at "
+    "the line's end)",
+    "\"%b\" is no separator: the script gets %l; write a blank or a comma",
+    "a double quote groups nothing: the script gets %i; write the word "
+    "without quotes and blanks",
+    "\"#\" at the end of a command is a word: the script gets %l, and "
+    "\"-ATO\" %a the line; put \"#\" first to mark the line",
+    "\"#\" as the last character marks nothing: \"-ATO\" keeps the line; "
+    "put \"#\" first to mark it",
+    "a CR without a line feed ends no line, so the tool reads on into the "
+    "next: the script gets %l; save the file with CR LF line ends",
+    "the line has %n characters, and the tool reads 127 bytes at a time, "
+    "each part as a line of its own: %c; write at most 126 bytes on a line "
+    "(a list can go over two commands)",
+    "\"#\" marks the line: a conversion translates it, but \"-ATO\" deletes "
+    "it; put \"#\" first to mark it, else leave it out",
+    "\"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" out of "
+    "the comment, or put it first",
+    "the script gets %x; write it in the forms that cmd2scr(1) lists",
+};
+
+// The first place where one cause shows.
+struct Pending {
+  bool found;
+  unsigned char length;  // bytes that %b shows
+  short item;            // the plain item it concerns, or -1
+  short position;        // in the line
+  short line_at;         // the byte whose field %l shows
+  int column;
+};
+
+// A position that the tool stored no byte from.
+const unsigned char kNoTag = 0xFF;
+
+// The state of one check_line call.
+struct Diagnosis {
+  CheckContext* context;
+  const char* script;  // what the tool wrote for the first piece
+  int part_end;        // the end of the line's first part (its first CR)
+  int text_end;        // the end of the first piece's text
+  int settled_item;    // an item whose later bytes went to other fields
+  bool signature;      // the tool's command is SIG
+  // What matters of the plain reading's first part: an end command passes
+  // nothing but its word, SIG one more.
+  bool only_command_word;
+  bool only_first_word;
+  Pending causes[kCauseCount];
+  unsigned char tag_at[kPlainRange];  // the tool's field of each byte
+};
+
+}  // namespace
+
+// -- The tool's reading, byte by byte -------------------------------------
+
+// Fills `tag_at` with the field that the tool stored each byte of the
+// first piece in, from context.fields, the piece's record. A byte is
+// stored when it is the command word's first byte, is ordinary, or is a
+// hyphen that did not begin the text; the record keeps the stored bytes
+// in their order, tagged with their field.
+static void map_tool_fields(Diagnosis& diagnosis) {
+  const CommandFields& fields = diagnosis.context->fields;
+  const char* text = diagnosis.context->line.first_piece.text;
+  __builtin_memset(diagnosis.tag_at, kNoTag, sizeof diagnosis.tag_at);
+  int at = 0;
+  while (is_leading_filler(text[at]))
+    ++at;
+  int run = 0;
+  for (int stored = 0; at < diagnosis.text_end && stored < fields.count;
+       ++at) {
+    ByteClass found = byte_class(text[at]);
+    if (stored > 0 && found == kMark)
+      return;
+    if (stored > 0 && found != kPlain &&
+        (found != kHyphen || at == fields.hyphen_at))
+      continue;
+    while (run + 1 < fields.run_count && fields.runs[run + 1].start <= stored)
+      ++run;
+    diagnosis.tag_at[at] = fields.runs[run].tag;
+    ++stored;
+  }
+}
+
+static FieldKind tag_kind(int tag) {
+  return tag < kWordsPerList     ? kAWord
+         : tag == kCTextTag      ? kCText
+         : tag == kDTextTag      ? kDText
+                                 : kBWord;
+}
+
+// -- Script lines ---------------------------------------------------------
+
+// The length of the script line at `line`, its CR LF not counted.
+static int script_line_length(const char* line) {
+  int length = 0;
+  while (line[length] != 0 &&
+         !(line[length] == '\r' && line[length + 1] == '\n'))
+    ++length;
+  return length;
+}
+
+// The line after `line`, or the script's end.
+static const char* next_script_line(const char* line) {
+  line += script_line_length(line);
+  return *line != 0 ? line + 2 : line;
+}
+
+// True when the script lines at `a` and `b` hold the same bytes.
+static bool same_script_line(const char* a, const char* b) {
+  int length = script_line_length(a);
+  return length == script_line_length(b) &&
+         __builtin_memcmp(a, b, (unsigned)length) == 0;
+}
+
+// The first line of `script` that begins with the `length` bytes of
+// `prefix`, or with "g", "S" or "O" (a gosub, SG or OWARI line, the line
+// that says what the command does) for a null prefix; null when none does.
+static const char* find_script_line(const char* script, const char* prefix,
+                                    int length) {
+  for (const char* line = script; *line != 0; line = next_script_line(line)) {
+    if (prefix != 0 ? __builtin_memcmp(line, prefix, (unsigned)length) == 0
+                    : *line == 'g' || *line == 'S' || *line == 'O')
+      return line;
+  }
+  return 0;
+}
+
+const char* call_line(const char* script, int* length) {
+  const char* line = find_script_line(script, 0, 0);
+  *length = line != 0 ? script_line_length(line) : 0;
+  return line;
+}
+
+// The tool's script line that holds the field with `tag`: the call line
+// for the command word, the SG line for SIG's name; null when the script
+// holds no such line.
+static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
+  FieldKind kind = tag_kind(tag);
+  int index = kind == kAWord ? tag : tag - kFirstBWordTag;
+  if (tag == 0)
+    return find_script_line(diagnosis.script, 0, 0);
+  if (diagnosis.signature)
+    return tag == 1 ? find_script_line(diagnosis.script, "SG", 2) : 0;
+  // "A[12] = "": the letter, the index, the rest.
+  char prefix[12];
+  char* to = prefix;
+  *to++ = "ABCD"[kind];
+  *to++ = '[';
+  if (kind == kCText || kind == kDText)
+    index = 0;
+  if (index >= 100)
+    *to++ = (char)('0' + index / 100);
+  if (index >= 10)
+    *to++ = (char)('0' + index / 10 % 10);
+  *to++ = (char)('0' + index % 10);
+  *to++ = ']';
+  return find_script_line(diagnosis.script, prefix, (int)(to - prefix));
+}
+
+// -- Saying things --------------------------------------------------------
+
+static void say(Diagnosis& diagnosis, const char* text) {
+  put_text(diagnosis.context->out, text);
+}
+
+// Shows the bytes of the line from `from` up to `to`.
+static void say_bytes(Diagnosis& diagnosis, int from, int to) {
+  put_shown(diagnosis.context->out, diagnosis.context->line.bytes + from,
+            to - from);
+}
+
+// Shows the script line at `line`, or `none` for a null one.
+static void say_script_line(Diagnosis& diagnosis, const char* line,
+                            const char* none) {
+  if (line == 0)
+    say(diagnosis, none);
+  else
+    put_shown(diagnosis.context->out, line, script_line_length(line));
+}
+
+// Says " is" after one thing, " are" after more.
+static void say_verb(Diagnosis& diagnosis, int count) {
+  say(diagnosis, count > 1 ? " are" : " is");
+}
+
+// Says the separator before item `said` of `count`.
+static void say_separator(Diagnosis& diagnosis, int said, int count) {
+  if (said > 0)
+    say(diagnosis, said + 1 == count ? " and " : ", ");
+}
+
+// Says the tool's script lines for the fields that plain item `item` went
+// to, in order ("A[2] = "FILE" and D[0] = "01.LZH""), or "nothing of it".
+static void say_item_lines(Diagnosis& diagnosis, int item) {
+  const PlainItem& plain = diagnosis.context->plain.items[item];
+  const char* lines[8];
+  int count = 0;
+  for (int at = plain.start; at < plain.end && count < 8; ++at) {
+    int tag = diagnosis.tag_at[at];
+    const char* line = tag != kNoTag ? tool_line_of(diagnosis, tag) : 0;
+    if (line != 0 && (count == 0 || lines[count - 1] != line))
+      lines[count++] = line;
+  }
+  for (int i = 0; i < count; ++i) {
+    say_separator(diagnosis, i, count);
+    say_script_line(diagnosis, lines[i], "");
+  }
+  if (count == 0)
+    say(diagnosis, "nothing of it");
+}
+
+// Says the words of the tool's list `kind` from `first` on that are set,
+// separated by `separator`, or by ", " and " and " when it is null. Gives
+// how many it said.
+static int say_tool_words(Diagnosis& diagnosis, FieldKind kind, int first,
+                          const char* separator) {
+  const CommandFields& fields = diagnosis.context->fields;
+  int count = 0;
+  for (int index = first; index < kWordsPerList; ++index)
+    count += field_is_set(fields, kind, index);
+  int said = 0;
+  char word[kFieldTextSize];
+  for (int index = first; said < count; ++index) {
+    int length = read_field(fields, kind, index, word, sizeof word);
+    if (length <= 0)
+      continue;
+    if (separator != 0 && said > 0)
+      say(diagnosis, separator);
+    if (separator == 0)
+      say_separator(diagnosis, said, count);
+    put_shown(diagnosis.context->out, word, length);
+    ++said;
+  }
+  return said;
+}
+
+// The first empty word of the tool's list `kind` from `first` on that has
+// a set word behind it, or -1: the script gets each list up to its first
+// empty word, so the words behind it are lost.
+static int hiding_empty_word(const CommandFields& fields, FieldKind kind,
+                             int first) {
+  int empty = -1;
+  for (int index = first; index < kWordsPerList; ++index) {
+    if (!field_is_set(fields, kind, index)) {
+      if (empty < 0)
+        empty = index;
+    } else if (empty >= 0) {
+      return empty;
+    }
+  }
+  return -1;
+}
+
+// True for a byte that ends a word for a person.
+static bool ends_word(char byte) {
+  return byte == ' ' || byte == '\t' || byte == ',' || byte == '/' ||
+         byte == '(' || byte == ')' || byte == '\r' || byte == 0;
+}
+
+// Says what the cut of a long line does: the word that it cuts (plain
+// item `item`, or none for -1), and what the rest of the line gives.
+static void say_cut(Diagnosis& diagnosis, int item) {
+  CheckContext& context = *diagnosis.context;
+  const LineState& line = context.line;
+  const int cut = kMaxPieceLength;
+  int kept = line.length < kLineKeep ? line.length : kLineKeep;
+  if (item >= 0) {
+    int start = context.plain.items[item].start;
+    bool in_double = false;
+    for (int at = start; at < cut; ++at)
+      in_double = !in_double && is_double_lead(context, line.bytes[at]);
+    if (in_double) {
+      say(diagnosis, "a double-byte character is cut in two, and ");
+    } else {
+      int end = cut;
+      while (end < kept && !ends_word(line.bytes[end]))
+        ++end;
+      say(diagnosis, "\"");
+      say_bytes(diagnosis, start, end);
+      say(diagnosis, "\" is cut in two, and ");
+    }
+  }
+  int rest = cut;
+  while (rest < kept && (line.bytes[rest] == ' ' || line.bytes[rest] == '\t'))
+    ++rest;
+  int end = kept < rest + 32 ? kept : rest + 32;
+  say(diagnosis, "\"");
+  say_bytes(diagnosis, rest, end);
+  say(diagnosis, end < line.length ? "...\"" : "\"");
+  if (line.strays == 0) {
+    say(diagnosis, " is lost");
+    return;
+  }
+  say(diagnosis, " gives a command of its own, ");
+  put_shown(context.out, line.stray_call, line.stray_call_length);
+  if (line.strays > 1)
+    put_pattern(context.out, ", and %d more", "", line.strays - 1);
+}
+
+// Says the first line in which the two scripts differ: what the tool
+// writes, and what the line seems to ask for.
+static void say_first_difference(Diagnosis& diagnosis) {
+  const char* tool = diagnosis.script;
+  const char* plain = diagnosis.context->plain_script.bytes;
+  while (*tool != 0 && *plain != 0 && same_script_line(tool, plain)) {
+    tool = next_script_line(tool);
+    plain = next_script_line(plain);
+  }
+  say_script_line(diagnosis, *tool != 0 ? tool : 0, "nothing");
+  say(diagnosis, " where the line reads as ");
+  say_script_line(diagnosis, *plain != 0 ? plain : 0, "nothing");
+}
+
+// True when "-ATO" deletes the line's first part, by the test of
+// line_mark.h.
+static bool first_part_marked(const Diagnosis& diagnosis) {
+  LineMarkScan scan;
+  start_mark_scan(scan);
+  scan_characters(scan, diagnosis.context->line.bytes, diagnosis.part_end);
+  return line_is_marked(scan);
+}
+
+// Says what one "%" letter of a message stands for.
+static void say_part(Diagnosis& diagnosis, const Pending& pending,
+                     char letter) {
+  CheckContext& context = *diagnosis.context;
+  const PlainLine& plain = context.plain;
+  int at = pending.position;
+  char word[kFieldTextSize];
+  switch (letter) {
+    case 'b':  // the bytes at the cause
+      say_bytes(diagnosis, at, at + pending.length);
+      return;
+    case 'l': {  // the line of the field the byte went to, or the call
+      int tag = diagnosis.tag_at[pending.line_at];
+      const char* line = tag != kNoTag ? tool_line_of(diagnosis, tag) : 0;
+      say_script_line(diagnosis,
+                      line != 0 ? line : find_script_line(diagnosis.script, 0, 0),
+                      "nothing of the line");
+      return;
+    }
+    case 'i':  // the lines that the cause's item went to
+      say_item_lines(diagnosis, pending.item);
+      return;
+    case 'r': {  // the rest of a word behind a hyphen, where nothing shows
+      const PlainItem& item = plain.items[pending.item];
+      for (int i = at + 1; i < item.end; ++i) {
+        int tag = diagnosis.tag_at[i];
+        if (tag != kNoTag && tool_line_of(diagnosis, tag) != 0)
+          return;
+      }
+      say(diagnosis, ", and the rest of the word is lost");
+      return;
+    }
+    case 'w':  // the command word
+      put_shown(context.out, word,
+                read_field(context.fields, kAWord, 0, word, sizeof word));
+      return;
+    case 'k':  // the keyword it begins with
+      say(diagnosis, matched_keyword(context.fields));
+      return;
+    case 'o':  // what an end command does besides
+      if (*find_script_line(diagnosis.script, 0, 0) == 'O')
+        say(diagnosis, " and no line after it is translated");
+      return;
+    case 's':  // the SG line
+      say_script_line(diagnosis, find_script_line(diagnosis.script, "SG", 2),
+                      "");
+      return;
+    case 'p': {  // the words that SIG does not pass
+      int count = plain.item_count - pending.item;
+      for (int i = 0; i < count; ++i) {
+        say_separator(diagnosis, i, count);
+        const PlainItem& item = plain.items[pending.item + i];
+        say_bytes(diagnosis, item.start, item.end);
+      }
+      say_verb(diagnosis, count);
+      return;
+    }
+    case 'h': {  // the words an empty word hides
+      FieldKind kind = (FieldKind)pending.item;
+      int empty = hiding_empty_word(context.fields, kind, kind == kAWord);
+      say_verb(diagnosis, say_tool_words(diagnosis, kind, empty, 0));
+      return;
+    }
+    case 'v': {  // the list to write instead
+      FieldKind kind = (FieldKind)pending.item;
+      if (kind == kBWord)
+        say(diagnosis, "(");
+      say_tool_words(diagnosis, kind, kind == kAWord,
+                     kind == kAWord ? " " : ",");
+      if (kind == kBWord)
+        say(diagnosis, ")");
+      return;
+    }
+    case 'a':  // what "-ATO" does with the part
+      say(diagnosis, first_part_marked(diagnosis) ? "deletes" : "keeps");
+      return;
+    case 'n':
+      put_number(context.out, context.line.characters);
+      return;
+    case 'c':
+      say_cut(diagnosis, pending.item);
+      return;
+    default:  // 'x'
+      say_first_difference(diagnosis);
+      return;
+  }
+}
+
+// Writes the finding for `cause`.
+static void report(Diagnosis& diagnosis, int cause) {
+  CheckContext& context = *diagnosis.context;
+  const Pending& pending = diagnosis.causes[cause];
+  begin_finding(context, context.line.number, pending.column);
+  const char* text = kMessages[cause];
+  for (const char* at = text;; ++at) {
+    if (*at != '%' && *at != 0)
+      continue;
+    put_bytes(context.out, text, (int)(at - text));
+    if (*at == 0)
+      break;
+    say_part(diagnosis, pending, *++at);
+    text = at + 1;
+  }
+  end_finding(context);
+}
+
+// -- Finding the causes ---------------------------------------------------
+
+// Notes `cause` at `position` unless it was noted already: `item` is the
+// plain item it concerns (or what the cause needs besides), `length` the
+// bytes to show.
+static void note(Diagnosis& diagnosis, int cause, int position, int item,
+                 int length) {
+  Pending& pending = diagnosis.causes[cause];
+  if (pending.found)
+    return;
+  pending.found = true;
+  pending.column = column_at(*diagnosis.context, position);
+  pending.position = (short)position;
+  pending.line_at = (short)position;
+  pending.item = (short)item;
+  pending.length = (unsigned char)length;
+}
+
+// True when the tool stored the byte at `at` in a field that its script
+// shows.
+static bool stored_and_shown(const Diagnosis& diagnosis, int at) {
+  int tag = diagnosis.tag_at[at];
+  return tag != kNoTag && tool_line_of(diagnosis, tag) != 0;
+}
+
+// True when the plain reading's script holds plain item `item`, and the
+// tool's script shows the first field the item went to (or it went to
+// none): the item is part of what differs.
+static bool item_counts(const Diagnosis& diagnosis, int item) {
+  const PlainItem& plain = diagnosis.context->plain.items[item];
+  if ((diagnosis.only_command_word && plain.index > 0) ||
+      (diagnosis.only_first_word && plain.index > 1) ||
+      ((diagnosis.only_command_word || diagnosis.only_first_word) &&
+       plain.kind != kAWord))
+    return false;
+  for (int at = plain.start; at < plain.end; ++at) {
+    if (diagnosis.tag_at[at] != kNoTag)
+      return stored_and_shown(diagnosis, at);
+  }
+  return true;
+}
+
+// The causes that the byte at `at` of the first part shows.
+static void look_at_byte(Diagnosis& diagnosis, int at) {
+  const PlainLine& plain = diagnosis.context->plain;
+  char byte = diagnosis.context->line.bytes[at];
+  int tag = diagnosis.tag_at[at];
+  int item = plain.item_at[at];
+  int role = plain.role[at];
+  if (role == kRoleField) {
+    if (item == diagnosis.settled_item || !item_counts(diagnosis, item))
+      return;
+    ByteClass found = byte_class(byte);
+    if (tag != kNoTag) {
+      if (plain.items[item].kind == kAWord && tag_kind(tag) == kBWord)
+        note(diagnosis, kWordAfterList, plain.items[item].start, item, 0);
+    } else if (found == kHyphen || found == kOpen) {
+      // A "(" or a "-" sends the rest of the item to other fields, where
+      // what happens to it is no longer its own matter.
+      note(diagnosis, found == kHyphen ? kHyphenInWord : kParenthesisInText,
+           at, item, 0);
+      diagnosis.settled_item = item;
+    } else if (found == kClose) {
+      note(diagnosis, kDroppedParenthesis, at, item, 0);
+    } else if (plain.items[item].kind == kDText &&
+               (found == kBlank || found == kSplit) &&
+               tag_kind(diagnosis.tag_at[plain.items[item].start]) ==
+                   kDText) {
+      note(diagnosis, kTextSeparators, at, item, 0);
+      diagnosis.causes[kTextSeparators].line_at = plain.items[item].start;
+    }
+    return;
+  }
+  if (role == kRoleListOpen && at == plain.second_list) {
+    int next = 0;
+    while (next < plain.item_count && plain.items[next].start < at)
+      ++next;
+    if (next < plain.item_count)
+      note(diagnosis, kSecondList, at, next, 0);
+    return;
+  }
+  if (!stored_and_shown(diagnosis, at))
+    return;
+  switch (role) {
+    case kRoleQuote:
+      if (item_counts(diagnosis, item))
+        note(diagnosis, kQuote, at, item, 0);
+      return;
+    case kRoleSpace:
+    case kRoleFiller:
+      if (byte == '\t')
+        note(diagnosis, kTab, at, -1, 0);
+      else
+        note(diagnosis, kWideSeparator, at, -1, 2);
+      return;
+    case kRoleTextStart:
+      note(diagnosis, kTextAfterList, at, -1, 0);
+      return;
+    case kRoleEndMark:
+      note(diagnosis, kEndMark, at, -1, 0);
+      return;
+    default:
+      return;
+  }
+}
+
+// Notes where the separators stand that leave an empty word in the tool's
+// list `kind`: the bytes the tool stored nothing of in front of the first
+// word that the empty one hides.
+static void look_for_empty_word(Diagnosis& diagnosis, FieldKind kind) {
+  const CommandFields& fields = diagnosis.context->fields;
+  int hidden = hiding_empty_word(fields, kind, kind == kAWord);
+  if (hidden < 0)
+    return;
+  while (!field_is_set(fields, kind, hidden))
+    ++hidden;
+  int tag = field_tag(kind, hidden);
+  int at = 0;
+  while (at < diagnosis.text_end && diagnosis.tag_at[at] != tag)
+    ++at;
+  int start = at;
+  while (start > 0 && diagnosis.tag_at[start - 1] == kNoTag)
+    --start;
+  note(diagnosis, kEmptyWord, start, kind, at - start);
+}
+
+// A command word that begins with a keyword is taken for it; that matters
+// where it changes what the command does.
+static void look_at_command_word(Diagnosis& diagnosis) {
+  CheckContext& context = *diagnosis.context;
+  char tool_word[kFieldTextSize];
+  char plain_word[kFieldTextSize];
+  read_field(context.fields, kAWord, 0, tool_word, sizeof tool_word);
+  read_field(context.plain.fields, kAWord, 0, plain_word, sizeof plain_word);
+  const char* keyword = matched_keyword(context.fields);
+  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  const char* plain_call = find_script_line(context.plain_script.bytes, 0, 0);
+  if (keyword != 0 && texts_equal(tool_word, plain_word) &&
+      text_length(tool_word) > text_length(keyword) && tool_call != 0 &&
+      (plain_call == 0 || !same_script_line(tool_call, plain_call)))
+    note(diagnosis, kKeywordPrefix, context.plain.command_at, -1, 0);
+}
+
+// SIG passes one word, and needs one.
+static void look_at_signature(Diagnosis& diagnosis) {
+  const PlainLine& plain = diagnosis.context->plain;
+  if (!signature_is_unclear(plain))
+    return;
+  int i = 0;
+  while (i < plain.item_count && plain.items[i].kind == kAWord &&
+         plain.items[i].index < 2)
+    ++i;
+  if (!field_is_set(plain.fields, kAWord, 1))
+    note(diagnosis, kSignatureName, plain.command_at, -1, 0);
+  else if (i < plain.item_count)
+    note(diagnosis, kSignatureWords, plain.items[i].start, i, 0);
+}
+
+// Notes the causes that the first part of the line shows, once its
+// readings differ; `status` is tokenize_line's result for the first piece.
+static void look_for_causes(Diagnosis& diagnosis, int status) {
+  CheckContext& context = *diagnosis.context;
+  const PlainLine& plain = context.plain;
+  if (context.line.byte_order_mark > 0 && stored_and_shown(diagnosis, 0))
+    note(diagnosis, kByteOrderMark, 0, -1, 0);
+  if (plain.kind != kPlainCommand)
+    return;
+  char command[kFieldTextSize];
+  int length = read_field(plain.fields, kAWord, 0, command, sizeof command);
+  const char* keyword = matched_keyword(plain.fields);
+  if (keyword != 0 && text_length(keyword) == length) {
+    diagnosis.only_first_word = texts_equal(keyword, "SIG");
+    diagnosis.only_command_word = texts_equal(keyword, "EXIT") ||
+                                  texts_equal(keyword, "OFF") ||
+                                  texts_equal(keyword, "QUIT");
+  }
+  look_at_signature(diagnosis);
+  if (status == 1) {
+    if (context.fields.count > 0)
+      note(diagnosis, kCommentMark, context.fields.ignored_at, -1, 1);
+    return;
+  }
+  if (context.fields.count == 0) {
+    note(diagnosis, kLoneCharacter, plain.command_at, -1, 1);
+    return;
+  }
+  for (int at = 0; at < diagnosis.part_end; ++at)
+    look_at_byte(diagnosis, at);
+  if (!diagnosis.only_command_word) {
+    look_for_empty_word(diagnosis, kAWord);
+    if (!diagnosis.only_first_word)
+      look_for_empty_word(diagnosis, kBWord);
+  }
+  look_at_command_word(diagnosis);
+}
+
+// -- The two readings -----------------------------------------------------
+
+// Writes the plain reading's script for every part of the first piece into
+// context.plain_script; a part ends at a CR. Leaves the last part read in
+// context.plain and gives the end of the first part.
+static int read_plain_script(Diagnosis& diagnosis, bool cut) {
+  CheckContext& context = *diagnosis.context;
+  const LineState& line = context.line;
+  context.capture->target = &context.plain_script;
+  open_for_writing(context.script, *context.capture, "plain");
+  int first_end = -1;
+  int start = 0;
+  for (int at = 0;; ++at) {
+    if (at < diagnosis.text_end && line.bytes[at] != '\r')
+      continue;
+    if (first_end < 0)
+      first_end = at;
+    read_plain(context.plain, line.bytes, start, at,
+               start == 0 ? line.byte_order_mark : 0,
+               cut && at == diagnosis.text_end, context.lead_bytes);
+    write_plain_script(context.plain.fields, context.script);
+    if (at >= diagnosis.text_end)
+      break;
+    start = at + 1;
+  }
+  close_file(context.script);
+  return first_end;
+}
+
+void check_line(CheckContext& context) {
+  LineState& line = context.line;
+  Diagnosis diagnosis;
+  __builtin_memset(&diagnosis, 0, sizeof diagnosis);
+  diagnosis.context = &context;
+  diagnosis.script = context.tool_script.bytes;
+  diagnosis.settled_item = -1;
+  if (line.unmeant_mark > 0) {
+    Pending& pending = diagnosis.causes[line.unmeant_in_comment
+                                            ? kMarkedComment
+                                            : kMarkDeletes];
+    pending.found = true;
+    pending.column = line.unmeant_mark;
+  }
+  int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
+  int text_end = 0;
+  while (text_end < first && line.bytes[text_end] != 0)
+    ++text_end;
+  diagnosis.text_end = text_end;
+  bool cut = line.length > kMaxPieceLength;
+  diagnosis.part_end = read_plain_script(diagnosis, cut);
+  bool long_line =
+      cut && (line.strays > 0 ||
+              (line.rest_has_text && context.plain.kind != kPlainComment));
+  bool differs =
+      long_line || !texts_equal(diagnosis.script, context.plain_script.bytes);
+  read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
+             line.byte_order_mark, cut && diagnosis.part_end == text_end,
+             context.lead_bytes);
+  // A "#" meant as the line's mark that "-ATO" does not take for one.
+  int end_mark = context.plain.end_mark;
+  if (end_mark >= 0 && !first_part_marked(diagnosis))
+    note(diagnosis, kEndMarkKept, end_mark, -1, 0);
+  if (differs || signature_is_unclear(context.plain)) {
+    int status = tokenize_line(line.first_piece.text, context.fields);
+    const char* keyword = matched_keyword(context.fields);
+    diagnosis.signature = keyword != 0 && texts_equal(keyword, "SIG");
+    map_tool_fields(diagnosis);
+    if (diagnosis.part_end < text_end)
+      note(diagnosis, kLoneCr, diagnosis.part_end, -1, 0);
+    if (long_line) {
+      // The cut falls behind the first piece's last byte.
+      const int last = kMaxPieceLength - 1;
+      int item = diagnosis.part_end > last &&
+                         context.plain.role[last] == kRoleField &&
+                         !ends_word(line.bytes[last + 1])
+                     ? context.plain.item_at[last]
+                     : -1;
+      note(diagnosis, kLongLine,
+           item >= 0 ? context.plain.items[item].start : kMaxPieceLength,
+           item, 0);
+    }
+    look_for_causes(diagnosis, status);
+    if (diagnosis.causes[kEndMark].found)
+      diagnosis.causes[kEndMarkKept].found = false;  // said by kEndMark
+    bool explained = false;
+    for (int cause = 0; cause < kMarkDeletes; ++cause)
+      explained |= diagnosis.causes[cause].found;
+    if (!explained)
+      note(diagnosis, kUnexplained, context.plain.command_at > 0
+                                        ? context.plain.command_at
+                                        : 0, -1, 0);
+  }
+  // Every cause noted, in column order.
+  for (;;) {
+    int next = -1;
+    for (int cause = 0; cause < kCauseCount; ++cause) {
+      const Pending& pending = diagnosis.causes[cause];
+      if (pending.found &&
+          (next < 0 || pending.column < diagnosis.causes[next].column))
+        next = cause;
+    }
+    if (next < 0)
+      return;
+    report(diagnosis, next);
+    diagnosis.causes[next].found = false;
+  }
+}

@@ -1,0 +1,58 @@
+// The classes in which the tokenizer sorts the bytes of a command line: the
+// one table that says which bytes separate words, open the list, start the
+// text or make the line a comment. The tokenizer reads it, and so does
+// anything that must know what the tokenizer did with a byte (the checker).
+#ifndef CMD2SCR_TRANSLATE_BYTE_CLASSES_H_
+#define CMD2SCR_TRANSLATE_BYTE_CLASSES_H_
+
+// What the tokenizer does with a byte after the command word's first byte.
+enum ByteClass : unsigned char {
+  kPlain,      // stored in the current field
+  kBlank,      // a blank: the next word, once per run of blanks
+  kSplit,      // a comma or slash: the next word, every time
+  kOpen,       // an opening parenthesis: the B words, from index 0
+  kClose,      // a closing parenthesis: dropped
+  kHyphen,     // among the A words the D text begins; else stored
+  kMark,       // a semicolon or apostrophe: the line is ignored
+  kLineFeed,   // the line's end when the text ends behind it; else stored
+  kTextEnd,    // the terminating zero
+};
+
+struct ByteClassTable {
+  ByteClass of[256];
+};
+
+constexpr ByteClassTable make_byte_class_table() {
+  ByteClassTable table = {};
+  for (int i = 0; i < 256; ++i)
+    table.of[i] = kPlain;
+  table.of[(unsigned char)' '] = kBlank;
+  table.of[(unsigned char)','] = kSplit;
+  table.of[(unsigned char)'/'] = kSplit;
+  table.of[(unsigned char)'('] = kOpen;
+  table.of[(unsigned char)')'] = kClose;
+  table.of[(unsigned char)'-'] = kHyphen;
+  table.of[(unsigned char)';'] = kMark;
+  table.of[(unsigned char)'\''] = kMark;
+  table.of[(unsigned char)'\n'] = kLineFeed;
+  table.of[0] = kTextEnd;
+  return table;
+}
+
+// Every byte is looked up once in this table, so the scan of a run of
+// ordinary bytes is one look-up a byte.
+constexpr ByteClassTable kByteClasses = make_byte_class_table();
+
+// The class of `byte`.
+inline ByteClass byte_class(char byte) {
+  return kByteClasses.of[(unsigned char)byte];
+}
+
+// True for the bytes skipped before the command word's first byte: blanks,
+// tabs and number signs. After that byte, tabs and number signs are
+// ordinary bytes.
+inline bool is_leading_filler(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '#';
+}
+
+#endif  // CMD2SCR_TRANSLATE_BYTE_CLASSES_H_
