@@ -64,9 +64,9 @@ std::string convert(const std::string& bytes) {
   init_stream(commands);
   EXPECT_EQ(open_for_reading(commands, host, "C"), 0);
   WorkFile work;
-  LineBuffer line;
+  PieceBuffer line;
   CommandFields fields;
-  while (read_line(commands, line) == 1) {
+  while (read_piece(commands, line) == kReadSome) {
     if (tokenize_line(line.text, fields) == 1)
       continue;
     if (translate_line(fields, work.stream) == 1)
@@ -370,7 +370,7 @@ TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
 }
 
 TEST(TranslatorTest, LineFeedInAFieldIsWrittenAsCrLf) {
-  // read_line never gives a piece with a line feed inside, but the record
+  // read_piece never gives a piece with a line feed inside, but the record
   // takes one, and every line feed the tool writes becomes CR LF.
   CommandFields fields;
   clear_fields(fields);
