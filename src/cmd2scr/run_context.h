@@ -1,5 +1,5 @@
 // The state of one process: the command line, the streams that the runs
-// open, the piece buffer and the record of the current command line. The
+// open and the record of the current command line. The
 // entry point creates one and passes it by reference to everything else.
 #ifndef CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
 #define CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
@@ -18,7 +18,6 @@ struct RunContext {
   TextStream header;   // slot 3
   TextStream script;   // slot 4
   TextStream console;  // standard output
-  PieceBuffer piece;
   CommandFields fields;
 };
 

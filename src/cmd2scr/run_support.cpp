@@ -16,8 +16,7 @@ void init_run_context(RunContext& context, Host& host) {
   init_stream(context.header);
   init_stream(context.script);
   open_console(context.console, host);
-  context.piece.text[0] = 0;
-  context.piece.length = 0;
+  clear_fields(context.fields);
 }
 
 const char* slot_name(const RunContext& context, Slot slot) {

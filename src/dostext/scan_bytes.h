@@ -15,6 +15,13 @@ struct ByteScan {
     return i;
   }
 
+  static int count_plain_text(const char* from, int count) {
+    int i = 0;
+    while (i < count && !needs_care_in_reading(from[i]))
+      ++i;
+    return i;
+  }
+
   static char* expand_line_feeds(char* to, const char* from, int length) {
     return put_crlf_line_ends(to, from, length);
   }

@@ -21,6 +21,12 @@
 //     that needs care in reading (CR, LF, 0x1A), `count` when none does.
 //     Copies them to `to`; it may also store into to[result, count).
 //
+//   int count_plain_text(const char* from, int count)
+//     The number of bytes before the first one of the `count` at `from`
+//     that needs care in reading (CR, LF, 0x1A), `count` when none does:
+//     copy_plain_text without the copy, for a reader that leaves the
+//     bytes where they are (take_piece).
+//
 //   char* expand_line_feeds(char* to, const char* from, int length)
 //     Copies `length` bytes, each line feed as CR LF, to `to`, which has
 //     room for 2 * length bytes, and gives the end of what it wrote.

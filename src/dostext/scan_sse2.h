@@ -52,6 +52,23 @@ struct Sse2Scan {
     return i + Words::copy_plain_text(to + i, from + i, count - i);
   }
 
+  // The bytes of `block` that need care in reading, one bit each.
+  static unsigned reading_bits(__m128i block) {
+    return bits_of(_mm_or_si128(
+        _mm_or_si128(equal_to(block, '\r'), equal_to(block, '\n')),
+        equal_to(block, kEndOfFileMark)));
+  }
+
+  static int count_plain_text(const char* from, int count) {
+    int i = 0;
+    for (; count - i >= kBlockBytes; i += kBlockBytes) {
+      unsigned special = reading_bits(load_block(from + i));
+      if (special != 0)
+        return i + __builtin_ctz(special);
+    }
+    return i + Words::count_plain_text(from + i, count - i);
+  }
+
   static char* expand_line_feeds(char* to, const char* from, int length) {
     return Words::expand_line_feeds(to, from, length);
   }

@@ -81,6 +81,18 @@ struct WordScan {
     return i + ByteScan::copy_plain_text(to + i, from + i, count - i);
   }
 
+  static int count_plain_text(const char* from, int count) {
+    int i = 0;
+    for (; count - i >= kWordBytes; i += kWordBytes) {
+      Word marks = reading_marks(load_word(from + i));
+      if (marks != 0) {
+        i += first_marked_byte(marks);
+        break;
+      }
+    }
+    return i + ByteScan::count_plain_text(from + i, count - i);
+  }
+
   // Words without a line feed are moved whole.
   static char* expand_line_feeds(char* to, const char* from, int length) {
     int i = 0;

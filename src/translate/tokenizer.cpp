@@ -1,201 +1,169 @@
+// The tokenizer keeps its state in the code position: one loop for the A
+// words, one for the B words and one for the D text (split_fields, made
+// three by the optimizer), so that no byte asks which field mode is on. Each loop passes a run of ordinary bytes at once
+// and adds it to the record as one run, pointing into the text; only the
+// bytes that are not ordinary (byte_classes.h) are looked at one by one.
 #include "translate/tokenizer.h"
 
 #include "translate/byte_classes.h"
 
 namespace {
 
-// What the scan carries from one byte to the next.
-struct ScanState {
-  FieldKind mode;   // kAWord, kBWord or kDText: where stored bytes go
-  int word_index;   // the A or B word that receives the next stored byte
-  int tag;          // the field of that mode and index, or -1 when the
-                    // index is past the record's last word
-  bool separated;   // a blank has advanced the word index since the last
-                    // stored byte, so further blanks are dropped
+// The first byte at or after `at`, before `end`, that is not ordinary, or
+// `end`. Four bytes a step where four are left, so that the bound is
+// checked once for them.
+inline int skip_plain(const char* text, int at, int end) {
+#if !defined(CMD2SCR_COMPACT)
+  for (; end - at >= 4; at += 4) {
+    if (byte_class(text[at]) != kPlain)
+      return at;
+    if (byte_class(text[at + 1]) != kPlain)
+      return at + 1;
+    if (byte_class(text[at + 2]) != kPlain)
+      return at + 2;
+    if (byte_class(text[at + 3]) != kPlain)
+      return at + 3;
+  }
+#endif
+  while (at < end && byte_class(text[at]) == kPlain)
+    ++at;
+  return at;
+}
+
+// Where one loop of the scan stands: the next byte to look at, the start
+// of the run of bytes to be stored that it has passed, and whether a blank
+// has advanced the word index since the last stored byte (further blanks
+// are then dropped).
+struct Scan {
+  const char* text;
+  int end;
+  int at;
+  int start;
+  bool separated;
 };
+
+// Passes the bytes that the current field takes, up to the next byte that
+// the loop must act on, and gives its class (kTextEnd at the end).
+// `hyphen_is_plain` for the B words and the D text, where a hyphen is
+// stored. A line feed inside the text (tokenize_line's texts only) is
+// stored like any byte.
+inline ByteClass next_special(Scan& scan, CommandFields& fields,
+                              bool hyphen_is_plain) {
+  for (;;) {
+    scan.at = skip_plain(scan.text, scan.at, scan.end);
+    if (scan.at == scan.end)
+      return kTextEnd;
+    ByteClass found = byte_class(scan.text[scan.at]);
+    if (found == kLineFeed)
+      fields.may_hold_line_feed = true;
+    else if (found != kHyphen || !hyphen_is_plain)
+      return found;
+    ++scan.at;
+  }
+}
+
+// Adds the bytes passed since the last run, if any, to the field `tag`, and
+// steps over the byte at the scan's position.
+inline void store_passed(Scan& scan, CommandFields& fields, int tag) {
+  if (scan.at > scan.start) {
+    add_field_run(fields, tag, scan.start, scan.at - scan.start);
+    scan.separated = false;
+  }
+  scan.start = ++scan.at;
+}
+
+// Where stored bytes go: the A words, the B words or the D text.
+enum FieldMode { kWordMode, kListMode, kTextMode };
+
+// The scan from the byte at `scan.at` on, in `mode`, storing in the field
+// `tag`. A mode is left only for another (a hyphen among the A words
+// starts the D text, an opening parenthesis the B words) and never
+// entered again but for the B words, which a further parenthesis starts
+// again at B word 0. Every call passes a constant mode, so the optimizer
+// makes one loop of each mode, each knowing its own (the small build keeps
+// one).
+TokenizeResult split_fields(Scan& scan, CommandFields& fields,
+                            FieldMode mode, int tag) {
+  for (;;) {
+    ByteClass found = next_special(scan, fields, mode != kWordMode);
+    store_passed(scan, fields, tag);
+    switch (found) {
+      case kBlank:
+        // A run of blanks advances the word index once; in the D text it
+        // only sets the flag, which matters to a B word 0 behind it.
+        if (!scan.separated && mode != kTextMode)
+          ++tag;
+        scan.separated = true;
+        break;
+      case kSplit:
+        if (mode != kTextMode)
+          ++tag;
+        break;
+      case kOpen:
+        if (mode == kListMode) {
+          tag = kFirstBWordTag;
+          break;
+        }
+        return split_fields(scan, fields, kListMode, kFirstBWordTag);
+      case kHyphen:  // only among the A words
+        fields.hyphen_at = scan.at - 1;
+        return split_fields(scan, fields, kTextMode, kDTextTag);
+      case kMark:
+        fields.ignored_at = scan.at - 1;
+        return kLineIgnored;
+      case kTextEnd:
+        return kLineSplit;
+      default:  // a closing parenthesis, dropped
+        break;
+    }
+  }
+}
+
+// Splits `length` characters at `text` (at most kSplitTextSize) into
+// `fields`, which is clear.
+TokenizeResult split_piece(const char* text, int length,
+                           CommandFields& fields) {
+  fields.text = text;
+  int at = 0;
+  while (at < length && is_leading_filler(text[at]))
+    ++at;
+  // The first byte must stand before the last one looked at; a zero byte
+  // ends the text.
+  if (at + 1 >= length || text[at] == 0 || text[at + 1] == 0)
+    return kLineSplit;
+  if (byte_class(text[at]) == kMark) {
+    fields.ignored_at = at;
+    return kLineIgnored;
+  }
+  if (text[at] == '\n')
+    fields.may_hold_line_feed = true;
+  Scan scan;
+  scan.text = text;
+  scan.end = length;
+  scan.at = at;
+  scan.separated = false;
+  // The command word's first byte is stored whatever it is.
+  scan.start = scan.at++;
+  return split_fields(scan, fields, kWordMode, 0);
+}
 
 }  // namespace
 
-// Sets the mode and word index and the tag they select.
-static void select_field(ScanState& state, FieldKind mode, int word_index) {
-  state.mode = mode;
-  state.word_index = word_index;
-  state.tag = field_tag(mode, mode == kDText ? 0 : word_index);
-}
-
-// Moves on to the next word. The index stops one past the record's last
-// word, which only a text longer than a piece can reach; the record refuses
-// bytes there.
-// The words of a list have consecutive tags, and the D text keeps its tag.
-static void next_word(ScanState& state) {
-  if (state.word_index >= kWordsPerList)
-    return;
-  ++state.word_index;
-  if (state.mode != kDText)
-    state.tag = state.word_index < kWordsPerList ? state.tag + 1 : -1;
-}
-
-#if !defined(CMD2SCR_COMPACT)
-// store_run's copy: stores the ordinary bytes from `position` on at `log`
-// (indexed like `text`) up to `stop`, and gives the position behind them.
-// `*ended` tells that a byte that is not ordinary stopped the copy, so no
-// byte is left to drop. While eight bytes of room remain, the room is
-// checked once for eight bytes rather than for each, and the inner loop is
-// unrolled, so a stored byte costs its look-up and its copy only.
-static int copy_plain(const char* text, int position, int stop, char* log,
-                      bool* ended) {
-  for (; stop - position >= 8; position += 8) {
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i) {
-      if (byte_class(text[position + i]) != kPlain) {
-        *ended = true;
-        return position + i;
-      }
-      log[position + i] = text[position + i];
-    }
-  }
-  for (; position < stop; ++position) {
-    if (byte_class(text[position]) != kPlain) {
-      *ended = true;
-      return position;
-    }
-    log[position] = text[position];
-  }
-  return position;
-}
-#endif
-
-// Stores the run of ordinary bytes that begins at `position` (at least one)
-// in the current field, straight into the record's log, as far as it has
-// room. Gives the position behind the run. The loop keeps one index: the
-// log position is the text position moved by a fixed distance.
-static int store_run(const char* text, int position, ScanState& state,
-                     CommandFields& fields) {
-  state.separated = false;
-  if (state.tag >= 0 && fields.count < kFieldLogSize) {
-    begin_field_bytes(fields, state.tag);
-    char* log = fields.bytes + fields.count - position;
-    int stop = position + kFieldLogSize - fields.count;
-#if defined(CMD2SCR_COMPACT)
-    while (position < stop && byte_class(text[position]) == kPlain) {
-      log[position] = text[position];
-      ++position;
-    }
-    fields.count = (int)(log + position - fields.bytes);
-#else
-    bool ended = false;
-    position = copy_plain(text, position, stop, log, &ended);
-    fields.count = (int)(log + position - fields.bytes);
-    if (ended)
-      return position;
-#endif
-  }
-  // Bytes the record has no room for are dropped.
-  while (byte_class(text[position]) == kPlain)
-    ++position;
-  return position;
-}
-
-// Stores one byte that the table does not class as ordinary: a hyphen
-// outside the A words, a line feed inside the text, or the first byte.
-static void store_byte(char byte, ScanState& state, CommandFields& fields) {
-  state.separated = false;
-  if (state.tag < 0 || fields.count >= kFieldLogSize)
-    return;
-  if (byte == '\n')
-    fields.may_hold_line_feed = true;
-  begin_field_bytes(fields, state.tag);
-  fields.bytes[fields.count++] = byte;
-}
-
-// What one byte that is not ordinary does to the scan.
-enum ScanStep {
-  kScanGoesOn,       // the scan goes on behind the byte
-  kScanIgnoresLine,  // the byte ignores the whole line
-  kScanEnds,         // the text has ended
-};
-
-// Applies the byte at `position`, which is not ordinary and has the class
-// `found`.
-static ScanStep scan_special(const char* text, int position, ByteClass found,
-                             ScanState& state, CommandFields& fields) {
-  switch (found) {
-    case kBlank:
-      if (!state.separated) {
-        next_word(state);
-        state.separated = true;
-      }
-      return kScanGoesOn;
-    case kSplit:
-      // Unlike a blank these leave the separated flag alone, so a comma
-      // next to a blank leaves an empty word between its neighbours.
-      next_word(state);
-      return kScanGoesOn;
-    case kOpen:
-      select_field(state, kBWord, 0);
-      return kScanGoesOn;
-    case kClose:
-      return kScanGoesOn;
-    case kHyphen:
-      if (state.mode == kAWord) {
-        select_field(state, kDText, state.word_index);
-        fields.hyphen_at = position;
-        return kScanGoesOn;
-      }
-      break;
-    case kMark:
-      fields.ignored_at = position;
-      return kScanIgnoresLine;
-    case kLineFeed:
-      // The line feed that ends the text is never looked at.
-      if (text[position + 1] == 0)
-        return kScanEnds;
-      break;
-    case kTextEnd:
-      return kScanEnds;
-    case kPlain:
-      break;
-  }
-  store_byte(text[position], state, fields);
-  return kScanGoesOn;
-}
-
-// True when the byte at `position`, not the text's end, is the last one the
-// scans look at: the last of the text, or the last before its final line
-// feed.
-static bool is_last_scanned(const char* text, int position) {
-  char next = text[position + 1];
-  return next == 0 || (next == '\n' && text[position + 2] == 0);
+TokenizeResult tokenize_piece(const char* text, int length,
+                              CommandFields& fields) {
+  reset_fields(fields);
+  if (length > kSplitTextSize)
+    length = kSplitTextSize;
+  return split_piece(text, length, fields);
 }
 
 TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
   clear_fields(fields);
-  int position = 0;
-  while (is_leading_filler(text[position]))
-    ++position;
-  // The first byte must stand before the last scanned one.
-  if (text[position] == 0 || is_last_scanned(text, position))
-    return kLineSplit;
-  if (byte_class(text[position]) == kMark) {
-    fields.ignored_at = position;
-    return kLineIgnored;
-  }
-  // The first byte begins the command word whatever it is, a separator
-  // included; the ordinary bytes behind it go with it.
-  ScanState state;
-  select_field(state, kAWord, 0);
-  store_byte(text[position++], state, fields);
-  for (;;) {
-    ByteClass found = byte_class(text[position]);
-    if (found == kPlain) {
-      position = store_run(text, position, state, fields);
-      found = byte_class(text[position]);
-    }
-    ScanStep step = scan_special(text, position, found, state, fields);
-    if (step == kScanIgnoresLine)
-      return kLineIgnored;
-    if (step == kScanEnds)
-      return kLineSplit;
-    ++position;
-  }
+  int length = 0;
+  while (length < kSplitTextSize && text[length] != 0)
+    ++length;
+  if (length > 0 && text[length] == 0 && text[length - 1] == '\n')
+    --length;  // the line feed that ends the piece
+  __builtin_memcpy(fields.own_text, text, (unsigned)length);
+  return split_piece(fields.own_text, length, fields);
 }

@@ -156,7 +156,7 @@ struct VariantNames {
 };
 TYPED_TEST_SUITE(ScanKernelTest, Variants, VariantNames);
 
-TYPED_TEST(ScanKernelTest, CopyPlainTextStopsWhereReadingNeedsCare) {
+TYPED_TEST(ScanKernelTest, CopyAndCountPlainTextStopWhereReadingNeedsCare) {
   this->for_each_placed([](const Placed& in) {
     // The piece buffer: guard bytes behind the count must stay.
     std::vector<char> to(in.length + 8, '?');
@@ -168,6 +168,8 @@ TYPED_TEST(ScanKernelTest, CopyPlainTextStopsWhereReadingNeedsCare) {
               std::string(in.from(), (size_t)plain));
     EXPECT_EQ(std::string(to.data() + count, 8), std::string(8, '?'))
         << "stored past the count";
+    EXPECT_EQ((size_t)TypeParam::count_plain_text(in.from(), count), expected)
+        << "count_plain_text";
   });
 }
 
