@@ -127,8 +127,8 @@ static void map_tool_fields(Diagnosis& diagnosis) {
   __builtin_memset(diagnosis.tag_at, kNoTag, sizeof diagnosis.tag_at);
   for (int i = 0; i < fields.run_count; ++i) {
     const FieldRun& run = fields.runs[i];
-    for (int at = run.start; at < run.start + run.length &&
-                             at < diagnosis.text_end; ++at)
+    int end = run.start + run_length(run);
+    for (int at = run.start; at < end && at < diagnosis.text_end; ++at)
       diagnosis.tag_at[at] = run.tag;
   }
 }

@@ -19,6 +19,7 @@
 struct Sse2Scan {
   typedef WordScan<unsigned long long> Words;
   static const int kBlockBytes = 16;
+  static const int kPlainTextReadAhead = kBlockBytes - 1;
 
   // The 16 bytes at `from`, which need not be aligned.
   static __m128i load_block(const char* from) {
@@ -59,14 +60,16 @@ struct Sse2Scan {
         equal_to(block, kEndOfFileMark)));
   }
 
+  // Whole blocks, the last one reaching behind the count.
   static int count_plain_text(const char* from, int count) {
-    int i = 0;
-    for (; count - i >= kBlockBytes; i += kBlockBytes) {
+    for (int i = 0; i < count; i += kBlockBytes) {
       unsigned special = reading_bits(load_block(from + i));
-      if (special != 0)
-        return i + __builtin_ctz(special);
+      if (special != 0) {
+        int at = i + __builtin_ctz(special);
+        return at < count ? at : count;
+      }
     }
-    return i + Words::count_plain_text(from + i, count - i);
+    return count;
   }
 
   static char* expand_line_feeds(char* to, const char* from, int length) {
@@ -74,13 +77,14 @@ struct Sse2Scan {
   }
 
   // A line feed is lone unless the bit below it, or the carry from the
-  // block before, marks a CR.
-  static const char* find_copy_stop(const char* from, const char* end,
-                                    bool cr_before) {
+  // block before, marks a CR. Each block is stored as it is tested.
+  static const char* copy_to_copy_stop(char* to, const char* from,
+                                       const char* end, bool cr_before) {
     const char* at = from;
     unsigned carry = cr_before ? 1u : 0u;
     for (; end - at >= kBlockBytes; at += kBlockBytes) {
       __m128i block = load_block(at);
+      _mm_storeu_si128((__m128i*)(to + (at - from)), block);
       unsigned cr = bits_of(equal_to(block, '\r'));
       unsigned lf = bits_of(equal_to(block, '\n'));
       unsigned eof = bits_of(equal_to(block, kEndOfFileMark));
@@ -89,8 +93,8 @@ struct Sse2Scan {
         return at + __builtin_ctz(stops);
       carry = cr >> (kBlockBytes - 1);
     }
-    return Words::find_copy_stop(at, end, at > from ? at[-1] == '\r'
-                                                    : cr_before);
+    return Words::copy_to_copy_stop(to + (at - from), at, end,
+                                    at > from ? at[-1] == '\r' : cr_before);
   }
 
   static const char* find_byte(const char* from, const char* end,

@@ -66,7 +66,7 @@ const int kPieceTailRoom = kMaxPieceLength + 1;
 #if defined(CMD2SCR_COMPACT)
 const int kStreamReadSlack = 0;
 #else
-const int kStreamReadSlack = 16;
+const int kStreamReadSlack = 32;
 #endif
 
 // True when the piece ends its line.

@@ -13,9 +13,11 @@ void compact_own_store(CommandFields& fields) {
     FieldRun& run = fields.runs[i];
     if (run.start < kOwnRunStart)
       continue;
-    __builtin_memcpy(kept + kept_count, run_bytes(fields, run), run.length);
+    int length = run_length(run);
+    __builtin_memcpy(kept + kept_count, run_bytes(fields, run),
+                     (unsigned)length);
     run.start = (unsigned char)(kOwnRunStart + kept_count);
-    kept_count += run.length;
+    kept_count += length;
   }
   __builtin_memcpy(fields.own_store, kept, (unsigned)kept_count);
   fields.own_count = kept_count;
@@ -30,17 +32,27 @@ int own_room(CommandFields& fields, int length) {
   return fields.own_count;
 }
 
-// Makes first_run and the joined bits say again what the runs hold, after
-// runs were taken out.
+// Makes first_run, the kMoreRuns marks and the count say again what the
+// runs hold, after runs were taken out.
 void index_runs(CommandFields& fields) {
   __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
-  __builtin_memset(fields.joined, 0, sizeof fields.joined);
   int runs = fields.run_count;
   fields.run_count = 0;
   fields.count = 0;
   for (int i = 0; i < runs; ++i) {
     FieldRun run = fields.runs[i];
-    add_field_run(fields, run.tag, run.start, run.length);
+    add_field_run(fields, run.tag, run.start, run_length(run));
+  }
+}
+
+// Adds the `length` own bytes at offset `at` of the store to the end of
+// the field with `tag`, in runs of at most kMaxRunLength.
+void add_own_runs(CommandFields& fields, int tag, int at, int length) {
+  while (length > 0) {
+    int part = length < kMaxRunLength ? length : kMaxRunLength;
+    add_field_run(fields, tag, kOwnRunStart + at, part);
+    at += part;
+    length -= part;
   }
 }
 
@@ -61,7 +73,7 @@ int tagged_count(const CommandFields& fields, int tag) {
   int found = 0;
   for (int i = 0; i < fields.run_count; ++i) {
     if (fields.runs[i].tag == tag)
-      found += fields.runs[i].length;
+      found += run_length(fields.runs[i]);
   }
   return found;
 }
@@ -93,8 +105,10 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
   int start = kOwnRunStart + at;
   if (fields.run_count > 0) {
     FieldRun& last = fields.runs[fields.run_count - 1];
-    if (last.tag == tag && last.start + last.length == start) {
-      ++last.length;
+    int length = run_length(last);
+    if (last.tag == tag && last.start + length == start &&
+        length < kMaxRunLength) {
+      ++last.length_and_more;
       ++fields.count;
       return 0;
     }
@@ -115,14 +129,13 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
     const FieldRun& run = fields.runs[i];
     if (run.tag != tag)
       continue;
-    int run_length = run.length;
-    if (length + run_length >= capacity) {
-      run_length = capacity - 1 - length;
+    int part = run_length(run);
+    if (length + part >= capacity) {
+      part = capacity - 1 - length;
       fits = false;
     }
-    __builtin_memcpy(out + length, run_bytes(fields, run),
-                     (unsigned)run_length);
-    length += run_length;
+    __builtin_memcpy(out + length, run_bytes(fields, run), (unsigned)part);
+    length += part;
   }
   out[length] = 0;
   return fits ? length : -1;
@@ -134,8 +147,8 @@ int copy_joined_field(const CommandFields& fields, int tag, char* out) {
     const FieldRun& run = fields.runs[i];
     if (run.tag != tag)
       continue;
-    copy_blocks(out + length, run_bytes(fields, run), run.length);
-    length += run.length;
+    copy_blocks(out + length, run_bytes(fields, run), run_length(run));
+    length += run_length(run);
   }
   return length;
 }
@@ -154,15 +167,16 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   // A field of one run, such as the command word that the translator
   // renames, takes the new text where it stands in the order of the runs;
   // its old bytes are given up first, so that the store has room.
-  if (length > 0 && held > 0 && !tag_is_joined(fields, tag)) {
+  if (length > 0 && length <= kMaxRunLength && held > 0 &&
+      !tag_is_joined(fields, tag)) {
     FieldRun& run = fields.runs[fields.first_run[tag] - 1];
-    fields.count -= run.length;
-    run.length = 0;
+    fields.count -= held;
+    run.length_and_more = 0;
     int at = own_room(fields, length);
     __builtin_memcpy(fields.own_store + at, text, (unsigned)length);
     fields.own_count += length;
     run.start = (unsigned char)(kOwnRunStart + at);
-    run.length = (unsigned char)length;
+    run.length_and_more = (unsigned char)length;
     fields.count += length;
     return 0;
   }
@@ -173,6 +187,6 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   int at = own_room(fields, length);
   __builtin_memcpy(fields.own_store + at, text, (unsigned)length);
   fields.own_count += length;
-  add_field_run(fields, tag, kOwnRunStart + at, length);
+  add_own_runs(fields, tag, at, length);
   return 0;
 }

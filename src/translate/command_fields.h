@@ -35,14 +35,14 @@ const int kSplitTextSize = 127;
 // Size of a buffer that any field's text fits into, its zero included.
 const int kFieldTextSize = kFieldLogSize + 1;
 
-// Bytes that may be read behind the end of a field's bytes by code that
-// moves them in whole blocks (copy_blocks): a text split into the record
-// must be readable for this many bytes behind its end. The small build
-// moves exact counts.
+// Bytes that may be read behind the end of a text split into the record,
+// by the field scan (field_scan.h) and by code that moves fields in whole
+// blocks (copy_blocks): the text must be readable that far. The small
+// build reads exact counts.
 #if defined(CMD2SCR_COMPACT)
 const int kFieldReadSlack = 0;
 #else
-const int kFieldReadSlack = 16;
+const int kFieldReadSlack = 32;
 #endif
 
 // Room that copy_field needs: any field's text and a block more, since it
@@ -67,13 +67,24 @@ const int kMaxFieldRuns = kFieldLogSize;
 const int kOwnRunStart = kSplitTextSize + 1;
 const int kOwnStoreSize = 256 - kOwnRunStart;
 
-// `length` consecutive bytes of the field `tag`, from `start` (in the text
-// or in the own store). Three bytes: a record holds up to 128 of them.
+// Consecutive bytes of the field `tag`, from `start` (in the text or in
+// the own store). Three bytes: a record holds up to 128 of them.
 struct FieldRun {
   unsigned char start;
   unsigned char tag;
-  unsigned char length;
+  unsigned char length_and_more;  // the run's length, up to kMaxRunLength,
+                                  // and kMoreRuns on a field's first run
+                                  // when later runs follow
 };
+
+// Bytes in one run, and the bit that marks a field of several runs.
+const int kMaxRunLength = 0x7F;
+const int kMoreRuns = 0x80;
+
+// The number of bytes of `run`.
+inline int run_length(const FieldRun& run) {
+  return run.length_and_more & kMaxRunLength;
+}
 
 struct CommandFields {
   int hyphen_at;   // offset in the text of the hyphen that started the D
@@ -89,8 +100,6 @@ struct CommandFields {
   // The first run of each field, plus one; 0 for a field that holds no
   // byte.
   unsigned char first_run[kFieldTagCount];
-  // One bit per tag: the field has more than one run (rare).
-  unsigned char joined[(kFieldTagCount + 7) / 8];
   // tokenize_line's copy of its text, which `text` then points to.
   char own_text[kSplitTextSize + kFieldReadSlack];
   char own_store[kOwnStoreSize + kFieldReadSlack];
@@ -118,7 +127,6 @@ inline void clear_fields(CommandFields& fields) {
   fields.run_count = 0;
   fields.own_count = 0;
   __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
-  __builtin_memset(fields.joined, 0, sizeof fields.joined);
 }
 
 // clear_fields of a record that clear_fields made, or that has been
@@ -136,7 +144,6 @@ inline void reset_fields(CommandFields& fields) {
   fields.count = 0;
   fields.run_count = 0;
   fields.own_count = 0;
-  __builtin_memset(fields.joined, 0, sizeof fields.joined);
 }
 
 // The tag of a field, or -1 when the record has no such field. Inline,
@@ -165,26 +172,27 @@ inline bool field_is_set(const CommandFields& fields, FieldKind kind,
 // True when the field with `tag`, which holds bytes, has more than one
 // run.
 inline bool tag_is_joined(const CommandFields& fields, int tag) {
-  return (fields.joined[tag >> 3] >> (tag & 7)) & 1;
+  return fields.runs[fields.first_run[tag] - 1].length_and_more & kMoreRuns;
 }
 
-// Adds `length` bytes (at least one) from `start` (an offset in the text,
-// or kOwnRunStart and more for the own store) to the end of the field with
-// `tag`, a valid tag, as a run of their own. The record must have room
-// for a run. Inline for the tokenizer, which adds a run for nearly every
-// word.
+// Adds `length` bytes (1 to kMaxRunLength) from `start` (an offset in the
+// text, or kOwnRunStart and more for the own store) to the end of the
+// field with `tag`, a valid tag, as a run of their own. The record must
+// have room for a run. Inline for the tokenizer, which adds a run for
+// nearly every word.
 inline void add_field_run(CommandFields& fields, int tag, int start,
                           int length) {
   int run = fields.run_count++;
   FieldRun& added = fields.runs[run];
   added.start = (unsigned char)start;
   added.tag = (unsigned char)tag;
-  added.length = (unsigned char)length;
+  added.length_and_more = (unsigned char)length;
   fields.count += length;
-  if (fields.first_run[tag] == 0)
+  int first = fields.first_run[tag];
+  if (first == 0)
     fields.first_run[tag] = (unsigned char)(run + 1);
   else  // rare: the field is joined
-    fields.joined[tag >> 3] |= (unsigned char)(1 << (tag & 7));
+    fields.runs[first - 1].length_and_more |= kMoreRuns;
 }
 
 // Appends `byte` to the end of the field's text, in the record's own
@@ -232,8 +240,9 @@ inline int copy_tagged_field(const CommandFields& fields, int tag,
   if (tag_is_joined(fields, tag))
     return copy_joined_field(fields, tag, out);
   const FieldRun& run = fields.runs[fields.first_run[tag] - 1];
-  copy_blocks(out, run_bytes(fields, run), run.length);
-  return run.length;
+  int length = run.length_and_more;  // no kMoreRuns: the one run
+  copy_blocks(out, run_bytes(fields, run), length);
+  return length;
 }
 
 // copy_tagged_field by kind and index: gives 0 for an empty field or one

@@ -1,122 +1,173 @@
 // The tokenizer keeps its state in the code position: one loop for the A
-// words, one for the B words and one for the D text (split_fields, made
-// three by the optimizer), so that no byte asks which field mode is on. Each loop passes a run of ordinary bytes at once
-// and adds it to the record as one run, pointing into the text; only the
-// bytes that are not ordinary (byte_classes.h) are looked at one by one.
+// words, one for the B words and one for the D text (scan_in, which the
+// optimizer makes three), so that no byte asks which field mode is on.
+// The field scan (field_scan.h) finds the bytes that are not ordinary;
+// the ordinary bytes between them go to the record as one run, which
+// points into the text. The whole split is one function with its state in
+// locals, so that the record's counts stay in registers while the runs
+// are stored (a byte store into the record could otherwise change them,
+// for all the compiler knows).
 #include "translate/tokenizer.h"
 
 #include "translate/byte_classes.h"
+#include "translate/field_scan.h"
+
+static_assert(FieldScan::kReadSlack <= kFieldReadSlack,
+              "a split text is readable as far as the field scan reads");
 
 namespace {
-
-// The first byte at or after `at`, before `end`, that is not ordinary, or
-// `end`. Four bytes a step where four are left, so that the bound is
-// checked once for them.
-inline int skip_plain(const char* text, int at, int end) {
-#if !defined(CMD2SCR_COMPACT)
-  for (; end - at >= 4; at += 4) {
-    if (byte_class(text[at]) != kPlain)
-      return at;
-    if (byte_class(text[at + 1]) != kPlain)
-      return at + 1;
-    if (byte_class(text[at + 2]) != kPlain)
-      return at + 2;
-    if (byte_class(text[at + 3]) != kPlain)
-      return at + 3;
-  }
-#endif
-  while (at < end && byte_class(text[at]) == kPlain)
-    ++at;
-  return at;
-}
-
-// Where one loop of the scan stands: the next byte to look at, the start
-// of the run of bytes to be stored that it has passed, and whether a blank
-// has advanced the word index since the last stored byte (further blanks
-// are then dropped).
-struct Scan {
-  const char* text;
-  int end;
-  int at;
-  int start;
-  bool separated;
-};
-
-// Passes the bytes that the current field takes, up to the next byte that
-// the loop must act on, and gives its class (kTextEnd at the end).
-// `hyphen_is_plain` for the B words and the D text, where a hyphen is
-// stored. A line feed inside the text (tokenize_line's texts only) is
-// stored like any byte.
-inline ByteClass next_special(Scan& scan, CommandFields& fields,
-                              bool hyphen_is_plain) {
-  for (;;) {
-    scan.at = skip_plain(scan.text, scan.at, scan.end);
-    if (scan.at == scan.end)
-      return kTextEnd;
-    ByteClass found = byte_class(scan.text[scan.at]);
-    if (found == kLineFeed)
-      fields.may_hold_line_feed = true;
-    else if (found != kHyphen || !hyphen_is_plain)
-      return found;
-    ++scan.at;
-  }
-}
-
-// Adds the bytes passed since the last run, if any, to the field `tag`, and
-// steps over the byte at the scan's position.
-inline void store_passed(Scan& scan, CommandFields& fields, int tag) {
-  if (scan.at > scan.start) {
-    add_field_run(fields, tag, scan.start, scan.at - scan.start);
-    scan.separated = false;
-  }
-  scan.start = ++scan.at;
-}
 
 // Where stored bytes go: the A words, the B words or the D text.
 enum FieldMode { kWordMode, kListMode, kTextMode };
 
-// The scan from the byte at `scan.at` on, in `mode`, storing in the field
-// `tag`. A mode is left only for another (a hyphen among the A words
-// starts the D text, an opening parenthesis the B words) and never
-// entered again but for the B words, which a further parenthesis starts
-// again at B word 0. Every call passes a constant mode, so the optimizer
-// makes one loop of each mode, each knowing its own (the small build keeps
-// one).
-TokenizeResult split_fields(Scan& scan, CommandFields& fields,
-                            FieldMode mode, int tag) {
+// The class of byte_classes.h as `mode` acts on it: a line feed inside
+// the text is stored like any byte (only tokenize_line's texts hold one),
+// and among the B words and in the D text a hyphen is too. A table for
+// each, but in the small build, which tests instead.
+#if defined(CMD2SCR_COMPACT)
+inline ByteClass mode_class(char byte, FieldMode mode) {
+  ByteClass found = byte_class(byte);
+  if (found == kLineFeed || (found == kHyphen && mode != kWordMode))
+    return kPlain;
+  return found;
+}
+#else
+struct ModeClasses {
+  ByteClass of[256];
+};
+
+constexpr ModeClasses make_mode_classes(bool hyphen_is_plain) {
+  ModeClasses classes = {};
+  for (int i = 0; i < 256; ++i) {
+    ByteClass found = kByteClasses.of[i];
+    if (found == kLineFeed || (found == kHyphen && hyphen_is_plain))
+      found = kPlain;
+    classes.of[i] = found;
+  }
+  return classes;
+}
+
+constexpr ModeClasses kWordClasses = make_mode_classes(false);
+constexpr ModeClasses kListClasses = make_mode_classes(true);
+
+inline ByteClass mode_class(char byte, FieldMode mode) {
+  const ModeClasses& classes = mode == kWordMode ? kWordClasses : kListClasses;
+  return classes.of[(unsigned char)byte];
+}
+#endif
+
+// How a mode's loop ended.
+enum ModeEnd { kEndsInList, kEndsInText, kEndsSplit, kEndsIgnored };
+
+// The state of one split: where the scan stands, the start of the run of
+// bytes to be stored that it has passed, the field that takes them, and
+// whether a blank has advanced the word index since the last stored byte
+// (further blanks are then dropped); and the record's counts, written
+// back at the end.
+struct Split {
+  FieldScan::Cursor cursor;
+  const char* text;
+  int end;
+  int start;
+  int tag;
+  bool separated;
+  int run_count;
+  int count;
+  CommandFields* fields;
+};
+
+// Adds the bytes passed since the last run, if any, up to `at`, to the
+// field `split.tag`, and goes on behind the byte at `at`.
+inline void store_passed(Split& split, int at) {
+  if (at > split.start) {
+    CommandFields& fields = *split.fields;
+    int run = split.run_count++;
+    int length = at - split.start;
+    FieldRun& added = fields.runs[run];
+    added.start = (unsigned char)split.start;
+    added.tag = (unsigned char)split.tag;
+    added.length_and_more = (unsigned char)length;
+    split.count += length;
+    int first = fields.first_run[split.tag];
+    if (first == 0)
+      fields.first_run[split.tag] = (unsigned char)(run + 1);
+    else  // rare: the field is joined
+      fields.runs[first - 1].length_and_more |= kMoreRuns;
+    split.separated = false;
+  }
+  split.start = at + 1;
+}
+
+// The loop of one mode, from the run that begins at `split.start`: until
+// the text ends, the line is ignored or the mode changes. Inline with a
+// constant mode at each call, so each mode gets its own loop.
+inline ModeEnd scan_in(Split& split, FieldMode mode) {
   for (;;) {
-    ByteClass found = next_special(scan, fields, mode != kWordMode);
-    store_passed(scan, fields, tag);
+    int at = FieldScan::next(split.cursor);
+    ByteClass found =
+        at < split.end ? mode_class(split.text[at], mode) : kTextEnd;
+    if (found == kPlain)
+      continue;  // a byte the field scan could not rule out
+    store_passed(split, at);
+    if (found == kBlank) {
+      // A run of blanks advances the word index once; in the D text it
+      // only sets the flag, which matters to a B word 0 behind it.
+      if (!split.separated && mode != kTextMode)
+        ++split.tag;
+      split.separated = true;
+      continue;
+    }
     switch (found) {
-      case kBlank:
-        // A run of blanks advances the word index once; in the D text it
-        // only sets the flag, which matters to a B word 0 behind it.
-        if (!scan.separated && mode != kTextMode)
-          ++tag;
-        scan.separated = true;
-        break;
       case kSplit:
         if (mode != kTextMode)
-          ++tag;
+          ++split.tag;
         break;
       case kOpen:
-        if (mode == kListMode) {
-          tag = kFirstBWordTag;
-          break;
-        }
-        return split_fields(scan, fields, kListMode, kFirstBWordTag);
+        if (mode != kListMode)
+          return kEndsInList;
+        split.tag = kFirstBWordTag;
+        break;
       case kHyphen:  // only among the A words
-        fields.hyphen_at = scan.at - 1;
-        return split_fields(scan, fields, kTextMode, kDTextTag);
+        split.fields->hyphen_at = at;
+        return kEndsInText;
       case kMark:
-        fields.ignored_at = scan.at - 1;
-        return kLineIgnored;
+        split.fields->ignored_at = at;
+        return kEndsIgnored;
       case kTextEnd:
-        return kLineSplit;
+        return kEndsSplit;
       default:  // a closing parenthesis, dropped
         break;
     }
   }
+}
+
+// The main scan from the command word's first byte at `first`, which is
+// stored whatever it is.
+TokenizeResult split_words(const char* text, int first, int length,
+                           CommandFields& fields) {
+  Split split;
+  FieldScan::start(split.cursor, text, first + 1, length);
+  split.text = text;
+  split.end = length;
+  split.start = first;
+  split.tag = 0;
+  split.separated = false;
+  split.run_count = 0;
+  split.count = 0;
+  split.fields = &fields;
+  ModeEnd end = scan_in(split, kWordMode);
+  if (end == kEndsInText) {
+    split.tag = kDTextTag;
+    end = scan_in(split, kTextMode);
+  }
+  // Only the B words follow the B words.
+  while (end == kEndsInList) {
+    split.tag = kFirstBWordTag;
+    end = scan_in(split, kListMode);
+  }
+  fields.run_count = split.run_count;
+  fields.count = split.count;
+  return end == kEndsIgnored ? kLineIgnored : kLineSplit;
 }
 
 // Splits `length` characters at `text` (at most kSplitTextSize) into
@@ -135,16 +186,7 @@ TokenizeResult split_piece(const char* text, int length,
     fields.ignored_at = at;
     return kLineIgnored;
   }
-  if (text[at] == '\n')
-    fields.may_hold_line_feed = true;
-  Scan scan;
-  scan.text = text;
-  scan.end = length;
-  scan.at = at;
-  scan.separated = false;
-  // The command word's first byte is stored whatever it is.
-  scan.start = scan.at++;
-  return split_fields(scan, fields, kWordMode, 0);
+  return split_words(text, at, length, fields);
 }
 
 }  // namespace
@@ -164,6 +206,10 @@ TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
     ++length;
   if (length > 0 && text[length] == 0 && text[length - 1] == '\n')
     --length;  // the line feed that ends the piece
-  __builtin_memcpy(fields.own_text, text, (unsigned)length);
+  for (int i = 0; i < length; ++i) {
+    fields.own_text[i] = text[i];
+    if (text[i] == '\n')
+      fields.may_hold_line_feed = true;
+  }
   return split_piece(fields.own_text, length, fields);
 }

@@ -23,8 +23,8 @@ enum TokenizeResult {
 // Clears `fields` (reset_fields: a record that clear_fields made, or that
 // a tokenize call filled) and splits the `length` characters at `text`
 // into runs that point into `text`: a piece without its line end, as
-// take_piece gives it, at most kSplitTextSize characters. A zero byte
-// among them ends the text. The bytes must stay in place while the record
+// take_piece gives it, at most kSplitTextSize characters and no line
+// feed. A zero byte among them ends the text. The bytes must stay in place while the record
 // is read, and kFieldReadSlack bytes behind them must be readable. The
 // piece is split as though a line feed followed it.
 TokenizeResult tokenize_piece(const char* text, int length,

@@ -25,16 +25,18 @@ struct Literal {
   int length;
 };
 
-// A script line pattern, split beforehand around its holes so that filling
-// it scans nothing: `lead`, then the text, then `tail`, which holds the CR
-// LF line end (and for a gosub line the empty line behind it). A numbered
-// line's lead holds the index 0 at `digit_at` (else -1): the whole start
-// of a line with an index below 10, nearly every one, is one block with
-// its digit put in.
-struct LinePattern {
-  Literal lead;
-  int digit_at;
-  Literal tail;
+// The end of a script line, kept in 8 bytes for the same reason: the
+// closing quote or the gosub suffix, the CR LF line end, and for a gosub
+// line the empty line behind it.
+struct LineEnd {
+  char text[8];
+  int length;
+};
+
+// The start of an A[i] or B[i] line for each index below 10, nearly every
+// one: 8 bytes, moved as one block with the digit in place.
+struct WordLeads {
+  char of[10][8];
 };
 
 // A second word of an area command that selects its own gosub form; the
@@ -42,35 +44,43 @@ struct LinePattern {
 struct AreaOption {
   const char* word;
   int length;
-  LinePattern gosub;
+  LineEnd gosub_end;
 };
 
 }  // namespace
 
-// A[%d] = "%s", B[%d] = "%s", C[0] = "%s", D[0] = "%s"
-static const LinePattern kAWordLine = {
-    {"A[0] = \"", 8}, 2, {"\"\r\n", 3}};
-static const LinePattern kBWordLine = {
-    {"B[0] = \"", 8}, 2, {"\"\r\n", 3}};
-static const LinePattern kCTextLine = {
-    {"C[0] = \"", 8}, -1, {"\"\r\n", 3}};
-static const LinePattern kDTextLine = {
-    {"D[0] = \"", 8}, -1, {"\"\r\n", 3}};
-// SG = "%s", OWARI = "%s"
-static const LinePattern kSignatureLine = {
-    {"SG = \"", 6}, -1, {"\"\r\n", 3}};
-static const LinePattern kOwariLine = {
-    {"OWARI = \"", 9}, -1, {"\"\r\n", 3}};
-// gosub %s, gosub %sSL, each with the empty line behind it
-static const LinePattern kGosubLine = {
-    {"gosub ", 6}, -1, {"\r\n\r\n", 4}};
-static const LinePattern kGosubListLine = {
-    {"gosub ", 6}, -1, {"SL\r\n\r\n", 6}};
+constexpr WordLeads make_word_leads(char list) {
+  WordLeads leads = {};
+  for (int i = 0; i < 10; ++i) {
+    const char lead[8] = {list, '[', (char)('0' + i), ']', ' ', '=', ' ',
+                          '"'};
+    for (int k = 0; k < 8; ++k)
+      leads.of[i][k] = lead[k];
+  }
+  return leads;
+}
 
-// The longest line: a start of at most 9 + 3 + 5 (no lead is longer than
-// 9, and a numbered one of 8 grows by 2 with an index of 3 digits), a text of
-// the whole record with every byte a line feed made CR LF, a tail of 6,
-// and the 16 bytes that the last literal block may write beyond it.
+// A[%d] = "%s", B[%d] = "%s"
+static constexpr WordLeads kAWordLeads = make_word_leads('A');
+static constexpr WordLeads kBWordLeads = make_word_leads('B');
+// C[0] = "%s", D[0] = "%s", SG = "%s", OWARI = "%s", gosub %s
+static const Literal kCTextLead = {"C[0] = \"", 8};
+static const Literal kDTextLead = {"D[0] = \"", 8};
+static const Literal kSignatureLead = {"SG = \"", 6};
+static const Literal kOwariLead = {"OWARI = \"", 9};
+static const Literal kGosubLead = {"gosub ", 6};
+static const LineEnd kQuotedEnd = {"\"\r\n", 3};
+// gosub %s, gosub %sSL, each with the empty line behind it
+static const LineEnd kGosubEnd = {"\r\n\r\n", 4};
+static const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
+
+// The room reserved for each line in the work stream's buffer: a start of
+// at most 9 + 3 + 5 (no lead is longer than 9, and a numbered one of 8
+// grows by 2 with an index of 3 digits), a text of the whole record with
+// every byte a line feed made CR LF, an end of 6, and the 16 bytes that
+// the last literal block may write beyond it. The stream hands its text
+// to the host when a line finds less room than this, so the size of the
+// work file's writes follows from it.
 static const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
 static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 
@@ -89,8 +99,8 @@ static constexpr Keyword kKeywords[] = {
 
 // gosub %sUP, gosub %sTL
 static const AreaOption kAreaOptions[] = {
-    {"UP", 2, {{"gosub ", 6}, -1, {"UP\r\n\r\n", 6}}},
-    {"TL", 2, {{"gosub ", 6}, -1, {"TL\r\n\r\n", 6}}},
+    {"UP", 2, {"UP\r\n\r\n", 6}},
+    {"TL", 2, {"TL\r\n\r\n", 6}},
 };
 
 static constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
@@ -140,84 +150,89 @@ static char* put_literal(char* to, const Literal& literal) {
   return to + literal.length;
 }
 
-// Puts a word index, 10 to 999, in decimal at `to` and gives its end.
-static char* put_index(char* to, int index) {
+// Puts the line end at `to` as one block and gives the line's end.
+static char* put_line_end(char* to, const LineEnd& end) {
+  __builtin_memcpy(to, end.text, sizeof end.text);
+  return to + end.length;
+}
+
+// Puts the start of a word line with the index 10 to 999, the lead's
+// digit and what follows it, and gives its end. Kept out of line, since
+// it is rare and the common start is inlined.
+__attribute__((noinline)) static char* put_wide_lead(char* to,
+                                                     const WordLeads& leads,
+                                                     int index) {
+  __builtin_memcpy(to, leads.of[0], 2);  // "A["
+  to += 2;
   if (index >= 100)
     *to++ = (char)('0' + index / 100);
   *to++ = (char)('0' + index / 10 % 10);
   *to++ = (char)('0' + index % 10);
-  return to;
+  __builtin_memcpy(to, leads.of[0] + 3, 5);  // "] = \""
+  return to + 5;
 }
 
-// put_line_start of a numbered line with an index of 10 or more, which
-// takes the lead's digit's place, the rest of the lead behind it. Kept out
-// of line, since it is rare and the common start is inlined.
-__attribute__((noinline)) static char* put_wide_start(
-    char* to, const LinePattern& pattern, int number) {
-  char* digits_end = put_index(to + pattern.digit_at, number);
-  const char* rest = pattern.lead.text + pattern.digit_at + 1;
-  int rest_length = pattern.lead.length - pattern.digit_at - 1;
-  __builtin_memcpy(digits_end, rest, (unsigned)rest_length);
-  return digits_end + rest_length;
+// Puts the start of the word line with `index` and gives its end.
+static char* put_word_lead(char* to, const WordLeads& leads, int index) {
+  if (index >= 10)
+    return put_wide_lead(to, leads, index);
+  __builtin_memcpy(to, leads.of[index], 8);
+  return to + 8;
 }
 
-// Puts the part of the line in front of its text and gives its end.
-static char* put_line_start(char* to, const LinePattern& pattern,
-                            int number) {
-  char* end = put_literal(to, pattern.lead);
-  if (pattern.digit_at < 0)
-    return end;
-  if (number >= 10)
-    return put_wide_start(to, pattern, number);
-  to[pattern.digit_at] = (char)('0' + number);
-  return end;
-}
-
-// put_field for a record that may hold a line feed: the text is copied
-// out and each line feed put as CR LF. Kept out of line so that its
-// buffer does not weigh on the usual path.
-__attribute__((noinline)) static char* put_field_expanded(
+// put_field for a field of several runs, or for a record that may hold a
+// line feed: the text is copied out and each line feed put as CR LF. Kept
+// out of line so that its buffer does not weigh on the usual path.
+__attribute__((noinline)) static char* put_field_slowly(
     char* to, const CommandFields& fields, int tag) {
   char text[kFieldCopySize];
   int length = copy_tagged_field(fields, tag, text);
   return put_crlf_line_ends(to, text, length);
 }
 
-// Puts the text of the field with `tag`, which holds bytes, at `to`,
-// straight from the record, and gives its end. A line feed in it (the
-// tokenizer never stores one from read_piece's pieces) becomes CR LF, as
+// Puts the text of the field with `tag`, whose first run is `run`, at
+// `to`, straight from where its bytes stand, and gives its end. A line
+// feed in it (no piece from the command file holds one) becomes CR LF, as
 // every line feed the tool writes.
-static char* put_field(char* to, const CommandFields& fields, int tag) {
-  if (fields.may_hold_line_feed)
-    return put_field_expanded(to, fields, tag);
-  return to + copy_tagged_field(fields, tag, to);
+static char* put_field(char* to, const CommandFields& fields,
+                       const FieldRun& run, int tag) {
+  int length = run.length_and_more;
+  if ((length & kMoreRuns) != 0 || fields.may_hold_line_feed)
+    return put_field_slowly(to, fields, tag);
+  copy_blocks(to, run_bytes(fields, run), length);
+  return to + length;
 }
 
-// Writes one line of `pattern` whose text is the field with `tag`, which
-// holds bytes, straight into the work stream's buffer: one bounds check
-// for the whole line.
-static void write_field_line(TextStream& work, const LinePattern& pattern,
-                             int number, const CommandFields& fields,
-                             int tag) {
+// The first run of the field with `tag`, which holds bytes.
+static const FieldRun& first_run_of(const CommandFields& fields, int tag) {
+  return fields.runs[fields.first_run[tag] - 1];
+}
+
+// Writes a line of `lead`, the text of the field with `tag` (which holds
+// bytes) and `end`, straight into the work stream's buffer: one bounds
+// check for the whole line.
+static void write_field_line(TextStream& work, const Literal& lead,
+                             const CommandFields& fields, int tag,
+                             const LineEnd& end) {
   char* to = reserve_bytes(work, kLineRoom);
   if (to == 0)
     return;
-  to = put_line_start(to, pattern, number);
-  to = put_field(to, fields, tag);
-  commit_bytes(work, put_literal(to, pattern.tail));
+  to = put_literal(to, lead);
+  to = put_field(to, fields, first_run_of(fields, tag), tag);
+  commit_bytes(work, put_line_end(to, end));
 }
 
-// Writes one line of `pattern` whose text is `text`, a name of the tool's
-// own tables.
-static void write_name_line(TextStream& work, const LinePattern& pattern,
-                            const char* text) {
+// Writes one line of `lead`, `text` (a name of the tool's own tables) and
+// `end`.
+static void write_name_line(TextStream& work, const Literal& lead,
+                            const char* text, const LineEnd& end) {
   char* to = reserve_bytes(work, kLineRoom);
   if (to == 0)
     return;
-  to = put_line_start(to, pattern, 0);
+  to = put_literal(to, lead);
   int length = text_length(text);
   __builtin_memcpy(to, text, (unsigned)length);
-  commit_bytes(work, put_literal(to + length, pattern.tail));
+  commit_bytes(work, put_line_end(to + length, end));
 }
 
 // Writes the SG line with A word 1, which may be empty.
@@ -225,75 +240,81 @@ static void write_signature(TextStream& work, const CommandFields& fields) {
   char* to = reserve_bytes(work, kLineRoom);
   if (to == 0)
     return;
-  to = put_line_start(to, kSignatureLine, 0);
-  if (field_is_set(fields, kAWord, 1))
-    to = put_field(to, fields, field_tag(kAWord, 1));
-  commit_bytes(work, put_literal(to, kSignatureLine.tail));
+  to = put_literal(to, kSignatureLead);
+  if (tag_holds_bytes(fields, 1))
+    to = put_field(to, fields, first_run_of(fields, 1), 1);
+  commit_bytes(work, put_line_end(to, kQuotedEnd));
 }
 
-// Writes one line of `pattern` for each word of the list from `first` up
-// to the first empty word, with the word's own index. The words of a list
-// have consecutive tags. A first index outside the list names no field, so
-// nothing is written.
+// Writes one word line for each word of the list whose word 0 has the tag
+// `list_tag`, from `first` up to the first empty word, with the word's
+// own index. A first index outside the list names no field, so nothing is
+// written.
 static void emit_words(const CommandFields& fields, TextStream& work,
-                       FieldKind kind, int first, const LinePattern& pattern) {
-  int first_tag = field_tag(kind, first);
-  if (first_tag < 0)
+                       int list_tag, int first, const WordLeads& leads) {
+  if (first < 0)
     return;
   for (int index = first; index < kWordsPerList; ++index) {
-    int tag = first_tag + (index - first);
-    if (!tag_holds_bytes(fields, tag))
+    int tag = list_tag + index;
+    int run = fields.first_run[tag];
+    if (run == 0)
       return;
-    write_field_line(work, pattern, index, fields, tag);
+    char* to = reserve_bytes(work, kLineRoom);
+    if (to == 0)
+      return;
+    to = put_word_lead(to, leads, index);
+    to = put_field(to, fields, fields.runs[run - 1], tag);
+    commit_bytes(work, put_line_end(to, kQuotedEnd));
   }
 }
 
-// Writes one line of `pattern` when the text field is set.
-static void emit_text(const CommandFields& fields, TextStream& work,
-                      FieldKind kind, const LinePattern& pattern) {
-  if (field_is_set(fields, kind, 0))
-    write_field_line(work, pattern, 0, fields, field_tag(kind, 0));
+// Writes the line of `lead` for the text field with `tag` when it is set.
+static void emit_text(const CommandFields& fields, TextStream& work, int tag,
+                      const Literal& lead) {
+  if (tag_holds_bytes(fields, tag))
+    write_field_line(work, lead, fields, tag, kQuotedEnd);
+}
+
+// emit_fields, inline for translate_line's common path.
+static inline void emit_assignments(const CommandFields& fields,
+                                    TextStream& work, int first_a,
+                                    int first_b) {
+  emit_words(fields, work, 0, first_a, kAWordLeads);
+  emit_words(fields, work, kFirstBWordTag, first_b, kBWordLeads);
+  emit_text(fields, work, kCTextTag, kCTextLead);
+  emit_text(fields, work, kDTextTag, kDTextLead);
 }
 
 void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
                  int first_b) {
-  emit_words(fields, work, kAWord, first_a, kAWordLine);
-  emit_words(fields, work, kBWord, first_b, kBWordLine);
-  emit_text(fields, work, kCText, kCTextLine);
-  emit_text(fields, work, kDText, kDTextLine);
+  emit_assignments(fields, work, first_a, first_b);
 }
 
-// Writes the gosub line of `pattern` that names the command word, A word 0,
-// which holds bytes, with the empty line behind it.
-static void write_gosub(TextStream& work, const LinePattern& pattern,
-                        const CommandFields& fields) {
-  write_field_line(work, pattern, 0, fields, field_tag(kAWord, 0));
+// Writes the gosub line that names the command word, A word 0, which
+// holds bytes, and `end`, with the empty line behind it.
+static void write_gosub(TextStream& work, const CommandFields& fields,
+                        const LineEnd& end) {
+  write_field_line(work, kGosubLead, fields, 0, end);
 }
 
-// True when the `length` bytes of `word` are the option's word, in any
-// case, and nothing more.
-static bool is_whole_word(const char* word, int length,
-                          const AreaOption& option) {
-  return length == option.length &&
-         letters_match(word, option.word, option.length);
-}
-
-// An area command's lines: UP or TL as its second word, in any case and
-// nothing more, takes precedence over a parenthesised list.
-static void translate_area_command(const CommandFields& fields,
-                                   TextStream& work) {
-  char word[kFieldCopySize];
-  int length = copy_field(fields, kAWord, 1, word);
-  for (int i = 0; i < kAreaOptionCount; ++i) {
-    if (is_whole_word(word, length, kAreaOptions[i])) {
-      emit_fields(fields, work, 2, 0);
-      write_gosub(work, kAreaOptions[i].gosub, fields);
-      return;
+// The gosub line's end for an area command, and in `first_a` the first A
+// word of its assignment lines: UP or TL as its second word, in any case
+// and nothing more, takes precedence over a parenthesised list.
+static const LineEnd& area_command_end(const CommandFields& fields,
+                                       int* first_a) {
+  if (tag_holds_bytes(fields, 1)) {
+    char word[kFieldCopySize];
+    int length = copy_tagged_field(fields, 1, word);
+    for (int i = 0; i < kAreaOptionCount; ++i) {
+      const AreaOption& option = kAreaOptions[i];
+      if (length == option.length &&
+          letters_match(word, option.word, option.length)) {
+        *first_a = 2;
+        return option.gosub_end;
+      }
     }
   }
-  emit_fields(fields, work, 1, 0);
-  bool has_list = field_is_set(fields, kBWord, 0);
-  write_gosub(work, has_list ? kGosubListLine : kGosubLine, fields);
+  return tag_holds_bytes(fields, kFirstBWordTag) ? kGosubListEnd : kGosubEnd;
 }
 
 namespace {
@@ -329,51 +350,57 @@ static const Keyword* find_keyword(const char* command, int length) {
   return 0;
 }
 
-// A word 0 with a zero behind it, in `command` (kFieldCopySize + 1
-// bytes). Gives its length.
-static int read_command_word(const CommandFields& fields, char* command) {
-  int length = copy_field(fields, kAWord, 0, command);
-  command[length] = 0;
-  return length;
+// The keyword that A word 0, which holds bytes, begins with, or null. The
+// word is looked at where its bytes stand; one of several runs is joined
+// in `command` (kFieldCopySize bytes) first.
+static const Keyword* command_keyword(const CommandFields& fields,
+                                      char* command) {
+  const FieldRun& run = first_run_of(fields, 0);
+  int length = run.length_and_more;
+  const char* bytes = run_bytes(fields, run);
+  if ((length & kMoreRuns) != 0) {
+    length = copy_tagged_field(fields, 0, command);
+    bytes = command;
+  }
+  return find_keyword(bytes, length);
 }
 
 const char* matched_keyword(const CommandFields& fields) {
-  char command[kFieldCopySize + 1];
-  int length = read_command_word(fields, command);
-  if (length == 0)
+  if (!tag_holds_bytes(fields, 0))
     return 0;
-  const Keyword* keyword = find_keyword(command, length);
+  char command[kFieldCopySize];
+  const Keyword* keyword = command_keyword(fields, command);
   return keyword != 0 ? keyword->word : 0;
 }
 
 TranslateResult translate_line(CommandFields& fields, TextStream& work) {
-  char command[kFieldCopySize + 1];
-  int length = read_command_word(fields, command);
-  if (length == 0)
+  if (!tag_holds_bytes(fields, 0))
     return kTranslatedLine;
-  const Keyword* keyword = find_keyword(command, length);
-  KeywordRole role = keyword != 0 ? keyword->role : kRewriteRole;
+  char command[kFieldCopySize];
+  const Keyword* keyword = command_keyword(fields, command);
+  // A general command or an area command: the assignment lines and the
+  // gosub line that names the command word.
+  if (keyword == 0 || keyword->role == kAreaRole) {
+    int first_a = 1;
+    const LineEnd& end =
+        keyword != 0 ? area_command_end(fields, &first_a) : kGosubEnd;
+    emit_assignments(fields, work, first_a, 0);
+    write_gosub(work, fields, end);
+    return kTranslatedLine;
+  }
+  KeywordRole role = keyword->role;
   if (role == kSignatureRole) {
     write_signature(work, fields);
     return kTranslatedLine;
   }
-  if (role == kAreaRole) {
-    translate_area_command(fields, work);
-    return kTranslatedLine;
-  }
   if (role == kEndRole) {
-    write_name_line(work, kOwariLine, keyword->value);
+    write_name_line(work, kOwariLead, keyword->value, kQuotedEnd);
     return kTranslatedEnd;
-  }
-  if (keyword == 0) {
-    emit_fields(fields, work, 1, 0);
-    write_gosub(work, kGosubLine, fields);
-    return kTranslatedLine;
   }
   // SEND and IN: A word 0 becomes the fixed name, which the gosub line
   // names even when the record has no room for it.
   set_field(fields, kAWord, 0, keyword->value);
   emit_fields(fields, work, 1, 0);
-  write_name_line(work, kGosubLine, keyword->value);
+  write_name_line(work, kGosubLead, keyword->value, kGosubEnd);
   return kTranslatedLine;
 }

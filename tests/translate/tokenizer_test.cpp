@@ -478,6 +478,7 @@ TEST(TokenizerTest, AgreesWithThePlainRules) {
     return (state >> 16) % n;
   };
   CommandFields fields;
+  clear_fields(fields);  // tokenize_piece takes a record in order
   for (int round = 0; round < 20000; ++round) {
     int length = (int)next(kMaxPieceLength + 1);
     if (round % 3 == 0)
