@@ -656,11 +656,11 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   }
   look_at_signature(diagnosis);
   if (status == 1) {
-    if (context.fields.count > 0)
+    if (stored_bytes(context.fields) > 0)
       note(diagnosis, kCommentMark, context.fields.ignored_at, -1, 1);
     return;
   }
-  if (context.fields.count == 0) {
+  if (stored_bytes(context.fields) == 0) {
     note(diagnosis, kLoneCharacter, plain.command_at, -1, 1);
     return;
   }

@@ -38,7 +38,6 @@ void index_runs(CommandFields& fields) {
   __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
   int runs = fields.run_count;
   fields.run_count = 0;
-  fields.count = 0;
   for (int i = 0; i < runs; ++i) {
     FieldRun run = fields.runs[i];
     add_field_run(fields, run.tag, run.start, run_length(run));
@@ -89,6 +88,13 @@ bool holds_line_feed(const char* bytes, int length) {
 
 }  // namespace
 
+int stored_bytes(const CommandFields& fields) {
+  int count = 0;
+  for (int i = 0; i < fields.run_count; ++i)
+    count += run_length(fields.runs[i]);
+  return count;
+}
+
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte) {
   if (byte == 0)
@@ -96,7 +102,7 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
   if (byte == '\n')
     fields.may_hold_line_feed = true;
   int tag = field_tag(kind, index);
-  if (tag < 0 || fields.count >= kFieldLogSize)
+  if (tag < 0 || stored_bytes(fields) >= kFieldLogSize)
     return -1;
   int at = own_room(fields, 1);
   fields.own_store[at] = byte;
@@ -109,7 +115,6 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
     if (last.tag == tag && last.start + length == start &&
         length < kMaxRunLength) {
       ++last.length_and_more;
-      ++fields.count;
       return 0;
     }
   }
@@ -160,7 +165,7 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
     return -1;
   int length = text_length(text);
   int held = tagged_count(fields, tag);
-  if (fields.count - held + length > kFieldLogSize)
+  if (stored_bytes(fields) - held + length > kFieldLogSize)
     return -1;
   if (holds_line_feed(text, length))
     fields.may_hold_line_feed = true;
@@ -170,14 +175,12 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   if (length > 0 && length <= kMaxRunLength && held > 0 &&
       !tag_is_joined(fields, tag)) {
     FieldRun& run = fields.runs[fields.first_run[tag] - 1];
-    fields.count -= held;
     run.length_and_more = 0;
     int at = own_room(fields, length);
     __builtin_memcpy(fields.own_store + at, text, (unsigned)length);
     fields.own_count += length;
     run.start = (unsigned char)(kOwnRunStart + at);
     run.length_and_more = (unsigned char)length;
-    fields.count += length;
     return 0;
   }
   if (held > 0)

@@ -93,7 +93,6 @@ struct CommandFields {
                    // that ignores the line, or -1
   bool may_hold_line_feed;  // a line feed may be among the stored bytes
   const char* text;         // the text split into the record
-  int count;                // bytes stored, all fields together
   int run_count;            // runs in use
   int own_count;            // bytes in use in `own_store`
   FieldRun runs[kMaxFieldRuns];  // in stored order
@@ -123,7 +122,6 @@ inline void clear_fields(CommandFields& fields) {
   fields.ignored_at = -1;
   fields.may_hold_line_feed = false;
   fields.text = 0;
-  fields.count = 0;
   fields.run_count = 0;
   fields.own_count = 0;
   __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
@@ -141,7 +139,6 @@ inline void reset_fields(CommandFields& fields) {
   fields.ignored_at = -1;
   fields.may_hold_line_feed = false;
   fields.text = 0;
-  fields.count = 0;
   fields.run_count = 0;
   fields.own_count = 0;
 }
@@ -169,6 +166,9 @@ inline bool field_is_set(const CommandFields& fields, FieldKind kind,
   return tag >= 0 && tag_holds_bytes(fields, tag);
 }
 
+// The number of bytes stored, all fields together.
+int stored_bytes(const CommandFields& fields);
+
 // True when the field with `tag`, which holds bytes, has more than one
 // run.
 inline bool tag_is_joined(const CommandFields& fields, int tag) {
@@ -187,7 +187,6 @@ inline void add_field_run(CommandFields& fields, int tag, int start,
   added.start = (unsigned char)start;
   added.tag = (unsigned char)tag;
   added.length_and_more = (unsigned char)length;
-  fields.count += length;
   int first = fields.first_run[tag];
   if (first == 0)
     fields.first_run[tag] = (unsigned char)(run + 1);

@@ -1,6 +1,7 @@
 // The field scan: how the tokenizer finds, in a piece, the bytes it has to
-// act on (those whose class in byte_classes.h is not kPlain), so that the
-// ordinary bytes between them are passed as whole runs. Each variant is a
+// act on (those whose class in byte_classes.h is neither kPlain nor
+// kLineFeed: a line feed inside a text is stored like an ordinary byte),
+// so that the bytes between them are passed as whole runs. Each variant is a
 // struct with the names and contract below, in a file of its own; the
 // build picks one per target with the definition that picks the scan
 // kernels (src/CMakeLists.txt):
@@ -24,11 +25,11 @@
 //   static void start(Cursor& cursor, const char* text, int from, int end)
 //     Starts the walk at text[from].
 //
-//   static int next(Cursor& cursor)
-//     The position of the next byte, after the last one given, that may
-//     not be ordinary, or `end` when none is left. Every byte that is not
-//     ordinary is given, in order; a variant may give ordinary bytes too
-//     (the caller looks each one up), but never one twice.
+//   static bool next(Cursor& cursor, int* at)
+//     True with `*at` the position of the next byte, after the last one
+//     given, that the tokenizer may have to act on; false when none is
+//     left. Every such byte is given, in order; a variant may give others
+//     too (the caller looks each one up), but never one twice.
 #ifndef CMD2SCR_TRANSLATE_FIELD_SCAN_H_
 #define CMD2SCR_TRANSLATE_FIELD_SCAN_H_
 

@@ -21,13 +21,16 @@ struct ByteFieldScan {
     cursor.end = end;
   }
 
-  // Gives exactly the bytes that are not ordinary.
-  static int next(Cursor& cursor) {
-    int at = cursor.at;
-    while (at < cursor.end && byte_class(cursor.text[at]) == kPlain)
-      ++at;
-    cursor.at = at + 1;
-    return at;
+  // Gives exactly the bytes that the tokenizer acts on.
+  static bool next(Cursor& cursor, int* at) {
+    int next_at = cursor.at;
+    while (next_at < cursor.end &&
+           (byte_class(cursor.text[next_at]) == kPlain ||
+            cursor.text[next_at] == '\n'))
+      ++next_at;
+    cursor.at = next_at + 1;
+    *at = next_at;
+    return next_at < cursor.end;
   }
 };
 

@@ -24,32 +24,33 @@ struct Sse2FieldScan {
                     // ordinary
   };
 
-  // One bit for each of the 16 bytes at `at` that may not be ordinary.
-  // The bytes to find are the zero byte, LF, blank, "'", "(", ")", ",",
-  // "-", "/" and ";". Four tests find them all: 0x27 to 0x2F as one range
-  // (which takes "*", "+" and "." too), the blank, the semicolon, and the
-  // bytes with no bit but 0x02 and 0x08 set (zero and LF, with 0x02 and
-  // 0x08). The few ordinary bytes among them cost the caller a look-up.
+  // One bit for each of the 16 bytes at `at` that the tokenizer may have
+  // to act on: the zero byte, blank, "'", "(", ")", ",", "-", "/" and
+  // ";". Three tests find them all: 0x27 to 0x2F as one range (which takes
+  // "*", "+" and "." too), the bytes with no bit but 0x20 set (blank and
+  // zero), and the semicolon. The few others among them cost the caller a
+  // look-up.
   static unsigned block_bits(const char* at) {
     __m128i bytes = _mm_loadu_si128((const __m128i*)at);
     __m128i zero = _mm_setzero_si128();
     __m128i from_quote = _mm_sub_epi8(bytes, _mm_set1_epi8(0x27));
     __m128i in_range = _mm_cmpeq_epi8(
         _mm_subs_epu8(from_quote, _mm_set1_epi8(0x2F - 0x27)), zero);
-    __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+    __m128i blank_or_zero = _mm_cmpeq_epi8(
+        _mm_and_si128(bytes, _mm_set1_epi8((char)~0x20)), zero);
     __m128i semicolon = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';'));
-    __m128i zero_or_lf = _mm_cmpeq_epi8(
-        _mm_and_si128(bytes, _mm_set1_epi8((char)0xF5)), zero);
     return (unsigned)_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(in_range, blank),
-                     _mm_or_si128(semicolon, zero_or_lf)));
+        _mm_or_si128(_mm_or_si128(in_range, blank_or_zero), semicolon));
   }
 
-  // The bits of the 32 bytes at `base`, none from `end` on.
+  // The bits of the 32 bytes at `base`, none from `end` on; the second
+  // 16 only when the text reaches into them.
   static unsigned bits_from(const char* text, int base, int end) {
     const char* at = text + base;
-    unsigned bits = block_bits(at) | block_bits(at + 16) << 16;
     int left = end - base;
+    unsigned bits = block_bits(at);
+    if (left > 16)
+      bits |= block_bits(at + 16) << 16;
     return left < 32 ? bits & ((1u << left) - 1) : bits;
   }
 
@@ -60,16 +61,17 @@ struct Sse2FieldScan {
     cursor.bits = from < end ? bits_from(text, from, end) : 0;
   }
 
-  static int next(Cursor& cursor) {
+  // The bits from the end on are never set, so a bit given is inside.
+  static bool next(Cursor& cursor, int* at) {
     while (cursor.bits == 0) {
       cursor.base += 32;
       if (cursor.base >= cursor.end)
-        return cursor.end;
+        return false;
       cursor.bits = bits_from(cursor.text, cursor.base, cursor.end);
     }
-    int at = cursor.base + __builtin_ctz(cursor.bits);
+    *at = cursor.base + __builtin_ctz(cursor.bits);
     cursor.bits &= cursor.bits - 1;
-    return at;
+    return true;
   }
 };
 

@@ -62,8 +62,8 @@ enum ModeEnd { kEndsInList, kEndsInText, kEndsSplit, kEndsIgnored };
 // The state of one split: where the scan stands, the start of the run of
 // bytes to be stored that it has passed, the field that takes them, and
 // whether a blank has advanced the word index since the last stored byte
-// (further blanks are then dropped); and the record's counts, written
-// back at the end.
+// (further blanks are then dropped); and the record's count of runs,
+// written back at the end.
 struct Split {
   FieldScan::Cursor cursor;
   const char* text;
@@ -72,7 +72,8 @@ struct Split {
   int tag;
   bool separated;
   int run_count;
-  int count;
+  FieldRun* runs;            // the record's
+  unsigned char* first_run;  // the record's
   CommandFields* fields;
 };
 
@@ -80,19 +81,16 @@ struct Split {
 // field `split.tag`, and goes on behind the byte at `at`.
 inline void store_passed(Split& split, int at) {
   if (at > split.start) {
-    CommandFields& fields = *split.fields;
-    int run = split.run_count++;
     int length = at - split.start;
-    FieldRun& added = fields.runs[run];
+    FieldRun& added = split.runs[split.run_count++];
     added.start = (unsigned char)split.start;
     added.tag = (unsigned char)split.tag;
     added.length_and_more = (unsigned char)length;
-    split.count += length;
-    int first = fields.first_run[split.tag];
+    unsigned char& first = split.first_run[split.tag];
     if (first == 0)
-      fields.first_run[split.tag] = (unsigned char)(run + 1);
+      first = (unsigned char)split.run_count;
     else  // rare: the field is joined
-      fields.runs[first - 1].length_and_more |= kMoreRuns;
+      split.runs[first - 1].length_and_more |= kMoreRuns;
     split.separated = false;
   }
   split.start = at + 1;
@@ -103,9 +101,10 @@ inline void store_passed(Split& split, int at) {
 // constant mode at each call, so each mode gets its own loop.
 inline ModeEnd scan_in(Split& split, FieldMode mode) {
   for (;;) {
-    int at = FieldScan::next(split.cursor);
-    ByteClass found =
-        at < split.end ? mode_class(split.text[at], mode) : kTextEnd;
+    int at = split.end;
+    ByteClass found = FieldScan::next(split.cursor, &at)
+                          ? mode_class(split.text[at], mode)
+                          : kTextEnd;
     if (found == kPlain)
       continue;  // a byte the field scan could not rule out
     store_passed(split, at);
@@ -153,7 +152,8 @@ TokenizeResult split_words(const char* text, int first, int length,
   split.tag = 0;
   split.separated = false;
   split.run_count = 0;
-  split.count = 0;
+  split.runs = fields.runs;
+  split.first_run = fields.first_run;
   split.fields = &fields;
   ModeEnd end = scan_in(split, kWordMode);
   if (end == kEndsInText) {
@@ -166,7 +166,6 @@ TokenizeResult split_words(const char* text, int first, int length,
     end = scan_in(split, kListMode);
   }
   fields.run_count = split.run_count;
-  fields.count = split.count;
   return end == kEndsIgnored ? kLineIgnored : kLineSplit;
 }
 

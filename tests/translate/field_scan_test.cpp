@@ -1,6 +1,7 @@
 // Every variant of the field scan against the class table, natively,
-// whichever one this build's tokenizer uses: every byte that is not
-// ordinary is given, in order and once, and nothing outside the range.
+// whichever one this build's tokenizer uses: every byte that the
+// tokenizer acts on (neither ordinary nor a line feed) is given, in order
+// and once, and nothing outside the range.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,13 +53,16 @@ TYPED_TEST(FieldScanTest, GivesEveryByteThatIsNotOrdinary) {
         TypeParam::start(cursor, memory.data(), from, length);
         int last = from - 1;
         for (;;) {
-          int at = TypeParam::next(cursor);
+          int at = length;
+          bool given = TypeParam::next(cursor, &at);
+          if (!given)
+            at = length;
           ASSERT_GT(at, last) << "given twice or out of order";
-          ASSERT_LE(at, length);
+          ASSERT_TRUE(at < length || !given) << "given past the end";
           for (int i = last + 1; i < at; ++i)
-            ASSERT_EQ(byte_class(text[i]), kPlain)
+            ASSERT_TRUE(byte_class(text[i]) == kPlain || text[i] == '\n')
                 << "passed byte " << i << " of " << ::testing::PrintToString(text);
-          if (at == length)
+          if (!given)
             break;
           last = at;
         }

@@ -299,7 +299,7 @@ TEST(TokenizerTest, TextLongerThanAPieceStaysInsideTheRecord) {
     EXPECT_EQ(text, copy);
     EXPECT_EQ(std::string(guarded.before, 16), std::string(16, '#'));
     EXPECT_EQ(std::string(guarded.after, 16), std::string(16, '#'));
-    EXPECT_LE(guarded.fields.count, kFieldLogSize);
+    EXPECT_LE(stored_bytes(guarded.fields), kFieldLogSize);
   }
   CommandFields fields;
   tokenize_line(texts[0].c_str(), fields);
