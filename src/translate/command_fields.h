@@ -105,7 +105,16 @@ struct CommandFields {
 };
 
 static_assert(kMaxFieldRuns < 256, "a run number plus one fits a byte");
+static_assert(kOwnRunStart == kMoreRuns, "is_lone_text_run tests one bit");
 static_assert(kOwnStoreSize >= kFieldLogSize, "the own store holds a record");
+
+// True when `run` is a field's only run and its bytes stand in the text,
+// the usual case: the bytes are fields.text + run.start, and
+// run.length_and_more is their number. kOwnRunStart and kMoreRuns are
+// the same bit, so one test finds both.
+inline bool is_lone_text_run(const FieldRun& run) {
+  return ((run.start | run.length_and_more) & kMoreRuns) == 0;
+}
 
 // Where the bytes of `run` stand.
 inline const char* run_bytes(const CommandFields& fields,

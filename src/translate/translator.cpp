@@ -1,7 +1,24 @@
+// Every script line is written straight into the work stream's buffer:
+// its start as one block, the field's bytes from where they stand, its
+// end as one block. The work stream hands its text to the host when a
+// line finds less room than kLineRoom, so where its writes fall follows
+// from that rule alone. A command whose lines all fit even at their
+// longest, nearly every one, is written with one room check for all of
+// them (FastLines), which cannot change where a write falls; the others
+// check each line (CheckedLines). The small build keeps only the latter.
 #include "translate/translator.h"
 
 #include "dostext/dos_text.h"
 #include "dostext/text.h"
+
+// The helpers of the common path are inlined into it whatever the
+// compiler would choose, so that its state stays in registers; the small
+// build leaves the choice to the compiler.
+#if defined(CMD2SCR_COMPACT)
+#define HOT_INLINE inline
+#else
+#define HOT_INLINE inline __attribute__((always_inline))
+#endif
 
 namespace {
 
@@ -18,8 +35,8 @@ struct Keyword {
   const char* value;
 };
 
-// Literal text of a script line, kept in 16 bytes so that it is moved as
-// one fixed-size block; only `length` bytes of it count.
+// The start of a script line, kept in 16 bytes so that it is moved as one
+// fixed-size block; only `length` bytes of it count.
 struct Literal {
   char text[16];
   int length;
@@ -34,7 +51,7 @@ struct LineEnd {
 };
 
 // The start of an A[i] or B[i] line for each index below 10, nearly every
-// one: 8 bytes, moved as one block with the digit in place.
+// one: 8 bytes with the digit in place.
 struct WordLeads {
   char of[10][8];
 };
@@ -42,7 +59,7 @@ struct WordLeads {
 // A second word of an area command that selects its own gosub form; the
 // words after it become the assignment lines from A[2] on.
 struct AreaOption {
-  const char* word;
+  char word[8];
   int length;
   LineEnd gosub_end;
 };
@@ -74,13 +91,12 @@ static const LineEnd kQuotedEnd = {"\"\r\n", 3};
 static const LineEnd kGosubEnd = {"\r\n\r\n", 4};
 static const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
 
-// The room reserved for each line in the work stream's buffer: a start of
-// at most 9 + 3 + 5 (no lead is longer than 9, and a numbered one of 8
-// grows by 2 with an index of 3 digits), a text of the whole record with
-// every byte a line feed made CR LF, an end of 6, and the 16 bytes that
-// the last literal block may write beyond it. The stream hands its text
-// to the host when a line finds less room than this, so the size of the
-// work file's writes follows from it.
+// The room each line takes in the work stream's buffer: a start of at
+// most 9 + 3 + 5 (no lead is longer than 9, and a numbered one of 8 grows
+// by 2 with an index of 3 digits), a text of the whole record with every
+// byte a line feed made CR LF, an end of 6, and the 16 bytes that the last
+// literal block may write beyond it. The size of the work file's writes
+// follows from it: it stays as it is.
 static const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
 static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 
@@ -110,7 +126,8 @@ static const int kAreaOptionCount =
 // True when the first `count` bytes of `bytes` are `letters`, upper-case
 // letters, in any case. A byte ORed with 0x20 equals a lower-case letter
 // only when the byte is that letter in either case.
-static bool letters_match(const char* bytes, const char* letters, int count) {
+[[maybe_unused]] static bool letters_match(const char* bytes,
+                                           const char* letters, int count) {
   for (int i = 0; i < count; ++i) {
     if ((bytes[i] | 0x20) != (letters[i] | 0x20))
       return false;
@@ -120,202 +137,24 @@ static bool letters_match(const char* bytes, const char* letters, int count) {
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
     !defined(CMD2SCR_COMPACT)
-// letters_match of the keyword's letters, 1 to 8 of them, as one 8-byte
-// block rather than a loop: two bytes are equal once ORed with 0x20 when
-// they differ in that bit at most. `bytes` must have 8 bytes of room; the
-// ones past `count` are masked off.
-static bool keyword_letters_match(const char* bytes, const Keyword& keyword) {
-  unsigned long long text, letters;
+// letters_match of 1 to 8 letters, zero-padded to 8, as one 8-byte block
+// rather than a loop: two bytes are equal once ORed with 0x20 when they
+// differ in that bit at most. `bytes` must have 8 bytes of room; the ones
+// past `count` are masked off.
+static bool block_letters_match(const char* bytes, const char* letters,
+                                int count) {
+  unsigned long long text, wanted;
   __builtin_memcpy(&text, bytes, sizeof text);
-  __builtin_memcpy(&letters, keyword.word, sizeof letters);
-  unsigned long long compared = ~0ull >> (64 - 8 * keyword.length);
-  return ((text ^ letters) & compared & 0xDFDFDFDFDFDFDFDFull) == 0;
+  __builtin_memcpy(&wanted, letters, sizeof wanted);
+  unsigned long long compared = ~0ull >> (64 - 8 * count);
+  return ((text ^ wanted) & compared & 0xDFDFDFDFDFDFDFDFull) == 0;
 }
 #else
-static bool keyword_letters_match(const char* bytes, const Keyword& keyword) {
-  return letters_match(bytes, keyword.word, keyword.length);
+static bool block_letters_match(const char* bytes, const char* letters,
+                                int count) {
+  return letters_match(bytes, letters, count);
 }
 #endif
-
-// True when the `length` bytes of `command`, which has room for 8 bytes at
-// least, begin with the keyword.
-static bool begins_with(const char* command, int length,
-                        const Keyword& keyword) {
-  return length >= keyword.length && keyword_letters_match(command, keyword);
-}
-
-// Puts the literal at `to` as one block and gives the end of its text.
-static char* put_literal(char* to, const Literal& literal) {
-  __builtin_memcpy(to, literal.text, sizeof literal.text);
-  return to + literal.length;
-}
-
-// Puts the line end at `to` as one block and gives the line's end.
-static char* put_line_end(char* to, const LineEnd& end) {
-  __builtin_memcpy(to, end.text, sizeof end.text);
-  return to + end.length;
-}
-
-// Puts the start of a word line with the index 10 to 999, the lead's
-// digit and what follows it, and gives its end. Kept out of line, since
-// it is rare and the common start is inlined.
-__attribute__((noinline)) static char* put_wide_lead(char* to,
-                                                     const WordLeads& leads,
-                                                     int index) {
-  __builtin_memcpy(to, leads.of[0], 2);  // "A["
-  to += 2;
-  if (index >= 100)
-    *to++ = (char)('0' + index / 100);
-  *to++ = (char)('0' + index / 10 % 10);
-  *to++ = (char)('0' + index % 10);
-  __builtin_memcpy(to, leads.of[0] + 3, 5);  // "] = \""
-  return to + 5;
-}
-
-// Puts the start of the word line with `index` and gives its end.
-static char* put_word_lead(char* to, const WordLeads& leads, int index) {
-  if (index >= 10)
-    return put_wide_lead(to, leads, index);
-  __builtin_memcpy(to, leads.of[index], 8);
-  return to + 8;
-}
-
-// put_field for a field of several runs, or for a record that may hold a
-// line feed: the text is copied out and each line feed put as CR LF. Kept
-// out of line so that its buffer does not weigh on the usual path.
-__attribute__((noinline)) static char* put_field_slowly(
-    char* to, const CommandFields& fields, int tag) {
-  char text[kFieldCopySize];
-  int length = copy_tagged_field(fields, tag, text);
-  return put_crlf_line_ends(to, text, length);
-}
-
-// Puts the text of the field with `tag`, whose first run is `run`, at
-// `to`, straight from where its bytes stand, and gives its end. A line
-// feed in it (no piece from the command file holds one) becomes CR LF, as
-// every line feed the tool writes.
-static char* put_field(char* to, const CommandFields& fields,
-                       const FieldRun& run, int tag) {
-  int length = run.length_and_more;
-  if ((length & kMoreRuns) != 0 || fields.may_hold_line_feed)
-    return put_field_slowly(to, fields, tag);
-  copy_blocks(to, run_bytes(fields, run), length);
-  return to + length;
-}
-
-// The first run of the field with `tag`, which holds bytes.
-static const FieldRun& first_run_of(const CommandFields& fields, int tag) {
-  return fields.runs[fields.first_run[tag] - 1];
-}
-
-// Writes a line of `lead`, the text of the field with `tag` (which holds
-// bytes) and `end`, straight into the work stream's buffer: one bounds
-// check for the whole line.
-static void write_field_line(TextStream& work, const Literal& lead,
-                             const CommandFields& fields, int tag,
-                             const LineEnd& end) {
-  char* to = reserve_bytes(work, kLineRoom);
-  if (to == 0)
-    return;
-  to = put_literal(to, lead);
-  to = put_field(to, fields, first_run_of(fields, tag), tag);
-  commit_bytes(work, put_line_end(to, end));
-}
-
-// Writes one line of `lead`, `text` (a name of the tool's own tables) and
-// `end`.
-static void write_name_line(TextStream& work, const Literal& lead,
-                            const char* text, const LineEnd& end) {
-  char* to = reserve_bytes(work, kLineRoom);
-  if (to == 0)
-    return;
-  to = put_literal(to, lead);
-  int length = text_length(text);
-  __builtin_memcpy(to, text, (unsigned)length);
-  commit_bytes(work, put_line_end(to + length, end));
-}
-
-// Writes the SG line with A word 1, which may be empty.
-static void write_signature(TextStream& work, const CommandFields& fields) {
-  char* to = reserve_bytes(work, kLineRoom);
-  if (to == 0)
-    return;
-  to = put_literal(to, kSignatureLead);
-  if (tag_holds_bytes(fields, 1))
-    to = put_field(to, fields, first_run_of(fields, 1), 1);
-  commit_bytes(work, put_line_end(to, kQuotedEnd));
-}
-
-// Writes one word line for each word of the list whose word 0 has the tag
-// `list_tag`, from `first` up to the first empty word, with the word's
-// own index. A first index outside the list names no field, so nothing is
-// written.
-static void emit_words(const CommandFields& fields, TextStream& work,
-                       int list_tag, int first, const WordLeads& leads) {
-  if (first < 0)
-    return;
-  for (int index = first; index < kWordsPerList; ++index) {
-    int tag = list_tag + index;
-    int run = fields.first_run[tag];
-    if (run == 0)
-      return;
-    char* to = reserve_bytes(work, kLineRoom);
-    if (to == 0)
-      return;
-    to = put_word_lead(to, leads, index);
-    to = put_field(to, fields, fields.runs[run - 1], tag);
-    commit_bytes(work, put_line_end(to, kQuotedEnd));
-  }
-}
-
-// Writes the line of `lead` for the text field with `tag` when it is set.
-static void emit_text(const CommandFields& fields, TextStream& work, int tag,
-                      const Literal& lead) {
-  if (tag_holds_bytes(fields, tag))
-    write_field_line(work, lead, fields, tag, kQuotedEnd);
-}
-
-// emit_fields, inline for translate_line's common path.
-static inline void emit_assignments(const CommandFields& fields,
-                                    TextStream& work, int first_a,
-                                    int first_b) {
-  emit_words(fields, work, 0, first_a, kAWordLeads);
-  emit_words(fields, work, kFirstBWordTag, first_b, kBWordLeads);
-  emit_text(fields, work, kCTextTag, kCTextLead);
-  emit_text(fields, work, kDTextTag, kDTextLead);
-}
-
-void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
-                 int first_b) {
-  emit_assignments(fields, work, first_a, first_b);
-}
-
-// Writes the gosub line that names the command word, A word 0, which
-// holds bytes, and `end`, with the empty line behind it.
-static void write_gosub(TextStream& work, const CommandFields& fields,
-                        const LineEnd& end) {
-  write_field_line(work, kGosubLead, fields, 0, end);
-}
-
-// The gosub line's end for an area command, and in `first_a` the first A
-// word of its assignment lines: UP or TL as its second word, in any case
-// and nothing more, takes precedence over a parenthesised list.
-static const LineEnd& area_command_end(const CommandFields& fields,
-                                       int* first_a) {
-  if (tag_holds_bytes(fields, 1)) {
-    char word[kFieldCopySize];
-    int length = copy_tagged_field(fields, 1, word);
-    for (int i = 0; i < kAreaOptionCount; ++i) {
-      const AreaOption& option = kAreaOptions[i];
-      if (length == option.length &&
-          letters_match(word, option.word, option.length)) {
-        *first_a = 2;
-        return option.gosub_end;
-      }
-    }
-  }
-  return tag_holds_bytes(fields, kFirstBWordTag) ? kGosubListEnd : kGosubEnd;
-}
 
 namespace {
 
@@ -338,69 +177,302 @@ constexpr FirstLetterIndex make_first_letter_index() {
 static constexpr FirstLetterIndex kFirstLetters = make_first_letter_index();
 static_assert(kKeywordCount <= 16, "one bit per keyword");
 
-// The keyword that the `length` bytes of `command` begin with, or null.
-// No keyword begins another, so the order of the tests does not matter.
-static const Keyword* find_keyword(const char* command, int length) {
+// The keyword that the `length` bytes of `command` (at least one, with
+// room for 8) begin with, or null. No keyword begins another, so the
+// order of the tests does not matter.
+static HOT_INLINE const Keyword* find_keyword(const char* command,
+                                              int length) {
   unsigned candidates = kFirstLetters.keywords[command[0] & 31];
   for (; candidates != 0; candidates &= candidates - 1) {
-    int i = __builtin_ctz(candidates);  // the lowest candidate left
-    if (begins_with(command, length, kKeywords[i]))
-      return &kKeywords[i];
+    const Keyword& keyword = kKeywords[__builtin_ctz(candidates)];
+    if (length >= keyword.length &&
+        block_letters_match(command, keyword.word, keyword.length))
+      return &keyword;
   }
   return 0;
 }
 
-// The keyword that A word 0, which holds bytes, begins with, or null. The
-// word is looked at where its bytes stand; one of several runs is joined
-// in `command` (kFieldCopySize bytes) first.
-static const Keyword* command_keyword(const CommandFields& fields,
-                                      char* command) {
-  const FieldRun& run = first_run_of(fields, 0);
-  int length = run.length_and_more;
-  const char* bytes = run_bytes(fields, run);
-  if ((length & kMoreRuns) != 0) {
-    length = copy_tagged_field(fields, 0, command);
-    bytes = command;
+// The first run of the field with `tag`, which holds bytes.
+static HOT_INLINE const FieldRun& first_run_of(const CommandFields& fields,
+                                               int tag) {
+  return fields.runs[fields.first_run[tag] - 1];
+}
+
+// The bytes of the field with `tag`, which holds bytes, and their number:
+// where they stand for a field of one run (the usual), else joined in
+// `joined` (kFieldCopySize bytes). At least 8 bytes at the result are
+// readable.
+static HOT_INLINE const char* field_bytes(const CommandFields& fields,
+                                          int tag, char* joined,
+                                          int* length) {
+  const FieldRun& run = first_run_of(fields, tag);
+  if ((run.length_and_more & kMoreRuns) == 0) {
+    *length = run.length_and_more;
+    return run_bytes(fields, run);
   }
-  return find_keyword(bytes, length);
+  *length = copy_tagged_field(fields, tag, joined);
+  return joined;
 }
 
-const char* matched_keyword(const CommandFields& fields) {
-  if (!tag_holds_bytes(fields, 0))
-    return 0;
-  char command[kFieldCopySize];
-  const Keyword* keyword = command_keyword(fields, command);
-  return keyword != 0 ? keyword->word : 0;
+// ---- Putting lines together.
+
+// Puts the literal at `to` as one block and gives the end of its text.
+static HOT_INLINE char* put_literal(char* to, const Literal& literal) {
+  __builtin_memcpy(to, literal.text, sizeof literal.text);
+  return to + literal.length;
 }
 
-TranslateResult translate_line(CommandFields& fields, TextStream& work) {
-  if (!tag_holds_bytes(fields, 0))
-    return kTranslatedLine;
-  char command[kFieldCopySize];
-  const Keyword* keyword = command_keyword(fields, command);
+// Puts the line end at `to` as one block and gives the line's end.
+static HOT_INLINE char* put_line_end(char* to, const LineEnd& end) {
+  __builtin_memcpy(to, end.text, sizeof end.text);
+  return to + end.length;
+}
+
+// Puts the start of a word line with the index 10 to 999 and gives its
+// end. Kept out of line: it is rare.
+__attribute__((noinline)) static char* put_wide_lead(char* to,
+                                                     const WordLeads& leads,
+                                                     int index) {
+  __builtin_memcpy(to, leads.of[0], 2);  // "A["
+  to += 2;
+  if (index >= 100)
+    *to++ = (char)('0' + index / 100);
+  *to++ = (char)('0' + index / 10 % 10);
+  *to++ = (char)('0' + index % 10);
+  __builtin_memcpy(to, leads.of[0] + 3, 5);  // "] = \""
+  return to + 5;
+}
+
+// Puts the start of the word line with `index`, 0 to 999, and gives its
+// end.
+static HOT_INLINE char* put_word_lead(char* to, const WordLeads& leads,
+                                      int index) {
+  if (index >= 10)
+    return put_wide_lead(to, leads, index);
+  __builtin_memcpy(to, leads.of[index], 8);
+  return to + 8;
+}
+
+// put_field for a field of several runs, or for a record that may hold a
+// line feed: the text is copied out and each line feed put as CR LF. Kept
+// out of line so that its buffer does not weigh on the usual path.
+__attribute__((noinline)) static char* put_field_slowly(
+    char* to, const CommandFields& fields, int tag) {
+  char text[kFieldCopySize];
+  int length = copy_tagged_field(fields, tag, text);
+  return put_crlf_line_ends(to, text, length);
+}
+
+// Puts the text of the field with `tag`, whose first run is `run`, at
+// `to`, straight from where its bytes stand, and gives its end. A line
+// feed in it (no piece from the command file holds one) becomes CR LF, as
+// every line feed the tool writes.
+static HOT_INLINE char* put_field(char* to, const CommandFields& fields,
+                                  const FieldRun& run, int tag) {
+  // Read before the copy, which the compiler cannot tell from a store
+  // into the record.
+  int start = run.start;
+  int length = run.length_and_more;
+  const char* text = fields.text;
+  if (((start | length) & kMoreRuns) != 0 || fields.may_hold_line_feed)
+    return put_field_slowly(to, fields, tag);
+  copy_blocks(to, text + start, length);
+  return to + length;
+}
+
+namespace {
+
+// Where a command's lines go: begin_line gives the room for a line (null
+// once a write on the stream has failed), end_line takes the line up to
+// its end as written.
+//
+// CheckedLines: the room of each line is checked, and text handed to the
+// host first where it is short.
+struct CheckedLines {
+  TextStream* work;
+  char* begin_line() { return reserve_bytes(*work, kLineRoom); }
+  void end_line(char* end) { commit_bytes(*work, end); }
+};
+
+// FastLines: the room of every line was checked at once; the lines are
+// taken as written when the command is done.
+struct FastLines {
+  char* at;
+  char* begin_line() { return at; }
+  void end_line(char* end) { at = end; }
+};
+
+}  // namespace
+
+// Writes a line of `lead`, the text of the field with `tag` (which holds
+// bytes) and `end`.
+template <typename Lines>
+static HOT_INLINE void write_field_line(Lines& lines, const Literal& lead,
+                             const CommandFields& fields, int tag,
+                             const LineEnd& end) {
+  char* to = lines.begin_line();
+  if (to == 0)
+    return;
+  to = put_literal(to, lead);
+  to = put_field(to, fields, first_run_of(fields, tag), tag);
+  lines.end_line(put_line_end(to, end));
+}
+
+// Writes one word line for each word of the list whose word 0 has the tag
+// `list_tag`, from `first` up to the first empty word, with the word's
+// own index. A first index outside the list names no field, so nothing is
+// written.
+template <typename Lines>
+static HOT_INLINE void write_words(Lines& lines, const CommandFields& fields,
+                                   int list_tag, int first,
+                                   const WordLeads& leads) {
+  if (first < 0)
+    return;
+  const unsigned char* first_runs = fields.first_run + list_tag;
+  for (int index = first; index < kWordsPerList; ++index) {
+    int run = first_runs[index];
+    if (run == 0)
+      return;
+    char* to = lines.begin_line();
+    if (to == 0)
+      return;
+    to = put_word_lead(to, leads, index);
+    to = put_field(to, fields, fields.runs[run - 1], list_tag + index);
+    lines.end_line(put_line_end(to, kQuotedEnd));
+  }
+}
+
+// Writes the assignment lines: A[i] lines from A word `first_a` and B[i]
+// lines from B word `first_b`, then the C[0] and D[0] lines for the texts
+// that are set.
+template <typename Lines>
+static HOT_INLINE void write_assignments(Lines& lines,
+                                         const CommandFields& fields,
+                                         int first_a, int first_b) {
+  write_words(lines, fields, 0, first_a, kAWordLeads);
+  write_words(lines, fields, kFirstBWordTag, first_b, kBWordLeads);
+  if (tag_holds_bytes(fields, kCTextTag))
+    write_field_line(lines, kCTextLead, fields, kCTextTag, kQuotedEnd);
+  if (tag_holds_bytes(fields, kDTextTag))
+    write_field_line(lines, kDTextLead, fields, kDTextTag, kQuotedEnd);
+}
+
+// Writes one line of `lead`, `text` (a name of the tool's own tables) and
+// `end`.
+template <typename Lines>
+static void write_name_line(Lines& lines, const Literal& lead,
+                            const char* text, const LineEnd& end) {
+  char* to = lines.begin_line();
+  if (to == 0)
+    return;
+  to = put_literal(to, lead);
+  int length = text_length(text);
+  __builtin_memcpy(to, text, (unsigned)length);
+  lines.end_line(put_line_end(to + length, end));
+}
+
+// Writes the SG line with A word 1, which may be empty.
+template <typename Lines>
+static void write_signature(Lines& lines, const CommandFields& fields) {
+  char* to = lines.begin_line();
+  if (to == 0)
+    return;
+  to = put_literal(to, kSignatureLead);
+  if (tag_holds_bytes(fields, 1))
+    to = put_field(to, fields, first_run_of(fields, 1), 1);
+  lines.end_line(put_line_end(to, kQuotedEnd));
+}
+
+// The gosub line's end for an area command, and in `first_a` the first A
+// word of its assignment lines: UP or TL as its second word, in any case
+// and nothing more, takes precedence over a parenthesised list.
+static HOT_INLINE const LineEnd& area_command_end(
+    const CommandFields& fields, int* first_a) {
+  if (tag_holds_bytes(fields, 1)) {
+    char joined[kFieldCopySize];
+    int length;
+    const char* word = field_bytes(fields, 1, joined, &length);
+    for (int i = 0; i < kAreaOptionCount; ++i) {
+      const AreaOption& option = kAreaOptions[i];
+      if (length == option.length &&
+          block_letters_match(word, option.word, option.length)) {
+        *first_a = 2;
+        return option.gosub_end;
+      }
+    }
+  }
+  return tag_holds_bytes(fields, kFirstBWordTag) ? kGosubListEnd : kGosubEnd;
+}
+
+// The lines of a command whose A word 0 holds bytes and begins with
+// `keyword` (null for a general command), into `lines`.
+template <typename Lines>
+static HOT_INLINE TranslateResult write_command(Lines& lines, CommandFields& fields,
+                                     const Keyword* keyword) {
   // A general command or an area command: the assignment lines and the
   // gosub line that names the command word.
   if (keyword == 0 || keyword->role == kAreaRole) {
     int first_a = 1;
     const LineEnd& end =
         keyword != 0 ? area_command_end(fields, &first_a) : kGosubEnd;
-    emit_assignments(fields, work, first_a, 0);
-    write_gosub(work, fields, end);
+    write_assignments(lines, fields, first_a, 0);
+    write_field_line(lines, kGosubLead, fields, 0, end);
     return kTranslatedLine;
   }
-  KeywordRole role = keyword->role;
-  if (role == kSignatureRole) {
-    write_signature(work, fields);
+  if (keyword->role == kSignatureRole) {
+    write_signature(lines, fields);
     return kTranslatedLine;
   }
-  if (role == kEndRole) {
-    write_name_line(work, kOwariLead, keyword->value, kQuotedEnd);
+  if (keyword->role == kEndRole) {
+    write_name_line(lines, kOwariLead, keyword->value, kQuotedEnd);
     return kTranslatedEnd;
   }
   // SEND and IN: A word 0 becomes the fixed name, which the gosub line
   // names even when the record has no room for it.
   set_field(fields, kAWord, 0, keyword->value);
-  emit_fields(fields, work, 1, 0);
-  write_name_line(work, kGosubLead, keyword->value, kGosubEnd);
+  write_assignments(lines, fields, 1, 0);
+  write_name_line(lines, kGosubLead, keyword->value, kGosubEnd);
   return kTranslatedLine;
+}
+
+// The keyword that A word 0, which holds bytes, begins with, or null.
+static HOT_INLINE const Keyword* command_keyword(
+    const CommandFields& fields) {
+  char joined[kFieldCopySize];
+  int length;
+  const char* command = field_bytes(fields, 0, joined, &length);
+  return find_keyword(command, length);
+}
+
+const char* matched_keyword(const CommandFields& fields) {
+  if (!tag_holds_bytes(fields, 0))
+    return 0;
+  const Keyword* keyword = command_keyword(fields);
+  return keyword != 0 ? keyword->word : 0;
+}
+
+void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
+                 int first_b) {
+  CheckedLines lines = {&work};
+  write_assignments(lines, fields, first_a, first_b);
+}
+
+TranslateResult translate_line(CommandFields& fields, TextStream& work) {
+  if (!tag_holds_bytes(fields, 0))
+    return kTranslatedLine;
+  const Keyword* keyword = command_keyword(fields);
+#if !defined(CMD2SCR_COMPACT)
+  // A command writes a line for each field that holds bytes and one more
+  // at most. When they all fit at their longest, no line of them would
+  // find less room than kLineRoom.
+  int most_lines = fields.run_count + 1;
+  if (!stream_failed(work) && room_left(work) >= most_lines * kLineRoom) {
+    FastLines lines = {room_start(work)};
+    TranslateResult result = write_command(lines, fields, keyword);
+    commit_bytes(work, lines.at);
+    return result;
+  }
+#endif
+  CheckedLines lines = {&work};
+  return write_command(lines, fields, keyword);
 }
