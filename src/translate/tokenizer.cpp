@@ -11,6 +11,7 @@
 
 #include "translate/byte_classes.h"
 #include "translate/field_scan.h"
+#include "translate/hot_inline.h"
 
 static_assert(FieldScan::kReadSlack <= kFieldReadSlack,
               "a split text is readable as far as the field scan reads");
@@ -72,8 +73,6 @@ struct Split {
   int tag;
   bool separated;
   int run_count;
-  FieldRun* runs;            // the record's
-  unsigned char* first_run;  // the record's
   CommandFields* fields;
 };
 
@@ -82,15 +81,15 @@ struct Split {
 inline void store_passed(Split& split, int at) {
   if (at > split.start) {
     int length = at - split.start;
-    FieldRun& added = split.runs[split.run_count++];
+    FieldRun& added = split.fields->runs[split.run_count++];
     added.start = (unsigned char)split.start;
     added.tag = (unsigned char)split.tag;
     added.length_and_more = (unsigned char)length;
-    unsigned char& first = split.first_run[split.tag];
+    unsigned char& first = split.fields->first_run[split.tag];
     if (first == 0)
       first = (unsigned char)split.run_count;
     else  // rare: the field is joined
-      split.runs[first - 1].length_and_more |= kMoreRuns;
+      split.fields->runs[first - 1].length_and_more |= kMoreRuns;
     split.separated = false;
   }
   split.start = at + 1;
@@ -142,8 +141,8 @@ inline ModeEnd scan_in(Split& split, FieldMode mode) {
 
 // The main scan from the command word's first byte at `first`, which is
 // stored whatever it is.
-TokenizeResult split_words(const char* text, int first, int length,
-                           CommandFields& fields) {
+HOT_INLINE TokenizeResult split_words(const char* text, int first,
+                                      int length, CommandFields& fields) {
   Split split;
   FieldScan::start(split.cursor, text, first + 1, length);
   split.text = text;
@@ -152,8 +151,6 @@ TokenizeResult split_words(const char* text, int first, int length,
   split.tag = 0;
   split.separated = false;
   split.run_count = 0;
-  split.runs = fields.runs;
-  split.first_run = fields.first_run;
   split.fields = &fields;
   ModeEnd end = scan_in(split, kWordMode);
   if (end == kEndsInText) {
@@ -171,8 +168,8 @@ TokenizeResult split_words(const char* text, int first, int length,
 
 // Splits `length` characters at `text` (at most kSplitTextSize) into
 // `fields`, which is clear.
-TokenizeResult split_piece(const char* text, int length,
-                           CommandFields& fields) {
+HOT_INLINE TokenizeResult split_piece(const char* text, int length,
+                                      CommandFields& fields) {
   fields.text = text;
   int at = 0;
   while (at < length && is_leading_filler(text[at]))

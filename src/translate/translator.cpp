@@ -10,15 +10,7 @@
 
 #include "dostext/dos_text.h"
 #include "dostext/text.h"
-
-// The helpers of the common path are inlined into it whatever the
-// compiler would choose, so that its state stays in registers; the small
-// build leaves the choice to the compiler.
-#if defined(CMD2SCR_COMPACT)
-#define HOT_INLINE inline
-#else
-#define HOT_INLINE inline __attribute__((always_inline))
-#endif
+#include "translate/hot_inline.h"
 
 namespace {
 
