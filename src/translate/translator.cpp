@@ -20,11 +20,18 @@ enum KeywordRole { kSignatureRole, kAreaRole, kEndRole, kRewriteRole };
 // A keyword that matches every command word it begins, in any case, and
 // what it does: the OWARI value of an end command, the fixed subroutine
 // name of a rewritten command word.
+// A name of the tool's own, zero-padded to 8 bytes so that it is moved as
+// one block: an OWARI value or a fixed subroutine name.
+struct Name {
+  char text[8];
+  int length;
+};
+
 struct Keyword {
   char word[8];  // the letters, zero-padded: read as one block natively
   int length;
   KeywordRole role;
-  const char* value;
+  Name value;
 };
 
 // The start of a script line, kept in 16 bytes so that it is moved as one
@@ -96,13 +103,19 @@ static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 // at most one matches; SENDT, the name SEND gives, does not begin with IN.
 // OFF sets the value ON, not OFF.
 static constexpr Keyword kKeywords[] = {
-    {"SIG", 3, kSignatureRole, 0},   {"FORUM", 5, kAreaRole, 0},
-    {"MAIL", 4, kAreaRole, 0},       {"KAIGI", 5, kAreaRole, 0},
-    {"OLT", 3, kAreaRole, 0},        {"BBS", 3, kAreaRole, 0},
-    {"CIRCLE", 6, kAreaRole, 0},     {"CLUB", 4, kAreaRole, 0},
-    {"EXIT", 4, kEndRole, "OFF"},    {"OFF", 3, kEndRole, "ON"},
-    {"QUIT", 4, kEndRole, "QUIT"},   {"SEND", 4, kRewriteRole, "SENDT"},
-    {"IN", 2, kRewriteRole, "IN"},
+    {"SIG", 3, kSignatureRole, {}},
+    {"FORUM", 5, kAreaRole, {}},
+    {"MAIL", 4, kAreaRole, {}},
+    {"KAIGI", 5, kAreaRole, {}},
+    {"OLT", 3, kAreaRole, {}},
+    {"BBS", 3, kAreaRole, {}},
+    {"CIRCLE", 6, kAreaRole, {}},
+    {"CLUB", 4, kAreaRole, {}},
+    {"EXIT", 4, kEndRole, {"OFF", 3}},
+    {"OFF", 3, kEndRole, {"ON", 2}},
+    {"QUIT", 4, kEndRole, {"QUIT", 4}},
+    {"SEND", 4, kRewriteRole, {"SENDT", 5}},
+    {"IN", 2, kRewriteRole, {"IN", 2}},
 };
 
 // gosub %sUP, gosub %sTL
@@ -258,7 +271,9 @@ __attribute__((noinline)) static char* put_field_slowly(
 // Puts the text of the field with `tag`, whose first run is `run`, at
 // `to`, straight from where its bytes stand, and gives its end. A line
 // feed in it (no piece from the command file holds one) becomes CR LF, as
-// every line feed the tool writes.
+// every line feed the tool writes. `Lines` says whether the record may
+// hold one at all (FastLines is only used for records that do not).
+template <typename Lines>
 static HOT_INLINE char* put_field(char* to, const CommandFields& fields,
                                   const FieldRun& run, int tag) {
   // Read before the copy, which the compiler cannot tell from a store
@@ -266,7 +281,8 @@ static HOT_INLINE char* put_field(char* to, const CommandFields& fields,
   int start = run.start;
   int length = run.length_and_more;
   const char* text = fields.text;
-  if (((start | length) & kMoreRuns) != 0 || fields.may_hold_line_feed)
+  if (((start | length) & kMoreRuns) != 0 ||
+      (Lines::kMaySeeLineFeeds && fields.may_hold_line_feed))
     return put_field_slowly(to, fields, tag);
   copy_blocks(to, text + start, length);
   return to + length;
@@ -281,6 +297,7 @@ namespace {
 // CheckedLines: the room of each line is checked, and text handed to the
 // host first where it is short.
 struct CheckedLines {
+  static const bool kMaySeeLineFeeds = true;
   TextStream* work;
   char* begin_line() { return reserve_bytes(*work, kLineRoom); }
   void end_line(char* end) { commit_bytes(*work, end); }
@@ -289,6 +306,7 @@ struct CheckedLines {
 // FastLines: the room of every line was checked at once; the lines are
 // taken as written when the command is done.
 struct FastLines {
+  static const bool kMaySeeLineFeeds = false;
   char* at;
   char* begin_line() { return at; }
   void end_line(char* end) { at = end; }
@@ -306,7 +324,7 @@ static HOT_INLINE void write_field_line(Lines& lines, const Literal& lead,
   if (to == 0)
     return;
   to = put_literal(to, lead);
-  to = put_field(to, fields, first_run_of(fields, tag), tag);
+  to = put_field<Lines>(to, fields, first_run_of(fields, tag), tag);
   lines.end_line(put_line_end(to, end));
 }
 
@@ -329,7 +347,8 @@ static HOT_INLINE void write_words(Lines& lines, const CommandFields& fields,
     if (to == 0)
       return;
     to = put_word_lead(to, leads, index);
-    to = put_field(to, fields, fields.runs[run - 1], list_tag + index);
+    to = put_field<Lines>(to, fields, fields.runs[run - 1],
+                            list_tag + index);
     lines.end_line(put_line_end(to, kQuotedEnd));
   }
 }
@@ -349,18 +368,16 @@ static HOT_INLINE void write_assignments(Lines& lines,
     write_field_line(lines, kDTextLead, fields, kDTextTag, kQuotedEnd);
 }
 
-// Writes one line of `lead`, `text` (a name of the tool's own tables) and
-// `end`.
+// Writes one line of `lead`, `name` and `end`.
 template <typename Lines>
 static void write_name_line(Lines& lines, const Literal& lead,
-                            const char* text, const LineEnd& end) {
+                            const Name& name, const LineEnd& end) {
   char* to = lines.begin_line();
   if (to == 0)
     return;
   to = put_literal(to, lead);
-  int length = text_length(text);
-  __builtin_memcpy(to, text, (unsigned)length);
-  lines.end_line(put_line_end(to + length, end));
+  __builtin_memcpy(to, name.text, sizeof name.text);
+  lines.end_line(put_line_end(to + name.length, end));
 }
 
 // Writes the SG line with A word 1, which may be empty.
@@ -371,7 +388,7 @@ static void write_signature(Lines& lines, const CommandFields& fields) {
     return;
   to = put_literal(to, kSignatureLead);
   if (tag_holds_bytes(fields, 1))
-    to = put_field(to, fields, first_run_of(fields, 1), 1);
+    to = put_field<Lines>(to, fields, first_run_of(fields, 1), 1);
   lines.end_line(put_line_end(to, kQuotedEnd));
 }
 
@@ -421,7 +438,7 @@ static HOT_INLINE TranslateResult write_command(Lines& lines, CommandFields& fie
   }
   // SEND and IN: A word 0 becomes the fixed name, which the gosub line
   // names even when the record has no room for it.
-  set_field(fields, kAWord, 0, keyword->value);
+  set_field(fields, kAWord, 0, keyword->value.text);
   write_assignments(lines, fields, 1, 0);
   write_name_line(lines, kGosubLead, keyword->value, kGosubEnd);
   return kTranslatedLine;
@@ -458,7 +475,8 @@ TranslateResult translate_line(CommandFields& fields, TextStream& work) {
   // at most. When they all fit at their longest, no line of them would
   // find less room than kLineRoom.
   int most_lines = fields.run_count + 1;
-  if (!stream_failed(work) && room_left(work) >= most_lines * kLineRoom) {
+  if (!stream_failed(work) && !fields.may_hold_line_feed &&
+      room_left(work) >= most_lines * kLineRoom) {
     FastLines lines = {room_start(work)};
     TranslateResult result = write_command(lines, fields, keyword);
     commit_bytes(work, lines.at);
