@@ -274,10 +274,8 @@ ReadStatus give_piece(TextStream& stream, PieceSpan& piece, int length,
 // take_piece for every piece: the rules are read_piece's; only the bytes
 // stay where they are. `known` counts the unread bytes already found to be
 // characters of the piece, so that none is looked at twice, also when
-// more is read behind them. Kept out of line, so that the common piece
-// does not pay for its registers.
-__attribute__((noinline)) static ReadStatus take_any_piece(
-    TextStream& stream, PieceSpan& piece) {
+// more is read behind them.
+ReadStatus take_any_piece(TextStream& stream, PieceSpan& piece) {
   int known = 0;
   for (;;) {
     const char* from = unread_bytes(stream);
@@ -317,22 +315,6 @@ __attribute__((noinline)) static ReadStatus take_any_piece(
       return give_piece(stream, piece, rest, 0);
     }
   }
-}
-
-// Most pieces are whole lines that end in CR LF or LF inside the bytes
-// read; the rest go the general way.
-ReadStatus take_piece(TextStream& stream, PieceSpan& piece) {
-  const char* from = unread_bytes(stream);
-  int available = unread_count(stream);
-  int limit = available < kMaxPieceLength ? available : kMaxPieceLength;
-  int at = Scan::count_plain_text(from, limit);
-  if (at < limit && at + 1 < available) {
-    if (from[at] == '\r' && from[at + 1] == '\n')
-      return give_piece(stream, piece, at, 2);
-    if (from[at] == '\n')
-      return give_piece(stream, piece, at, 1);
-  }
-  return take_any_piece(stream, piece);
 }
 
 int write_piece(TextStream& stream, const char* bytes, int length) {

@@ -23,6 +23,7 @@
 #define CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 
 #include "dostext/dos_text.h"
+#include "dostext/scan_kernels.h"
 #include "platform/host.h"
 #include "platform/host_limits.h"
 
@@ -223,7 +224,10 @@ inline Host& stream_host(const TextStream& stream) {
 // what read_piece would read, in the same reads: when a piece runs past
 // the bytes read, its start moves to the front of the buffer and a whole
 // buffer is read behind it.
-ReadStatus take_piece(TextStream& stream, PieceSpan& piece);
+inline ReadStatus take_piece(TextStream& stream, PieceSpan& piece);
+
+// take_piece for any piece: the general way, out of line.
+ReadStatus take_any_piece(TextStream& stream, PieceSpan& piece);
 
 // Reads the next piece into `piece`: the characters up to and including
 // the next line feed, at most 127 of them, CR LF taken as one line feed.
@@ -343,5 +347,28 @@ inline void commit_bytes(TextStream& stream, const char* end) {
 // saves moving them into the buffer. Gives 0, or -1 when the host has
 // refused a write on this stream (now or before).
 int write_direct(TextStream& stream, const char* bytes, int length);
+
+// Most pieces are whole lines that end in CR LF or LF inside the bytes
+// read; the rest go the general way. Inline: the conversion takes every
+// piece of the command file with it.
+inline ReadStatus take_piece(TextStream& stream, PieceSpan& piece) {
+  const char* from = unread_bytes(stream);
+  int available = unread_count(stream);
+  int limit = available < kMaxPieceLength ? available : kMaxPieceLength;
+  int at = Scan::count_plain_text(from, limit);
+  if (at < limit && at + 1 < available) {
+    int line_end = from[at] == '\r' && from[at + 1] == '\n' ? 2
+                   : from[at] == '\n'                      ? 1
+                                                           : 0;
+    if (line_end != 0) {
+      piece.text = from;
+      piece.length = at;
+      piece.ends_line = true;
+      take_bytes(stream, at + line_end);
+      return kReadSome;
+    }
+  }
+  return take_any_piece(stream, piece);
+}
 
 #endif  // CMD2SCR_DOSTEXT_TEXT_STREAM_H_

@@ -158,38 +158,18 @@ int copy_joined_field(const CommandFields& fields, int tag, char* out) {
   return length;
 }
 
-// set_field's usual case, the translator's rename of a command word in a
-// record straight from the tokenizer: the field is one run in the text,
-// no own byte is in use and the new text is at most one byte longer. Such
-// a record stores at most kSplitTextSize bytes, all from the text, so the
-// new text fits the record and the store, and only the run changes. Gives
-// false, with the record unchanged, for any other case.
-static_assert(kSplitTextSize + 1 <= kFieldLogSize,
-              "a text's bytes and one more fit the record");
-static bool rename_lone_run(CommandFields& fields, int tag, const char* text,
-                            int length) {
-  if (fields.own_count != 0 || !tag_holds_bytes(fields, tag))
-    return false;
-  FieldRun& run = fields.runs[fields.first_run[tag] - 1];
-  if (!is_lone_text_run(run) || length == 0 ||
-      length > run.length_and_more + 1)
-    return false;
-  __builtin_memcpy(fields.own_store, text, (unsigned)length);
-  fields.own_count = length;
-  run.start = (unsigned char)kOwnRunStart;
-  run.length_and_more = (unsigned char)length;
-  return true;
-}
-
 int set_field(CommandFields& fields, FieldKind kind, int index,
               const char* text) {
   int tag = field_tag(kind, index);
   if (tag < 0)
     return -1;
   int length = text_length(text);
-  if (!holds_line_feed(text, length) &&
-      rename_lone_run(fields, tag, text, length))
-    return 0;
+  if (length > 0 && length <= 8 && !holds_line_feed(text, length)) {
+    char block[8] = {};
+    __builtin_memcpy(block, text, (unsigned)length);
+    if (rename_lone_run(fields, tag, block, length))
+      return 0;
+  }
   int held = tagged_count(fields, tag);
   if (stored_bytes(fields) - held + length > kFieldLogSize)
     return -1;

@@ -270,4 +270,29 @@ inline int copy_field(const CommandFields& fields, FieldKind kind, int index,
 int set_field(CommandFields& fields, FieldKind kind, int index,
               const char* text);
 
+// set_field's usual case, the translator's rename of a command word in a
+// record straight from the tokenizer: the field with `tag`, a valid tag,
+// is one run in the text, no own byte is in use, and the new text, the
+// first `length` (1 to 8) of the 8 bytes at `block`, holds no line feed
+// and is at most one byte longer than the old. Such a record stores at
+// most kSplitTextSize bytes, all from the text, so the new text fits the
+// record and the store, and only the run changes. Gives false, with the
+// record unchanged, in any other case. Inline: the translator renames
+// every SEND and IN.
+static_assert(kSplitTextSize + 1 <= kFieldLogSize,
+              "a text's bytes and one more fit the record");
+inline bool rename_lone_run(CommandFields& fields, int tag, const char* block,
+                            int length) {
+  if (fields.own_count != 0 || !tag_holds_bytes(fields, tag))
+    return false;
+  FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+  if (!is_lone_text_run(run) || length > run.length_and_more + 1)
+    return false;
+  __builtin_memcpy(fields.own_store, block, 8);
+  fields.own_count = length;
+  run.start = (unsigned char)kOwnRunStart;
+  run.length_and_more = (unsigned char)length;
+  return true;
+}
+
 #endif  // CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_

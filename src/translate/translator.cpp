@@ -99,7 +99,7 @@ static const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
 static const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
 static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 
-// Every keyword, in the order they are tried. No keyword begins another, so
+// Every keyword. No keyword begins another, so
 // at most one matches; SENDT, the name SEND gives, does not begin with IN.
 // OFF sets the value ON, not OFF.
 static constexpr Keyword kKeywords[] = {
@@ -163,37 +163,51 @@ static bool block_letters_match(const char* bytes, const char* letters,
 
 namespace {
 
-// For each value of a first byte's low five bits, case folded, one bit
-// for each keyword whose first letter has them: the keywords that a
-// command word can begin with, found with one look-up.
-struct FirstLetterIndex {
-  unsigned short keywords[32];
+// The keyword that a command word may begin with, found by its first two
+// bytes with one look-up: each value of the low five bits of both (case
+// folded, as the letters are) maps to the one keyword whose first two
+// letters have them, plus one, or to 0. No two keywords share their first
+// two letters, so one keyword at most is left to test.
+struct KeywordIndex {
+  unsigned char keyword[32 * 32];
+  bool prefixes_differ;
 };
 
 }  // namespace
 
-constexpr FirstLetterIndex make_first_letter_index() {
-  FirstLetterIndex index = {};
-  for (int i = 0; i < kKeywordCount; ++i)
-    index.keywords[kKeywords[i].word[0] & 31] |= (unsigned short)(1u << i);
+// The index's entry for the bytes `first` and `second`.
+static constexpr int keyword_slot(char first, char second) {
+  return (first & 31) << 5 | (second & 31);
+}
+
+constexpr KeywordIndex make_keyword_index() {
+  KeywordIndex index = {};
+  index.prefixes_differ = true;
+  for (int i = 0; i < kKeywordCount; ++i) {
+    unsigned char& entry =
+        index.keyword[keyword_slot(kKeywords[i].word[0], kKeywords[i].word[1])];
+    if (entry != 0)
+      index.prefixes_differ = false;
+    entry = (unsigned char)(i + 1);
+  }
   return index;
 }
 
-static constexpr FirstLetterIndex kFirstLetters = make_first_letter_index();
-static_assert(kKeywordCount <= 16, "one bit per keyword");
+static constexpr KeywordIndex kKeywordIndex = make_keyword_index();
+static_assert(kKeywordIndex.prefixes_differ,
+              "each keyword has first two letters of its own");
 
 // The keyword that the `length` bytes of `command` (at least one, with
-// room for 8) begin with, or null. No keyword begins another, so the
-// order of the tests does not matter.
+// room for 8) begin with, or null.
 static HOT_INLINE const Keyword* find_keyword(const char* command,
                                               int length) {
-  unsigned candidates = kFirstLetters.keywords[command[0] & 31];
-  for (; candidates != 0; candidates &= candidates - 1) {
-    const Keyword& keyword = kKeywords[__builtin_ctz(candidates)];
-    if (length >= keyword.length &&
-        block_letters_match(command, keyword.word, keyword.length))
-      return &keyword;
-  }
+  int found = kKeywordIndex.keyword[keyword_slot(command[0], command[1])];
+  if (found == 0)
+    return 0;
+  const Keyword& keyword = kKeywords[found - 1];
+  if (length >= keyword.length &&
+      block_letters_match(command, keyword.word, keyword.length))
+    return &keyword;
   return 0;
 }
 
@@ -438,7 +452,9 @@ static HOT_INLINE TranslateResult write_command(Lines& lines, CommandFields& fie
   }
   // SEND and IN: A word 0 becomes the fixed name, which the gosub line
   // names even when the record has no room for it.
-  set_field(fields, kAWord, 0, keyword->value.text);
+  const Name& name = keyword->value;
+  if (!rename_lone_run(fields, 0, name.text, name.length))
+    set_field(fields, kAWord, 0, name.text);
   write_assignments(lines, fields, 1, 0);
   write_name_line(lines, kGosubLead, keyword->value, kGosubEnd);
   return kTranslatedLine;
