@@ -12,6 +12,7 @@
 #define CMD2SCR_TRANSLATE_TOKENIZER_H_
 
 #include "translate/command_fields.h"
+#include "translate/piece_split.h"
 
 // What the tokenizer made of a piece.
 enum TokenizeResult {
@@ -24,11 +25,18 @@ enum TokenizeResult {
 // a tokenize call filled) and splits the `length` characters at `text`
 // into runs that point into `text`: a piece without its line end, as
 // take_piece gives it, at most kSplitTextSize characters and no line
-// feed. A zero byte among them ends the text. The bytes must stay in place while the record
-// is read, and kFieldReadSlack bytes behind them must be readable. The
+// feed. A zero byte among them ends the text. The bytes must stay in
+// place while the record is read, and kFieldReadSlack bytes behind them must be readable. The
 // piece is split as though a line feed followed it.
-TokenizeResult tokenize_piece(const char* text, int length,
-                              CommandFields& fields);
+// Inline (piece_split.h): the conversion splits every piece with it.
+inline TokenizeResult tokenize_piece(const char* text, int length,
+                                     CommandFields& fields) {
+  reset_fields(fields);
+  if (length > kSplitTextSize)
+    length = kSplitTextSize;
+  return piece_split::split_piece(text, length, fields) ? kLineIgnored
+                                                        : kLineSplit;
+}
 
 // Clears `fields` and splits the zero-terminated piece `text` into them,
 // as read_piece delivers it: tokenize_piece of its characters before a
