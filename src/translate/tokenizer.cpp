@@ -1,3 +1,5 @@
+// tokenize_line: the split of a text that the record copies first (the
+// checker's); tokenize_piece and the split itself are in piece_split.h.
 #include "translate/tokenizer.h"
 
 TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
