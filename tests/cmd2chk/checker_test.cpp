@@ -415,6 +415,22 @@ TEST(CheckerTest, ACutThroughADoubleByteCharacter) {
                 "commands)"});
 }
 
+// 次 (8E 9F) ends the first piece: its second byte is a lead byte's value,
+// and the character ends there, so the cut falls between characters, and
+// the line has one character fewer than bytes.
+TEST(CheckerTest, ACutRightBehindADoubleByteCharacter) {
+  int status;
+  const std::string next = kJiro.substr(0, 2);
+  std::string word = std::string(120, 'A') + next + "BCD";
+  EXPECT_EQ(findings_of("SEND " + word + "\r\n" + kEnd, &status),
+            std::vector<std::string>{
+                "1:6: the line has 129 characters, and the tool reads 127 "
+                "bytes at a time, each part as a line of its own: \"" + word +
+                "\" is cut in two, and \"BCD\" gives a command of its own, "
+                "gosub BCD; write at most 126 bytes on a line (a list can go "
+                "over two commands)"});
+}
+
 TEST(CheckerTest, NoMessageHoldsARawControlByte) {
   int status;
   std::vector<std::string> findings = findings_of(
