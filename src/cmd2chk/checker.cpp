@@ -15,7 +15,7 @@ static const char kEndOfFileMark = 0x1A;
 
 static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
                                     "usage: cmd2chk [--calls] file ...\n",
-                                    "cmd2chk " CMD2CHK_VERSION};
+                                    "cmd2chk " CMD2CHK_VERSION "\n"};
 
 void init_check_context(CheckContext& context, Host& host) {
   context.host = &host;
@@ -413,23 +413,19 @@ static int run_arguments(CheckContext& context, int count,
   // held for standard output (there is nothing yet).
   const HostConventions conventions = {context.dos_conventions, 0,
                                        context.manual_place};
-  UsageRequest request = usage_request(conventions, count, arguments);
-  if (request != kRunAsked) {
-    int written =
-        answer_usage_request(*context.host, conventions, kUsage, request);
-    return written != 0 || request == kNothingGiven ? kCheckUnreadable
-                                                    : kCheckClean;
-  }
+  int status = answer_usage_request(*context.host, conventions, kUsage,
+                                    count, arguments, kCheckUnreadable);
+  if (status != kRunProgram)
+    return status;
   int first = 1;
   if (is_option(arguments[1], "--calls")) {
     context.list_calls = true;
     first = 2;
   }
-  if (first >= count) {
-    write_usage(*context.host, conventions, kUsage);
-    return kCheckUnreadable;
-  }
-  int status = kCheckClean;
+  if (first >= count)  // "--calls" alone: the usage, as for no argument
+    return answer_usage_request(*context.host, conventions, kUsage, 1,
+                                arguments, kCheckUnreadable);
+  status = kCheckClean;
   for (int i = first; i < count; ++i) {
     int file_status = check_argument(context, arguments[i]);
     if (file_status > status)

@@ -17,7 +17,7 @@ static const ProgramUsage kUsage = {
     "cmd2scr", kDosProgramName,
     "usage: cmd2scr command-file work-file header-file script-file\n"
     "       cmd2scr command-file work-file -ATO\n",
-    "cmd2scr " CMD2SCR_VERSION};
+    "cmd2scr " CMD2SCR_VERSION "\n"};
 
 // Reads arguments 1 to count-1 into `context` (prepared by
 // init_run_context), starts exactly one run and gives its status in the low
@@ -44,14 +44,12 @@ static int run_command_line(RunContext& context, int count,
 // of the message on a terminal, and the usage's form.
 int program_main(Host& host, const HostConventions& conventions, int count,
                  const char* const* arguments) {
-  UsageRequest request = usage_request(conventions, count, arguments);
-  if (request != kRunAsked) {
-    // No argument at all fails as it always has, with status 1; a batch
-    // file may test for it.
-    int written = answer_usage_request(host, conventions, kUsage, request);
-    return written != 0 || request == kNothingGiven ? kRunFailed
-                                                    : kRunCompleted;
-  }
+  // No argument at all fails as it always has, with status 1, which a
+  // batch file may test.
+  int status = answer_usage_request(host, conventions, kUsage, count,
+                                    arguments, kRunFailed);
+  if (status != kRunProgram)
+    return status;
   static RunContext context;  // the one process object: large buffers, kept
                               // off the stack
   init_run_context(context, host);

@@ -34,7 +34,8 @@ void show_message(RunContext& context, const char* pattern,
   Host& host = *context.host;
   HostHandle output = host.console_output();
   if (host.is_console(output) == 1)
-    host.write_bytes(output, context.line_end, text_length(context.line_end));
+    host.write_bytes(output, context.line_end,
+                     context.line_end[1] == 0 ? 1 : 2);
 }
 
 RunStatus report(RunContext& context, const char* pattern, Slot slot) {

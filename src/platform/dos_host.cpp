@@ -310,19 +310,25 @@ HostHandle DosHost::console_output() {
   return kStandardOutput;
 }
 
-int DosHost::is_disk_file(HostHandle handle) {
+namespace {
+
+// The device information word of `handle` (INT 21h 4400h); for a handle
+// that DOS does not know, that of a device other than the console.
+// Not inlined: both callers share it, which a program this small feels.
+__attribute__((noinline)) unsigned short device_information(
+    HostHandle handle) {
   DosRegisters registers = {kDeviceInformation, (unsigned short)handle, 0, 0,
                             0, 0};
-  if (!call_dos(registers))
-    return 0;
-  return (registers.dx & kIsDevice) == 0 ? 1 : 0;
+  return call_dos(registers) ? registers.dx : kIsDevice;
+}
+
+}  // namespace
+
+int DosHost::is_disk_file(HostHandle handle) {
+  return (device_information(handle) & kIsDevice) == 0 ? 1 : 0;
 }
 
 int DosHost::is_console(HostHandle handle) {
-  DosRegisters registers = {kDeviceInformation, (unsigned short)handle, 0, 0,
-                            0, 0};
-  if (!call_dos(registers))
-    return 0;
   const unsigned short console = kIsDevice | kIsConsoleOutput;
-  return (registers.dx & console) == console ? 1 : 0;
+  return (device_information(handle) & console) == console ? 1 : 0;
 }

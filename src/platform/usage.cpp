@@ -16,91 +16,72 @@ bool is_option(const char* argument, const char* option) {
   }
 }
 
-int length_of(const char* text) {
-  int length = 0;
-  while (text[length] != 0)
-    ++length;
-  return length;
-}
+// Room for the longest answer, the usage with the manual's place.
+const int kAnswerSize = 256;
 
-// Writes `count` bytes to standard output. Gives 0, or -1 when the host
-// refused them.
-int put_bytes(Host& host, const char* bytes, int count) {
-  if (count == 0)
-    return 0;
-  return host.write_bytes(host.console_output(), bytes, count) == 0 ? 0 : -1;
-}
+// An answer as it is formed, in the host's form, before it is written.
+struct Answer {
+  int length;  // kAnswerSize once a text did not fit
+  bool crlf;   // lines end in CR LF (DOS, Windows), else in a line feed
+  char bytes[kAnswerSize];
+};
 
-int put_line_end(Host& host, const HostConventions& conventions) {
-  return conventions.dos_conventions ? put_bytes(host, "\r\n", 2)
-                                     : put_bytes(host, "\n", 1);
-}
-
-// Writes `text` with each line feed as the host's line end.
-int put_lines(Host& host, const HostConventions& conventions,
-              const char* text) {
-  int status = 0;
-  for (const char* start = text;; ++text) {
-    if (*text != '\n' && *text != 0)
+// Adds `text` with each line feed as the host's line end and each "%s" as
+// `name` (taken as it stands).
+void add(Answer& answer, const char* text, const char* name) {
+  for (; *text != 0; ++text) {
+    if (text[0] == '%' && text[1] == 's' && name != 0) {
+      add(answer, name, 0);
+      ++text;
       continue;
-    status |= put_bytes(host, start, (int)(text - start));
-    if (*text == 0)
-      return status;
-    status |= put_line_end(host, conventions);
-    start = text + 1;
+    }
+    if (*text == '\n' && answer.crlf)
+      add(answer, "\r", 0);
+    if (answer.length < kAnswerSize)
+      answer.bytes[answer.length++] = *text;
   }
 }
 
-// Writes "manual: " and the host's place of the manual, its "%s" filled
-// with the program's name as the host's packages spell their files.
-int put_manual_place(Host& host, const HostConventions& conventions,
-                     const ProgramUsage& program) {
-  const char* place = conventions.manual_place;
-  if (place == 0)
+// The text that answers arguments 1 to count-1: the usage, the version
+// line, or null for a command line that runs the program.
+const char* answer_text(const HostConventions& conventions,
+                        const ProgramUsage& program, int count,
+                        const char* const* arguments) {
+  if (count < 2)
+    return program.usage;
+  if (count > 2)
     return 0;
-  const char* name =
-      conventions.dos_conventions ? program.dos_name : program.name;
-  int before = 0;
-  while (place[before] != 0 &&
-         !(place[before] == '%' && place[before + 1] == 's'))
-    ++before;
-  int status = put_bytes(host, "manual: ", 8);
-  status |= put_bytes(host, place, before);
-  if (place[before] != 0) {
-    status |= put_bytes(host, name, length_of(name));
-    status |= put_bytes(host, place + before + 2, length_of(place + before + 2));
-  }
-  return status | put_line_end(host, conventions);
+  const char* only = arguments[1];
+  if (is_option(only, "--version"))
+    return program.version;
+  if (is_option(only, "--help") ||
+      (conventions.dos_conventions && is_option(only, "/?")))
+    return program.usage;
+  return 0;
 }
 
 }  // namespace
 
-UsageRequest usage_request(const HostConventions& conventions, int count,
-                           const char* const* arguments) {
-  if (count <= 1)
-    return kNothingGiven;
-  if (count > 2)
-    return kRunAsked;
-  const char* only = arguments[1];
-  if (is_option(only, "--help") ||
-      (conventions.dos_conventions && only[0] == '/' && only[1] == '?' &&
-       only[2] == 0))
-    return kHelpAsked;
-  if (is_option(only, "--version"))
-    return kVersionAsked;
-  return kRunAsked;
-}
-
-int write_usage(Host& host, const HostConventions& conventions,
-                const ProgramUsage& program) {
-  int status = put_lines(host, conventions, program.usage);
-  return status | put_manual_place(host, conventions, program);
-}
-
 int answer_usage_request(Host& host, const HostConventions& conventions,
-                         const ProgramUsage& program, UsageRequest request) {
-  if (request != kVersionAsked)
-    return write_usage(host, conventions, program);
-  int status = put_bytes(host, program.version, length_of(program.version));
-  return status | put_line_end(host, conventions);
+                         const ProgramUsage& program, int count,
+                         const char* const* arguments, int failed) {
+  const char* text = answer_text(conventions, program, count, arguments);
+  if (text == 0)
+    return kRunProgram;
+  Answer answer;
+  answer.length = 0;
+  answer.crlf = conventions.dos_conventions;
+  add(answer, text, 0);
+  if (text == program.usage && conventions.manual_place != 0) {
+    // The host's packages spell the program's files in its own case.
+    add(answer, "manual: ", 0);
+    add(answer, conventions.manual_place,
+        answer.crlf ? program.dos_name : program.name);
+    add(answer, "\n", 0);
+  }
+  // A text cut to fit would be wrong: refused as a failed write is.
+  bool written = answer.length < kAnswerSize &&
+                 host.write_bytes(host.console_output(), answer.bytes,
+                                  answer.length) == 0;
+  return written && count == 2 ? 0 : failed;
 }

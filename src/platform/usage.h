@@ -13,33 +13,25 @@ struct ProgramUsage {
   const char* name;      // as it is called, and its manual page: "cmd2scr"
   const char* dos_name;  // the same on DOS and Windows: "CMD2SCR"
   const char* usage;     // its usage lines, each ended by a line feed
-  const char* version;   // its name and version: "cmd2scr 1.0.0"
+  const char* version;   // its version line: "cmd2scr 1.0.0" and a line feed
 };
 
-// What a command line asks of a program.
-enum UsageRequest {
-  kRunAsked,      // anything else: the program runs on its arguments
-  kHelpAsked,     // "--help" alone, in any case; "/?" alone on DOS and
-                  // Windows
-  kVersionAsked,  // "--version" alone, in any case
-  kNothingGiven,  // no argument at all
-};
+// What answer_usage_request gives for a command line that runs the
+// program; every exit status is 0 or more.
+const int kRunProgram = -1;
 
-// Tells what arguments 1 to count-1 ask. A file named "--help" among
-// other arguments is no request: only a lone argument can be one.
-UsageRequest usage_request(const HostConventions& conventions, int count,
-                           const char* const* arguments);
-
-// Writes the usage lines to standard output, then the line that says where
-// the manual is, each line ended as the host ends its lines (CR LF on DOS
-// and Windows). Gives 0, or -1 when the host refused a write.
-int write_usage(Host& host, const HostConventions& conventions,
-                const ProgramUsage& program);
-
-// Answers `request`, which is not kRunAsked, on standard output: the usage
-// for kHelpAsked and kNothingGiven, the version line for kVersionAsked.
-// Gives 0, or -1 when the host refused a write.
+// Answers arguments 1 to count-1 when they ask about the program rather
+// than run it: "--help" alone, in any case, or "/?" alone on DOS and
+// Windows, and no argument at all, with the usage lines and then the line
+// that says where the manual is; "--version" alone, in any case, with the
+// version line. The lines go to standard output, ended as the host ends
+// them (CR LF on DOS and Windows). Gives the exit status: 0 for the usage
+// or the version, `failed` for no argument at all or when the host
+// refused the write. Gives kRunProgram, having written nothing, for any
+// other command line: a file named "--help" among other arguments is a
+// file.
 int answer_usage_request(Host& host, const HostConventions& conventions,
-                         const ProgramUsage& program, UsageRequest request);
+                         const ProgramUsage& program, int count,
+                         const char* const* arguments, int failed);
 
 #endif  // CMD2SCR_PLATFORM_USAGE_H_
