@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Google Benchmark micro-benchmarks (read_line, write_piece,
+# The Google Benchmark micro-benchmarks (read_piece, write_piece,
 # tokenize_line with translate_line, fill_pattern), in bytes per second.
 # --smoke: each for a moment only.
 set -euo pipefail

@@ -17,6 +17,11 @@
 //   L          the N-th write is answered as done with all its bytes and
 //              never made: a disk that loses it, as DOSBox's full disk
 //              does;
+//   F          the disk fills at the N-th write, as DOS reports a full
+//              disk: that write takes half of its bytes (none of one
+//              byte), and every later write to a file that the program
+//              opened takes none, each with no error (standard output is
+//              taken to go elsewhere, and still takes every byte);
 //   Q          nothing is hit: the run only counts its calls;
 //   J          nothing is hit, but the filter plays a Japanese DOS: it
 //              gives a Shift-JIS lead-byte table (function 6300h) and
@@ -27,7 +32,9 @@
 // or "w" for the way the file was opened (an open with write access is
 // "w", whether it creates the file or not), "c" for standard output, "d"
 // for a delete), "count ALL O R W C D S", "deleted N" (deletes that DOS
-// made), and "abort" when the handler's answer had DOS end the program.
+// made), "unclosed N" (handles that an open gave the program, which it
+// never asked to close: a close that failed counts as asked), and "abort"
+// when the handler's answer had DOS end the program.
 //
 // The filter passes every other service straight to DOS, and any call that
 // does not come from the program's own stack (SS is not CS).
@@ -57,6 +64,7 @@ struct Order {
 
 struct HandleName {
   char mode;  // 'r' or 'w'; 0 for a handle the filter did not see opened
+  bool open;  // given to the program, which has not asked to close it
   char name[kNameSize];
 };
 
@@ -70,6 +78,7 @@ struct FilterState {
   char hit_mode;
   char hit_name[kNameSize];
   bool aborted;
+  bool disk_full;  // the 'F' order's write has come
   HandleName handles[kMaxHandles];
 };
 
@@ -266,6 +275,11 @@ void write_record() {
   }
   put_text(handle, "\r\ndeleted ");
   put_number(handle, state.deletes_done);
+  int unclosed = 0;
+  for (const HandleName& entry : state.handles)
+    unclosed += entry.open ? 1 : 0;
+  put_text(handle, "\r\nunclosed ");
+  put_number(handle, unclosed);
   put_text(handle, state.aborted ? "\r\nabort\r\n" : "\r\n");
   ax = 0x3E00;
   bx = handle;
@@ -353,6 +367,28 @@ void fail_call(FilterFrame& frame, int kind) {
   answer(frame, false, codes[kind]);
 }
 
+// Makes the write in `frame` with half of its bytes, as DOS does when the
+// disk fills during it: done, AX the count written. A write of no bytes
+// would cut the file, so one of a single byte is answered without DOS.
+void write_half(FilterFrame& frame) {
+  unsigned short count = (unsigned short)frame.ecx;
+  if (count / 2 == 0) {
+    answer(frame, true, 0);
+    return;
+  }
+  frame.ecx = (frame.ecx & 0xFFFF0000UL) | (unsigned short)(count / 2);
+  pass_to_dos(frame);
+  frame.ecx = (frame.ecx & 0xFFFF0000UL) | count;
+}
+
+// True for a write, after the 'F' order's, to a file that the program
+// opened: the full disk takes none of it.
+bool write_to_full_disk(const FilterFrame& frame, int kind) {
+  unsigned short handle = (unsigned short)frame.ebx;
+  return state.disk_full && kind == kWrite && handle < kMaxHandles &&
+         state.handles[handle].mode != 0;
+}
+
 // Shift-JIS lead bytes, as a Japanese DOS gives them.
 const unsigned char kShiftJisLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
 
@@ -384,6 +420,7 @@ extern "C" __attribute__((regparm(0)))
 int fault_filter_decide(FilterFrame* frame) {
   unsigned char service = (unsigned char)(frame->eax >> 8);
   char mode = open_mode(*frame);  // before the call changes AX
+  unsigned short handle_given = (unsigned short)frame->ebx;  // and BX
   if (state.order.letter == 'J' && play_japanese_dos(*frame))
     return 1;
   if (service == 0x4C) {
@@ -403,10 +440,17 @@ int fault_filter_decide(FilterFrame* frame) {
                   state.calls == number;
   bool lost_write = letter == 'L' && kind == kWrite &&
                     state.counts[kind] == number;
-  if (this_kind || any_kind || lost_write)
+  bool filling_write = letter == 'F' && kind == kWrite &&
+                       state.counts[kind] == number;
+  if (this_kind || any_kind || lost_write || filling_write)
     note_hit(*frame, kind);
   if (lost_write) {
     answer(*frame, true, (unsigned short)frame->ecx);
+  } else if (filling_write) {
+    write_half(*frame);
+    state.disk_full = true;
+  } else if (write_to_full_disk(*frame, kind)) {
+    answer(*frame, true, 0);
   } else if (this_kind) {
     fail_call(*frame, kind);
   } else if (any_kind && letter == 'E') {
@@ -418,15 +462,19 @@ int fault_filter_decide(FilterFrame* frame) {
       asm volatile("int $0x23" : : : "memory");
     pass_to_dos(*frame);
   }
-  // The names of the handles opened, for a later hit on one of them.
-  if ((frame->flags & kCarry) == 0) {
+  // The names of the handles opened, for a later hit on one of them, and
+  // whether the program still holds them.
+  if (kind == kOpen && (frame->flags & kCarry) == 0) {
     unsigned short handle = (unsigned short)frame->eax;
-    if (kind == kOpen && handle < kMaxHandles) {
+    if (handle < kMaxHandles) {
       state.handles[handle].mode = mode;
+      state.handles[handle].open = true;
       copy_name(state.handles[handle].name,
                 (const char*)(unsigned long)(unsigned short)frame->edx);
     }
   }
+  if (kind == kClose && handle_given < kMaxHandles)
+    state.handles[handle_given].open = false;
   return 1;
 }
 

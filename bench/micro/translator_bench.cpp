@@ -13,15 +13,15 @@
 
 namespace {
 
-// The pieces of a 1 MB command file as read_line delivers them.
-std::vector<LineBuffer> command_pieces(int64_t* bytes) {
+// The pieces of a 1 MB command file as read_piece delivers them.
+std::vector<PieceBuffer> command_pieces(int64_t* bytes) {
   BenchHost host(command_file(1 << 20));
-  std::vector<LineBuffer> pieces;
+  std::vector<PieceBuffer> pieces;
   TextStream stream;
-  LineBuffer line;
+  PieceBuffer line;
   open_for_reading(stream, host, "C");
   *bytes = 0;
-  while (read_line(stream, line) == 1) {
+  while (read_piece(stream, line) == kReadSome) {
     pieces.push_back(line);
     *bytes += line.length;
   }
@@ -31,10 +31,10 @@ std::vector<LineBuffer> command_pieces(int64_t* bytes) {
 
 void BM_tokenize_line(benchmark::State& state) {
   int64_t bytes;
-  std::vector<LineBuffer> pieces = command_pieces(&bytes);
+  std::vector<PieceBuffer> pieces = command_pieces(&bytes);
   CommandFields fields;
   for (auto _ : state) {
-    for (const LineBuffer& piece : pieces)
+    for (const PieceBuffer& piece : pieces)
       benchmark::DoNotOptimize(tokenize_line(piece.text, fields));
   }
   state.SetBytesProcessed((int64_t)state.iterations() * bytes);
@@ -43,13 +43,13 @@ BENCHMARK(BM_tokenize_line);
 
 void BM_tokenize_and_translate_line(benchmark::State& state) {
   int64_t bytes;
-  std::vector<LineBuffer> pieces = command_pieces(&bytes);
+  std::vector<PieceBuffer> pieces = command_pieces(&bytes);
   BenchHost host;
   TextStream work;
   CommandFields fields;
   open_for_writing(work, host, "W");
   for (auto _ : state) {
-    for (const LineBuffer& piece : pieces) {
+    for (const PieceBuffer& piece : pieces) {
       if (tokenize_line(piece.text, fields) == 0)
         translate_line(fields, work);
     }

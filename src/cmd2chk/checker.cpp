@@ -1,6 +1,7 @@
 #include "cmd2chk/checker.h"
 
 #include "cmd2chk/line_check.h"
+#include "dostext/dos_text.h"
 #include "dostext/text.h"
 #include "platform/usage.h"
 #include "translate/byte_classes.h"
@@ -10,8 +11,6 @@
 #ifndef CMD2CHK_VERSION
 #error "the build defines CMD2CHK_VERSION, the project's version"
 #endif
-
-static const char kEndOfFileMark = 0x1A;
 
 static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
                                     "usage: cmd2chk [--calls] file ...\n",
@@ -146,15 +145,15 @@ static void start_line(LineState& line, int number) {
 }
 
 // True when the piece in `piece` ends its line.
-static bool ends_line(const LineBuffer& piece) {
-  return piece.length > 0 && piece.text[piece.length - 1] == '\n';
+static bool ends_line(const PieceBuffer& piece) {
+  return piece_ends_line(piece);
 }
 
 // Takes in the bytes of the piece just read: keeps them, counts the
 // characters, and follows the parts "-ATO" judges.
 static void follow_piece(CheckContext& context) {
   LineState& line = context.line;
-  const LineBuffer& piece = context.piece;
+  const PieceBuffer& piece = context.piece;
   int count = piece.length - (ends_line(piece) ? 1 : 0);
   int first = 0;
   if (line.number == 1 && line.length == 0 && count >= 3 &&
@@ -176,7 +175,7 @@ static void follow_piece(CheckContext& context) {
       line.command_column = column;
       leading = false;
     }
-    if (byte == '\r')
+    if (is_lone_cr_in_piece(byte))
       end_part(line);
     else
       follow_part(line, byte, column);
@@ -305,7 +304,7 @@ static void finish_file(CheckContext& context, int end_line, int end_column,
                    "OWARI line; end the file with one",
                    "", 0);
   }
-  int hidden = context.command.met_eof_mark
+  int hidden = text_ended_at_mark(context.command)
                    ? characters_after_eof_mark(context, file.name)
                    : 0;
   if (hidden > 0) {
@@ -323,7 +322,7 @@ static int check_text(CheckContext& context) {
   int number = 1;
   start_line(line, number);
   int status;
-  while ((status = read_line(context.command, context.piece)) == 1) {
+  while ((status = read_piece(context.command, context.piece)) == kReadSome) {
     follow_piece(context);
     if (!context.file.ended)
       translate_piece(context);

@@ -69,7 +69,7 @@ struct LineState {
   MarkPart part;          // the part being read
   // The buffers, behind the small fields that most code reads.
   char bytes[kLineKeep];  // its first kLineKeep bytes
-  LineBuffer first_piece;  // its first piece, as read_line gave it
+  PieceBuffer first_piece;  // its first piece, as read_piece gave it
   char stray_call[kStrayCallSize];  // the call line of the first command
                                     // that its later pieces gave, as far
                                     // as it fits
@@ -101,7 +101,7 @@ struct CheckContext {
   bool list_calls;           // --calls: every call with what it sees
   Output out;
   TextStream command;
-  LineBuffer piece;
+  PieceBuffer piece;
   LineState line;
   FileState file;
   CommandFields fields;       // a piece as the tool splits it

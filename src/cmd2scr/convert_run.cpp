@@ -15,16 +15,16 @@
 // file and closes the body with "return". Gives 0, or 1 after a message.
 static int write_body(RunContext& context) {
   for (;;) {
-    int status = read_line(context.command, context.line);
-    if (status < 0)
+    ReadStatus status = read_piece(context.command, context.piece);
+    if (status == kReadFailed)
       return report(context, kFileReadError, kCommandSlot);
-    if (status == 0)
+    if (status == kReadEnded)
       break;
-    if (tokenize_line(context.line.text, context.fields) == kLineIgnored)
+    if (tokenize_line(context.piece.text, context.fields) == kLineIgnored)
       continue;
     TranslateResult translated = translate_line(context.fields, context.work);
     // A full disk is reported as soon as it shows, not after the whole file.
-    if (context.work.failed)
+    if (stream_failed(context.work))
       return report(context, kFileWriteError, kWorkSlot);
     if (translated == kTranslatedEnd)
       break;
@@ -106,7 +106,7 @@ RunStatus convert_run(RunContext& context) {
     return kRunFailed;
   if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
     return kRunFailed;
-  FileLength body_length = context.work.moved;
+  FileLength body_length = bytes_moved(context.work);
 
   // The work file exists now, so a link or another spelling that leads to
   // it shows only here.

@@ -1,11 +1,12 @@
 // The state of one process: the command line, the streams that the runs
-// open, the line buffer and the record of the current command line. The
+// open, the piece buffer and the record of the current command line. The
 // entry point creates one and passes it by reference to everything else.
 #ifndef CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
 #define CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
 
 #include "cmd2scr/command_line.h"
 #include "platform/host.h"
+#include "dostext/text_copy.h"
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
 
@@ -19,7 +20,7 @@ struct RunContext {
   TextStream console;  // standard output
   // The host's line end: "\n", or "\r\n" on DOS and Windows.
   const char* line_end;
-  LineBuffer line;
+  PieceBuffer piece;
   CommandFields fields;
 };
 
@@ -112,14 +113,15 @@ int check_work_read_back(RunContext& context, FileLength written);
 int slots_name_same_file(RunContext& context, Slot a, Slot b);
 
 // Reports the outcome of a copy from the file of `from_slot` to the file of
-// `to_slot`: 0 for a whole copy, 1 after a failed read, 2 after a refused
-// write (as copy_text and copy_unchanged give them). Gives 0, or 1 after
-// the message for the file the failure concerns.
-int report_copy(RunContext& context, int status, Slot from_slot,
+// `to_slot`. Gives 0 for a whole copy, or 1 after the message for the file
+// the failure concerns: "file read error" for a failed read, "file not
+// found" when it could not be opened again, "file write error" for the
+// copy.
+int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
                 Slot to_slot);
 
 // Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
-// until the end of `from`, as writing each piece that read_line gives
+// until the end of `from`, as writing each piece that read_piece gives
 // would. Gives 0, or 1 after reporting the first read or write failure with
 // the file it concerns.
 int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,

@@ -17,8 +17,8 @@ void init_run_context(RunContext& context, Host& host) {
   init_stream(context.script);
   open_console(context.console, host);
   context.line_end = "\n";
-  context.line.text[0] = 0;
-  context.line.length = 0;
+  context.piece.text[0] = 0;
+  context.piece.length = 0;
 }
 
 const char* slot_name(const RunContext& context, Slot slot) {
@@ -88,13 +88,13 @@ int close_slot_after_writing(RunContext& context, TextStream& stream,
   if (close_file(stream) == 0 &&
       (!measured || (context.host->stored_length(slot_name(context, slot),
                                                  &kept) == 0 &&
-                     kept == stream.moved)))
+                     kept == bytes_moved(stream))))
     return 0;
   return report(context, kFileWriteError, slot);
 }
 
 int check_work_read_back(RunContext& context, FileLength written) {
-  if (context.work.moved != written)
+  if (bytes_moved(context.work) != written)
     return report(context, kFileWriteError, kWorkSlot);
   return 0;
 }
@@ -109,12 +109,18 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   return context.host->same_file(name_a, name_b) ? 1 : 0;
 }
 
-int report_copy(RunContext& context, int status, Slot from_slot,
+int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
                 Slot to_slot) {
-  if (status == 1)
-    return report(context, kFileReadError, from_slot);
-  if (status == 2)
-    return report(context, kFileWriteError, to_slot);
+  switch (status) {
+    case kCopyDone:
+      return 0;
+    case kCopyReadFailed:
+      return report(context, kFileReadError, from_slot);
+    case kCopyWriteFailed:
+      return report(context, kFileWriteError, to_slot);
+    case kCopyReopenFailed:
+      return report(context, kFileNotFound, from_slot);
+  }
   return 0;
 }
 

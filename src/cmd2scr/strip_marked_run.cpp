@@ -6,22 +6,17 @@
 // rewritten.
 #include "cmd2scr/runs.h"
 
-#include "dostext/line_filter.h"
+#include "dostext/text_copy.h"
 
 // Filters the command file into the work file. A line too long for the
 // command stream's buffer is judged through a second stream on the command
 // file, the header stream, which this run has no other use for.
 static int filter_command_file(RunContext& context) {
-  int status = copy_unmarked_lines(context.command, context.work,
-                                   context.header,
-                                   slot_name(context, kCommandSlot));
-  if (status == kFilterReadFailed)
-    return report(context, kFileReadError, kCommandSlot);
-  if (status == kFilterWriteFailed)
-    return report(context, kFileWriteError, kWorkSlot);
-  if (status == kFilterReopenFailed)
-    return report(context, kFileNotFound, kCommandSlot);
-  return 0;
+  return report_copy(context,
+                     copy_unmarked_lines(context.command, context.work,
+                                         context.header,
+                                         slot_name(context, kCommandSlot)),
+                     kCommandSlot, kWorkSlot);
 }
 
 // Copies the work file back over the command file and deletes it. The work
@@ -65,5 +60,5 @@ RunStatus strip_marked_run(RunContext& context) {
   // hold the whole filtered text by then.
   if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
     return kRunFailed;
-  return copy_back(context, context.work.moved);
+  return copy_back(context, bytes_moved(context.work));
 }

@@ -1,35 +1,39 @@
-// The "-ATO" filter: a copy of a text file without its marked lines
-// (line_mark.h), done line by line on the reading stream's buffer.
+// The "-ATO" line policy of the copy loop (text_copy.cpp): the unread
+// bytes of the reading stream filtered line by line, the marked lines
+// (line_mark.h) left out. For the loop only; callers use
+// copy_unmarked_lines (text_copy.h).
 #ifndef CMD2SCR_DOSTEXT_LINE_FILTER_H_
 #define CMD2SCR_DOSTEXT_LINE_FILTER_H_
 
-#include "dostext/text_stream.h"
+#include "dostext/text_copy.h"
 
-enum LineFilterStatus {
-  kFilterDone = 0,
-  kFilterReadFailed = 1,    // the host failed a read or close of the file
-  kFilterWriteFailed = 2,   // the host refused a write on the copy
-  kFilterReopenFailed = 3,  // the file could not be opened a second time
+// The state of one filtered copy, kept between the loop's reads. Offsets
+// count from the first unread byte of the reading stream.
+struct LineFilter {
+  TextStream* from;   // the stream filtered
+  TextStream* to;     // the stream written
+  TextStream* ahead;  // the look-ahead stream, opened when first needed
+  const char* name;   // the file that both streams read
+  int text_end;       // the unread bytes before it are searched for 0x1A:
+                      // the text's end, as far as they go
+  bool met_mark;      // a 0x1A stands at text_end
+  bool text_ends;     // no text follows text_end: a 0x1A or the end
+  int searched;       // no LF or CR stands before it
+  int judged;         // the line at the first unread byte was judged
+                      // ahead: 1 marked, 0 kept; -1 while it was not
 };
 
-// Copies the text of `from`, a reading stream at the start of the file
-// `name`, to the writing stream `to`, leaving out each marked line. Here a
-// line runs from its first byte to its line end: an LF, a CR LF, or a CR
-// followed by any other byte or by none (a lone CR). The last line may have
-// no line end. A marked line goes with its line end. A kept line is copied
-// byte for byte with its line end, except that a lone line feed becomes
-// CR LF; a last line without a line end stays without one.
-// Pieces of 127 characters, whose text ends at a zero byte, are counted
-// from each line's first byte, so from behind a lone CR too.
-// The text ends at the first 0x1A. When anything but 0x1A bytes follows
-// it, every byte from it to the end of the file is copied as it is, after
-// the filtered text, and not judged; else the 0x1A bytes are dropped.
-// A line that does not end inside `from`'s buffer is judged before it is
-// copied, by reading ahead in `look_ahead`: a closed stream that this opens
-// on `name` when it is first needed and closes at the end. Memory does not
-// grow with the length of a line. Gives a LineFilterStatus; after a failure
-// `look_ahead` may be left open.
-int copy_unmarked_lines(TextStream& from, TextStream& to,
-                        TextStream& look_ahead, const char* name);
+// Starts a filtered copy of `from`, a reading stream on the file `name`,
+// into `to`, whose look-ahead is `look_ahead`, a closed stream.
+void start_line_filter(LineFilter& filter, TextStream& from, TextStream& to,
+                       TextStream& look_ahead, const char* name);
+
+// Filters the lines that end in the unread bytes of `from` into `to`, and
+// takes them; of a line too long for the buffer, what it holds, once the
+// line is judged ahead. `file_ended` tells that no more bytes will come, so
+// the last line ends with them. Once the text has ended, copies what
+// follows a stray 0x1A, closes the look-ahead and sets `*text_ended`.
+CopyStatus filter_buffered_lines(LineFilter& filter, bool file_ended,
+                                 bool* text_ended);
 
 #endif  // CMD2SCR_DOSTEXT_LINE_FILTER_H_

@@ -23,16 +23,4 @@ int compare_nocase(const char* a, const char* b, int n);
 int fill_pattern(char* out, int capacity, const char* pattern,
                  const char* text, int number);
 
-// Copies `length` bytes to `to`, each line feed as CR LF, one byte at a
-// time, and gives the end of what it wrote. Inline: the text streams use it
-// for the bytes behind their word-at-a-time copies.
-inline char* put_crlf_line_ends(char* to, const char* from, int length) {
-  for (int i = 0; i < length; ++i) {
-    if (from[i] == '\n')
-      *to++ = '\r';
-    *to++ = from[i];
-  }
-  return to;
-}
-
 #endif  // CMD2SCR_DOSTEXT_TEXT_H_

@@ -1,43 +1,104 @@
-// DOS text files over a Host. On disk a line ends in CR LF and the byte
-// 0x1A ends a file's text; inside the tool a line ends in one line feed and
-// 0x1A is never seen. Reading delivers a file in pieces of at most 127
-// characters; writing turns each line feed into CR LF. Streams are buffered:
-// the host is called once per buffer, not per byte or piece.
+// DOS text files over a Host (dos_text.h says what DOS text is). Reading
+// delivers a file's text in pieces of at most 127 characters, CR LF taken
+// as one line feed; writing turns each line feed into CR LF; the copies
+// (text_copy.h) move whole buffers. Streams are buffered: the host is
+// called once per buffer, not per byte or piece.
+//
+// A stream's state is its own: all other code goes through the functions
+// below. Besides pieces, a stream lends its buffer as two windows, for the
+// code that works on many bytes at once (the copies, the translator that
+// writes script lines straight into the work stream):
+// - reading: the bytes read and not yet taken (unread_bytes, unread_count),
+//   taken with take_bytes. read_more reads more behind them and keeps
+//   them together, so that a line or piece begun near the buffer's end
+//   lies in one stretch of memory once more is read.
+// - writing: the room behind the held text (room_start, room_left, or
+//   reserve_bytes, which makes room), taken as written with commit_bytes.
+// reserve_bytes and write_unchanged are fast paths, inline where they fit
+// the buffer (write_unchanged not in the small build, CMD2SCR_COMPACT):
+// the translator reserves room for every script line, the "-ATO" filter
+// writes every run of kept lines. bench/instruction_budget holds them (CI
+// fails when a count grows).
 #ifndef CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 #define CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 
+#include "dostext/dos_text.h"
 #include "platform/host.h"
 #include "platform/host_limits.h"
 
-const int kLineBufferSize = 256;
-const int kMaxPieceLength = 127;
+// Room for one piece: its characters and the terminating zero, with room
+// to spare.
+const int kPieceBufferSize = 256;
 
-// One piece as read_line delivers it: up to 127 characters (a final line
-// feed counted) and a terminating zero. `length` counts every byte delivered,
-// also those behind a zero byte read from the file.
-struct LineBuffer {
-  char text[kLineBufferSize];
+// One piece as read_piece delivers it: up to 127 characters (a final line
+// feed counted) and a terminating zero. `length` counts every byte
+// delivered, also those behind a zero byte read from the file.
+struct PieceBuffer {
+  char text[kPieceBufferSize];
   int length;
 };
 
+// True when the piece ends its line.
+inline bool piece_ends_line(const PieceBuffer& piece) {
+  return piece_ends_line(piece.text, piece.length);
+}
+
 enum StreamMode { kStreamClosed, kStreamReading, kStreamWriting };
 
+// What a read gave.
+enum ReadStatus {
+  kReadFailed = -1,  // the host reported a read error, now or before: the
+                     // stream's text is not trusted
+  kReadEnded = 0,    // nothing: the text has ended (the end of the file,
+                     // or a 0x1A)
+  kReadSome = 1,     // a piece, or more bytes
+};
+
 // One open DOS text file (or standard output). Owned by whoever opened it
-// until close_file.
-struct TextStream {
+// until close_file. A stream starts closed (init_stream).
+class TextStream {
   Host* host;
   HostHandle handle;
   StreamMode mode;
-  bool at_end;   // reading: the physical end or a 0x1A was met
-  bool met_eof_mark;  // reading: the text ended at a 0x1A, not at the
-                      // physical end
-  bool failed;   // a host read or write failed; sticky until the close
+  bool at_end;         // reading: the physical end or a 0x1A was met
+  bool met_eof_mark;   // reading: the text ended at a 0x1A, not at the
+                       // physical end
+  bool failed;         // a host read or write failed; sticky until the
+                       // close
   bool closes_handle;  // false for standard output, which stays open
-  FileLength moved;  // bytes the host took (writing) or gave (reading)
-                     // since the open; kept by close_file
-  int position;  // reading: next byte in `buffer`
-  int filled;    // bytes held in `buffer`
+  FileLength moved;    // bytes the host took (writing) or gave (reading)
+                       // since the open; kept by close_file
+  int position;        // reading: the first unread byte in `buffer`
+  int filled;          // bytes held in `buffer`
   char buffer[kStreamBufferSize];
+
+  // The functions below that keep these fields; everything else is built
+  // on them.
+  friend void init_stream(TextStream&);
+  friend bool is_open(const TextStream&);
+  friend int open_file(TextStream&, Host&, const char*, StreamMode, OpenWait);
+  friend void open_console(TextStream&, Host&);
+  friend int flush_stream(TextStream&);
+  friend int close_file(TextStream&);
+  friend bool stream_is_disk_file(const TextStream&);
+  friend bool stream_failed(const TextStream&);
+  friend FileLength bytes_moved(const TextStream&);
+  friend bool text_ended_at_mark(const TextStream&);
+  friend Host& stream_host(const TextStream&);
+  friend const char* unread_bytes(const TextStream&);
+  friend int unread_count(const TextStream&);
+  friend FileLength unread_offset(const TextStream&);
+  friend void take_bytes(TextStream&, int);
+  friend ReadStatus read_more(TextStream&);
+  friend void end_text_at_mark(TextStream&);
+  friend int room_left(const TextStream&);
+  friend char* room_start(TextStream&);
+  friend char* reserve_bytes(TextStream&, int);
+  friend char* reserve_after_flush(TextStream&, int);
+  friend void commit_bytes(TextStream&, const char*);
+  friend int write_unchanged(TextStream&, const char*, int);
+  friend int write_after_flush(TextStream&, const char*, int);
+  friend int write_direct(TextStream&, const char*, int);
 };
 
 // Puts a stream into the closed state. Every stream starts there.
@@ -46,37 +107,164 @@ void init_stream(TextStream& stream);
 // True while the stream is open in either direction.
 bool is_open(const TextStream& stream);
 
-// Opens `name` for reading at its start. Gives 0, or -1 when the file is
-// missing, is a directory or the host refuses it (the stream stays closed).
-int open_for_reading(TextStream& stream, Host& host, const char* name);
+// Opens `name` through the host for `mode`: reading at its start
+// (kStreamReading) or writing on an empty file (kStreamWriting: an existing
+// file is cut to length zero at once, a missing one is created). With
+// kNoWait the open never waits for another process, for a file that must
+// be a file on a disk (stream_is_disk_file checks it next). Gives 0, or -1
+// when the file is missing, is a directory or the host refuses it (the
+// stream stays closed).
+int open_file(TextStream& stream, Host& host, const char* name,
+              StreamMode mode, OpenWait wait);
 
-// Opens `name` for writing on an empty file: an existing file is cut to
-// length zero at once, a missing one is created. Gives 0 or -1.
-int open_for_writing(TextStream& stream, Host& host, const char* name);
+// open_file for reading, or for writing, with an open that may wait.
+inline int open_for_reading(TextStream& stream, Host& host,
+                            const char* name) {
+  return open_file(stream, host, name, kStreamReading, kMayWait);
+}
+inline int open_for_writing(TextStream& stream, Host& host,
+                            const char* name) {
+  return open_file(stream, host, name, kStreamWriting, kMayWait);
+}
 
-// Opens `name` as open_for_reading (mode kStreamReading) or open_for_writing
-// (kStreamWriting) does, with an open that never waits for another process
-// (Host's kNoWait): for a file that must be a file on a disk, which
-// stream_is_disk_file checks next. Gives 0 or -1.
-int open_without_waiting(TextStream& stream, Host& host, const char* name,
-                         StreamMode mode);
+// open_file with an open that never waits.
+inline int open_without_waiting(TextStream& stream, Host& host,
+                                const char* name, StreamMode mode) {
+  return open_file(stream, host, name, mode, kNoWait);
+}
 
 // Opens a writing stream on standard output.
 void open_console(TextStream& stream, Host& host);
 
-// Reads the next piece into `line`: the characters up to and including the
-// next line feed, at most 127 of them, CR LF taken as one line feed. Gives 1
-// with a piece, 0 with nothing stored when no character was left, or -1 when
-// the host reported a read error (the stream's text is then not trusted).
-int read_line(TextStream& stream, LineBuffer& line);
+// Hands held text to the host. Gives 0, or -1 when any write has failed.
+int flush_stream(TextStream& stream);
+
+// Flushes and releases the stream. Gives 0, or -1 when held text failed to
+// reach the file (now or in an earlier write), a read failed, or the host
+// refused the close. The stream is closed in both cases; its count of
+// bytes moved stays, for a comparison with what the host kept.
+int close_file(TextStream& stream);
+
+// Deletes a closed file by name. Gives 0, or -1.
+int delete_file(Host& host, const char* name);
+
+// True when the open `stream` is on a file kept on a disk, not on a device
+// or a pipe.
+bool stream_is_disk_file(const TextStream& stream);
+
+// True once a host read or write on the stream has failed.
+inline bool stream_failed(const TextStream& stream) {
+  return stream.failed;
+}
+
+// The bytes the host took (writing) or gave (reading) since the open; a
+// closed stream keeps the count of its last open.
+inline FileLength bytes_moved(const TextStream& stream) {
+  return stream.moved;
+}
+
+// True when the reading stream's text has ended at a 0x1A, not at the
+// physical end of the file.
+inline bool text_ended_at_mark(const TextStream& stream) {
+  return stream.met_eof_mark;
+}
+
+// The host of an open stream.
+inline Host& stream_host(const TextStream& stream) {
+  return *stream.host;
+}
+
+// ---- Pieces and texts.
+
+// Reads the next piece into `piece`: the characters up to and including
+// the next line feed, at most 127 of them, CR LF taken as one line feed.
+// Gives kReadSome with a piece, kReadEnded with nothing stored when no
+// character was left, or kReadFailed.
+ReadStatus read_piece(TextStream& stream, PieceBuffer& piece);
 
 // Writes `length` bytes, each line feed as CR LF. Gives 0 when all went to
 // the stream, -1 when the host has refused a write on this stream (now or
 // before). Text may stay buffered until flush_stream or close_file.
 int write_piece(TextStream& stream, const char* bytes, int length);
 
-// Room for `length` bytes, at most kStreamBufferSize, at the end of the
-// writing stream's buffer, for a caller that writes text straight into it
+// write_piece of a zero-terminated text, without its zero.
+int write_text(TextStream& stream, const char* text);
+
+// Writes `length` bytes as they are, with no line feed changed. Gives 0,
+// or -1 when the host has refused a write on this stream (now or before).
+// Inline but in the small build, since the "-ATO" filter writes every
+// stretch of kept lines with it; the flush when the bytes do not fit is
+// not.
+int write_after_flush(TextStream& stream, const char* bytes, int length);
+#if defined(CMD2SCR_COMPACT)
+inline int write_unchanged(TextStream& stream, const char* bytes,
+                           int length) {
+  return write_after_flush(stream, bytes, length);
+}
+#else
+inline int write_unchanged(TextStream& stream, const char* bytes,
+                           int length) {
+  if (!stream.failed && length <= kStreamBufferSize - stream.filled) {
+    __builtin_memcpy(stream.buffer + stream.filled, bytes, length);
+    stream.filled += length;
+    return 0;
+  }
+  return write_after_flush(stream, bytes, length);
+}
+#endif
+
+// Writes `pattern` to the console stream with "%s" replaced by `text`, adds
+// nothing, and flushes so the message is out at once.
+void print_message(TextStream& console, const char* pattern, const char* text);
+
+// ---- The reading window.
+
+// The unread bytes of a reading stream: unread_count(stream) of them from
+// unread_bytes(stream). Valid until the next call that changes the stream.
+// A 0x1A among them is not looked at: the caller that meets one ends the
+// text with end_text_at_mark.
+inline const char* unread_bytes(const TextStream& stream) {
+  return stream.buffer + stream.position;
+}
+inline int unread_count(const TextStream& stream) {
+  return stream.filled - stream.position;
+}
+
+// The file offset of the first unread byte: the stream reads a file from
+// its start, so every byte the host gave before it was taken.
+inline FileLength unread_offset(const TextStream& stream) {
+  return stream.moved - unread_count(stream);
+}
+
+// Takes the first `count` unread bytes (at most unread_count) as read.
+inline void take_bytes(TextStream& stream, int count) {
+  stream.position += count;
+}
+
+// Moves the unread bytes to the start of the buffer and reads more behind
+// them. The buffer must have room: fewer than kStreamBufferSize unread
+// bytes. Gives kReadSome when bytes were added, kReadEnded at the end of
+// the file or of the text, kReadFailed after a read error.
+ReadStatus read_more(TextStream& stream);
+
+// Ends the text of a reading stream whose first unread byte is a 0x1A:
+// nothing more is delivered, and text_ended_at_mark gives true.
+void end_text_at_mark(TextStream& stream);
+
+// ---- The writing window.
+
+// The room behind the text the writing stream holds: room_left(stream)
+// bytes from room_start(stream). Nothing counts as written until
+// commit_bytes.
+inline int room_left(const TextStream& stream) {
+  return kStreamBufferSize - stream.filled;
+}
+inline char* room_start(TextStream& stream) {
+  return stream.buffer + stream.filled;
+}
+
+// Room for `length` bytes, at most kStreamBufferSize, behind the text the
+// writing stream holds, for a caller that writes text straight into it
 // with its line ends already CR LF; held text is handed to the host first
 // when the room is not there. Gives the room's start, or null when a write
 // on this stream has failed (now or before). Nothing counts as written
@@ -89,62 +277,16 @@ inline char* reserve_bytes(TextStream& stream, int length) {
   return reserve_after_flush(stream, length);
 }
 
-// Takes the bytes from the room that reserve_bytes gave up to `end` (at
-// most the length reserved) as written, unchanged.
+// Takes the bytes of the room up to `end` (at most its length, or the
+// length reserved) as written, unchanged.
 inline void commit_bytes(TextStream& stream, const char* end) {
   stream.filled = (int)(end - stream.buffer);
 }
 
-// write_piece of a zero-terminated text, without its zero.
-int write_text(TextStream& stream, const char* text);
-
-// Copies the rest of `from`, a reading stream, to `to`, a writing stream,
-// exactly as read_line and write_piece of every piece would: a line that
-// ends in CR LF or in a lone line feed ends in CR LF, any other byte (a CR
-// before anything but a line feed, a zero byte) is copied unchanged, and
-// the copy ends where the text does, at the end of the file or a 0x1A.
-// Moves whole buffers, not pieces. Gives 0; 1 after a read error (the text
-// before it is copied); 2 when the host refused a write on `to`.
-int copy_text(TextStream& from, TextStream& to);
-
-// Hands held text to the host. Gives 0, or -1 when any write has failed.
-int flush_stream(TextStream& stream);
-
-// True when the open `stream` is on a file kept on a disk, not on a device
-// or a pipe.
-bool stream_is_disk_file(const TextStream& stream);
-
-// Flushes and releases the stream. Gives 0, or -1 when held text failed to
-// reach the file (now or in an earlier write) or the host refused the close.
-// The stream is closed in both cases; its count of bytes moved stays, for
-// a comparison with what the host kept.
-int close_file(TextStream& stream);
-
-// Deletes a closed file by name. Gives 0, or -1.
-int delete_file(Host& host, const char* name);
-
-// Writes `pattern` to the console stream with "%s" replaced by `text`, adds
-// nothing, and flushes so the message is out at once.
-void print_message(TextStream& console, const char* pattern, const char* text);
-
-// For filters that work on a reading stream's buffer (line_filter.h).
-// Moves the unread bytes of `stream` to the front of its buffer and reads
-// more behind them; 0x1A is not looked at. The buffer must have room
-// (`position` > 0 or `filled` below its size). Gives the count of bytes
-// added, 0 at the end of the file, or -1 after a read error (the stream is
-// then failed).
-int refill_keeping_unread(TextStream& stream);
-
-// Writes `length` bytes to the writing stream as they are, with no line
-// feed changed. Gives 0, or -1 when the host has refused a write on this
-// stream (now or before).
-int write_unchanged(TextStream& stream, const char* bytes, int length);
-
-// Copies the rest of the reading stream `from` to `to` byte for byte, by
-// whole buffers: no line end is changed and a 0x1A is copied like any
-// byte. On text in the form the tool writes (every line end CR LF, no
-// 0x1A) it gives what copy_text gives. Gives 0; 1 after a read error; 2
-// when the host refused a write on `to`.
-int copy_unchanged(TextStream& from, TextStream& to);
+// Hands `length` bytes to the host at once, as they are, behind the held
+// text (which goes first): for a copy of bytes that need no change, which
+// saves moving them into the buffer. Gives 0, or -1 when the host has
+// refused a write on this stream (now or before).
+int write_direct(TextStream& stream, const char* bytes, int length);
 
 #endif  // CMD2SCR_DOSTEXT_TEXT_STREAM_H_

@@ -43,13 +43,6 @@ static int tagged_count(const CommandFields& fields, int tag) {
   return found;
 }
 
-int append_field_byte(CommandFields& fields, FieldKind kind, int index,
-                      char byte) {
-  if (byte == 0)
-    return -1;
-  return append_field_bytes(fields, kind, index, &byte, 1);
-}
-
 // True when one of the `length` bytes at `bytes` is a line feed.
 static bool holds_line_feed(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -59,21 +52,17 @@ static bool holds_line_feed(const char* bytes, int length) {
   return false;
 }
 
-int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
-                       const char* bytes, int length) {
-  if (holds_line_feed(bytes, length))
-    fields.may_hold_line_feed = true;
-  return append_plain_bytes(fields, kind, index, bytes, length);
-}
-
-int append_plain_bytes(CommandFields& fields, FieldKind kind, int index,
-                       const char* bytes, int length) {
-  int tag = field_tag(kind, index);
-  if (tag < 0)
+int append_field_byte(CommandFields& fields, FieldKind kind, int index,
+                      char byte) {
+  if (byte == 0)
     return -1;
-  int room = kFieldLogSize - fields.count;
-  store_bytes(fields, tag, bytes, length < room ? length : room);
-  return length <= room ? 0 : -1;
+  if (byte == '\n')
+    fields.may_hold_line_feed = true;
+  int tag = field_tag(kind, index);
+  if (tag < 0 || fields.count >= kFieldLogSize)
+    return -1;
+  store_bytes(fields, tag, &byte, 1);
+  return 0;
 }
 
 int read_field(const CommandFields& fields, FieldKind kind, int index,

@@ -84,21 +84,9 @@ inline void clear_fields(CommandFields& fields) {
 // Appends `byte` to the end of the field's text. Gives 0, or -1 with the
 // record unchanged when the byte is zero, the field does not exist (an
 // index outside 0 to kWordsPerList - 1 for a word, other than 0 for a
-// text) or the record is full.
+// text) or the record is full. A line feed sets may_hold_line_feed.
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte);
-
-// Appends the `length` bytes at `bytes`, none of them zero, to the end of
-// the field's text, as that many append_field_byte calls would. Gives 0, or
-// -1 when the field does not exist (nothing stored) or the record has no
-// room for all of them (it is filled up with the first ones).
-int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
-                       const char* bytes, int length);
-
-// append_field_bytes of bytes that the caller knows hold no zero and no
-// line feed, so they are not looked at.
-int append_plain_bytes(CommandFields& fields, FieldKind kind, int index,
-                       const char* bytes, int length);
 
 // The tag of a field, or -1 when the record has no such field. Inline,
 // like the two tests below, since the translator asks for every field.

@@ -1,5 +1,6 @@
 #include "translate/translator.h"
 
+#include "dostext/dos_text.h"
 #include "dostext/text.h"
 
 namespace {
@@ -184,7 +185,7 @@ __attribute__((noinline)) static char* put_field_expanded(
 
 // Puts the text of the field with `tag`, which holds bytes, at `to`,
 // straight from the record, and gives its end. A line feed in it (the
-// tokenizer never stores one from read_line's pieces) becomes CR LF, as
+// tokenizer never stores one from read_piece's pieces) becomes CR LF, as
 // every line feed the tool writes.
 static char* put_field(char* to, const CommandFields& fields, int tag) {
   if (fields.may_hold_line_feed)

@@ -1,18 +1,23 @@
 # The cases run by run_case.sh, one function each; CMake registers one test
 # per function. Every case runs in a fresh copy of fixtures/ and of the
 # shipped examples (COMMANDS.TXT, HEADER.TXT): the command files there hold
-# every command form (FORMS.TXT), lone-LF and lone-CR line ends (LF.TXT), a
-# Ctrl-Z (CTRLZ.TXT), lines of 126, 127 and 300 characters (LONG.TXT), bytes
-# 0x80 to 0xFF and a zero byte (HIGH.TXT), the marked lines of the -ATO rule
-# (MARKED.TXT, MARKEND.TXT, MARKLF.TXT), marked lines with CR-only line
-# ends (CRONLY.TXT), text after a stray Ctrl-Z (STRAYZ.TXT) and 0x1A bytes
-# alone at the end (ZEND.TXT), and 9 KB whose CR LF pairs straddle the 2 KiB
-# stream buffers of the DOS build (BIG.TXT).
+# every command form (FORMS.TXT), command words and options that are a
+# keyword but for their last letter (NEARKEYS.TXT), lone-LF and lone-CR
+# line ends (LF.TXT), a Ctrl-Z (CTRLZ.TXT), lines of 126, 127 and 300
+# characters (LONG.TXT), bytes 0x80 to 0xFF and a zero byte (HIGH.TXT), the
+# marked lines of the -ATO rule (MARKED.TXT, MARKEND.TXT, MARKLF.TXT),
+# marked lines with CR-only line ends (CRONLY.TXT), text after a stray
+# Ctrl-Z (STRAYZ.TXT) and 0x1A bytes alone at the end (ZEND.TXT), and 9 KB
+# whose CR LF pairs straddle the 2 KiB stream buffers of the DOS build
+# (BIG.TXT). A case may make a large file itself instead (see `generate`
+# in run_case.sh).
 # shellcheck shell=bash disable=SC2034,SC1003
 
 # Conversions
 case_EXAMPLE() { tail='COMMANDS.TXT WORK.TMP HEADER.TXT SCRIPT.SCR'; status=0; }
 case_FORMS() { tail='FORMS.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
+# The DOS build tests keywords a letter at a time: the last one counts too.
+case_NEARKEYS() { tail='NEARKEYS.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
 case_QUIT() { tail='QUIT.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
 case_OFF() { tail='OFF.TXT WORK.TMP HEADER.TXT OUT.SCR'; status=0; }
 case_LF() { tail='LF.TXT WORK.TMP HDRLF.TXT OUT.SCR'; status=0; }
@@ -207,6 +212,19 @@ case_TWICESLASH() {
 # the marked and kept lines longer than 2 KiB are judged by reading ahead
 # across the DOS build's stream buffers.
 case_ATOLONG() { tail='MARKLONG.TXT WORK.TMP -ATO'; status=0; }
+# Lines judged ahead far into a file: a marked and a kept line of 3000
+# characters beyond the first 64 KiB, whose file offsets need more than 16
+# bits (FAR.TXT, about 73 KB, made for the run).
+case_ATOFAR() { tail='FAR.TXT WORK.TMP -ATO'; status=0; generate=far_long_lines; }
+far_long_lines() {
+  awk 'BEGIN {
+    for (i = 0; i < 5600; i++) printf "KEEP %05d\r\n", i
+    marked = "X#"; kept = "KEPT "
+    for (i = 0; i < 2998; i++) marked = marked "A"
+    for (i = 0; i < 2995; i++) kept = kept "B"
+    printf "%s\r\nKEEP NEXT\r\n%s\r\nKEEP LAST\r\n", marked, kept
+  }' >"$1/FAR.TXT"
+}
 # The command file of -ATO is rewritten in place: a device cannot be one.
 case_NULATOCMD() {
   tail='NUL WORK.TMP -ATO'; dos_only=1; status=1

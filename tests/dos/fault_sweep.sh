@@ -5,9 +5,11 @@
 # counts the calls of a clean run; a second one makes, in a batch loop,
 # one run for each N up to that count (and one past it) and each order:
 # the N-th open, read, write, close, delete or seek failing with a DOS
-# error, the N-th write lost (reported as done, never made), a critical
-# error at the N-th file call (with Fail allowed, and with only Retry and
-# Ignore), and a Ctrl-C at the N-th file call. Every run must:
+# error, the N-th write lost (reported as done, never made), the disk
+# filling at the N-th write (that write takes part of its bytes, every
+# later one none, with no error: what DOS gives), a critical error at the
+# N-th file call (with Fail allowed, and with only Retry and Ignore), and
+# a Ctrl-C at the N-th file call. Every run must:
 # - end with the right errorlevel: 1 after a failure or a break, 255 when
 #   only deleting the work file failed, never 0 before the run is done and
 #   never an Abort;
@@ -17,14 +19,22 @@
 #   (conversion), or the command file holding its old or exactly its
 #   filtered text, or else the work file holding that text ("-ATO"); a
 #   script or command file reported as done complete; nothing deleted
-#   after a failure.
+#   after a failure;
+# - close every handle it was given, also one that it does not take (an
+#   open that a critical error or a break voids).
 #
-# Usage: fault_sweep.sh SCENARIO FAULTCMD.COM FIXTURE-DIR EXAMPLES-DIR
-# Scenarios: convert-small convert-big convert-no-header strip-small
-# strip-big strip-no-command strip-cr-only strip-ctrl-z, and lead-bytes (no faults: the name
-# comparison under a double-byte character set). Exit status: 0 passed,
-# 1 failed, 77 skipped (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the
-# runs of a pass too.
+# The checker's scenario runs FAULTCHK.COM, the checker with the same
+# filter, on two command files, with a critical error at each of its file
+# calls: a failed call concerns its own file only, and the other file's
+# findings stay exactly as the clean run gives them.
+#
+# Usage: fault_sweep.sh SCENARIO FAULT-COM-FILE FIXTURE-DIR EXAMPLES-DIR
+# Scenarios of FAULTCMD.COM: convert-small convert-big convert-no-header
+# strip-small strip-big strip-no-command strip-cr-only strip-ctrl-z, and
+# lead-bytes (no faults: the name comparison under a double-byte character
+# set); of FAULTCHK.COM: check-two-files. Exit status: 0 passed, 1 failed,
+# 77 skipped (no dosbox). Set CMD2SCR_KEEP_RUNS=1 to keep the runs of a
+# pass too.
 set -u
 
 readonly skip_status=77
@@ -45,7 +55,8 @@ command -v dosbox >/dev/null || {
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2scr-dos-sweep-$scenario.XXXXXX") || exit 1
 mkdir "$base/c" "$base/d" "$base/home" "$base/pristine"
-cp "$com_file" "$base/d/FAULTCMD.COM"
+program=$(basename "$com_file")
+cp "$com_file" "$base/d/$program"
 
 # The scenario's files, under the names the runs give them.
 pristine=$base/pristine
@@ -79,10 +90,16 @@ case $scenario in
   lead-bytes)  # no fault: names under a double-byte character set
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
     mode="names" ;;
+  check-two-files)  # the checker, one file after the other
+    cp "$examples/MISTAKES.TXT" "$pristine/A.TXT"
+    cp "$examples/MISTAKES.TXT" "$pristine/B.TXT"
+    mode="check" ;;
   *) echo "FAIL: no scenario $scenario" >&2; exit 1 ;;
 esac
 if [ $mode = convert ]; then
   arguments='CMD.TXT WORK.TMP HDR.TXT OUT.SCR'
+elif [ $mode = check ]; then
+  arguments='A.TXT B.TXT'
 else
   arguments='CMD.TXT WORK.TMP -ATO'
 fi
@@ -96,26 +113,35 @@ fail() {
 # run_batch TAIL...: one DOSBox start that makes each run (the filter's
 # order and the tool's arguments, in the directory R<index> of C:) and
 # records its errorlevel in EL.TXT there. DOSBox has no %ERRORLEVEL%; the
-# ladder tells 0, 1, 255 and anything else (X) apart.
+# ladder tells 0, 1, 2, 255 and anything else (X) apart.
 run_batch() {
   local index=0 tail
   {
     echo '@echo off'
     for tail in "$@"; do
       echo "cd \\R$index"
-      echo "D:\\FAULTCMD.COM $tail > OUT.TXT"
+      echo "D:\\$program $tail > OUT.TXT"
       echo 'set EL=0'
       echo 'if errorlevel 1 set EL=1'
-      echo 'if errorlevel 2 set EL=X'
+      echo 'if errorlevel 2 set EL=2'
+      echo 'if errorlevel 3 set EL=X'
       echo 'if errorlevel 255 set EL=255'
       echo 'echo %EL%>EL.TXT'
       index=$((index + 1))
     done
   } | sed 's/$/\r/' >"$base/d/RUN.BAT"
   write_dosbox_conf "$base"
-  run_dosbox "$base" $dosbox_seconds ||
-    { echo "FAIL: dosbox ended with $? (124: timed out); kept $base" >&2
-      exit 1; }
+  run_dosbox "$base" $dosbox_seconds || {
+    local status=$?
+    # The first run that left no errorlevel is the one that did not end.
+    for ((index = 0; index < $#; index++)); do
+      [ -f "$base/c/R$index/EL.TXT" ] || break
+    done
+    local runs=("$@")
+    echo "FAIL: dosbox ended with $status (124: timed out) in the run" \
+         "${runs[$index]:-} (R$index); kept $base" >&2
+    exit 1
+  }
 }
 
 # Fresh copies of the scenario's files in R0 .. R<count-1>.
@@ -160,6 +186,77 @@ if [ "$mode" = names ]; then
   exit 0
 fi
 
+# record_fails DIR ORDER: fails the run in DIR when its record is missing,
+# tells of an Abort or counts a handle left open. Sets `record`.
+record_fails() {
+  record=''
+  if [ ! -f "$1/FAULT.TXT" ]; then
+    fail "$2" "the run left no record"
+    return 0
+  fi
+  record=$(tr -d '\r' <"$1/FAULT.TXT")
+  if grep -q '^abort' <<<"$record"; then
+    fail "$2" "the critical-error handler's answer made DOS abort"
+    return 0
+  fi
+  local unclosed
+  unclosed=$(sed -n 's/^unclosed //p' <<<"$record")
+  if [ "$unclosed" != 0 ]; then
+    fail "$2" "${unclosed:-no count of} handles left open"
+    return 0
+  fi
+  return 1
+}
+
+# The findings for the file $2 in the console of directory $1.
+findings_of() {
+  tr -d '\r' <"$1/OUT.TXT" | grep "^$2:"
+}
+
+# The checker: a critical error at each file call, answered Fail (E) or,
+# where the handler may only retry or ignore, Ignore (I). A file call that
+# failed, or that DOS reports as done after an Ignore, concerns its own
+# file only: the other file is checked as in the clean run. An Ignore in
+# the close of the first file must not void the open of the second.
+if [ "$mode" = check ]; then
+  prepare_runs 1
+  run_batch "@Q0 $arguments"
+  clean=$base/clean
+  mv "$base/c/R0" "$clean"
+  record_fails "$clean" clean && { echo "kept $base for a look" >&2; exit 1; }
+  all_calls=$(sed -n 's/^count \([0-9]*\).*/\1/p' <<<"$record")
+  [ "$(tr -d '\r\n' <"$clean/EL.TXT")" = 1 ] ||
+    fail clean "errorlevel $(cat "$clean/EL.TXT"), expected 1 (findings)"
+  echo "$scenario: $all_calls file calls"
+  orders=()
+  for ((n = 1; n <= all_calls; n++)); do
+    orders+=("@E$n $arguments" "@I$n $arguments")
+  done
+  prepare_runs ${#orders[@]}
+  run_batch "${orders[@]}"
+  for index in "${!orders[@]}"; do
+    order=${orders[$index]%% *}
+    dir=$base/c/R$index
+    record_fails "$dir" "$order" && continue
+    read -r _ kind _ name < <(grep '^hit ' <<<"$record")
+    [ -n "${kind:-}" ] || { fail "$order" "nothing was hit"; continue; }
+    # A hit on the console loses findings; the files are not in question.
+    [ -n "${name:-}" ] || continue
+    other=A.TXT
+    [ "$name" != A.TXT ] || other=B.TXT
+    status=$(tr -d '\r\n' <"$dir/EL.TXT")
+    [ "$status" = 1 ] || [ "$status" = 2 ] ||
+      fail "$order" "errorlevel $status, expected 1 (findings) or 2"
+    [ "$(findings_of "$dir" "$other")" = "$(findings_of "$clean" "$other")" ] ||
+      fail "$order" "a failed call on $name changed the findings for $other:" \
+           "$(tr -d '\r' <"$dir/OUT.TXT" | grep "^$other:" | head -1)"
+  done
+  echo "$scenario: ${#orders[@]} runs, $failures failures"
+  [ $failures -eq 0 ] || { echo "kept $base for a look" >&2; exit 1; }
+  remove_runs "$base"
+  exit 0
+fi
+
 # The clean run: its calls counted, its files the reference.
 prepare_runs 1
 run_batch "@Q0 $arguments"
@@ -178,6 +275,7 @@ case $scenario in
 esac
 [ "$clean_status" = "$expected_clean" ] ||
   fail clean "errorlevel $clean_status, expected $expected_clean"
+record_fails "$clean" clean
 echo "$scenario: $all_calls file calls (open $opens, read $reads," \
      "write $writes, close $closes, delete $deletes, seek $seeks)"
 
@@ -194,6 +292,7 @@ add_orders C "$closes"
 add_orders D "$deletes"
 add_orders S "$seeks"
 add_orders L "$writes"
+add_orders F "$writes"
 add_orders E "$all_calls"
 add_orders I "$all_calls"
 add_orders B "$all_calls"
@@ -219,10 +318,13 @@ expect_report() {
   if [ "$1" = C ] && [ "$clean_status" != 0 ]; then
     want_console=$(cat "$clean/OUT.TXT")
   fi
-  # The message itself was hit: it is lost, but a break lets DOS write it.
+  # The message itself was hit: it is lost, but a break lets DOS write it,
+  # and the full disk is not the console's, which takes the rest.
   if [ "$2" = c ]; then
     want_console=''
-    [ "${4:1:1}" != B ] || want_console=$(cat "$clean/OUT.TXT")
+    case ${4:1:1} in
+      B|F) want_console=$(cat "$clean/OUT.TXT") ;;
+    esac
   fi
   # A break ends the run with 1, even one that came at the delete.
   [ "${4:1:1}" != B ] || want_status=1
@@ -266,20 +368,12 @@ for index in "${!orders[@]}"; do
   n=${order:2}
   letter=${order:1:1}
   case $letter in
-    O) points=$opens ;; R) points=$reads ;; W|L) points=$writes ;;
+    O) points=$opens ;; R) points=$reads ;; W|L|F) points=$writes ;;
     C) points=$closes ;; D) points=$deletes ;; S) points=$seeks ;;
     *) points=$all_calls ;;
   esac
   status=$(tr -d '\r\n' <"$dir/EL.TXT" 2>/dev/null)
-  if [ ! -f "$dir/FAULT.TXT" ]; then
-    fail "$order" "the run left no record (errorlevel ${status:-none})"
-    continue
-  fi
-  record=$(tr -d '\r' <"$dir/FAULT.TXT")
-  if grep -q '^abort' <<<"$record"; then
-    fail "$order" "the critical-error handler's answer made DOS abort"
-    continue
-  fi
+  record_fails "$dir" "$order (errorlevel ${status:-none})" && continue
   hit=$(grep '^hit ' <<<"$record")
   deleted=$(sed -n 's/^deleted //p' <<<"$record")
   if [ "$n" -gt "$points" ]; then

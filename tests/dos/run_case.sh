@@ -42,12 +42,14 @@ fi
 # but not deleted), console (the exact console bytes, when a DOS name in
 # the message differs from the native one), and dos_only=1 for a case that
 # the native build cannot mirror at all: it must leave the files as they
-# were, print `console` and end with `status`.
+# were, print `console` and end with `status`; and generate, a function of
+# cases.sh that writes files too large to keep in fixtures/ into the
+# directory it is given, before both runs get their copies.
 # shellcheck source=tests/dos/cases.sh
 . "$here/cases.sh"
 # shellcheck source=tests/dos/dosbox.sh
 . "$here/dosbox.sh"
-tail='' status='' native=() read_only='' dos_only='' console=''
+tail='' status='' native=() read_only='' dos_only='' console='' generate=''
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "FAIL: no case $case_name in cases.sh" >&2
   exit 1
@@ -81,6 +83,10 @@ mkdir "$base/c" "$base/d" "$base/native" "$base/fixtures" "$base/home"
 for dir in "${fixture_dirs[@]}"; do
   cp -R "$dir"/* "$base/fixtures/"
 done
+if [ -n "$generate" ] && ! "$generate" "$base/fixtures"; then
+  echo "FAIL ($case_name): $generate could not make its files; kept $base" >&2
+  exit 1
+fi
 cp -R "$base/fixtures/"* "$base/c/"
 cp -R "$base/fixtures/"* "$base/native/"
 cp "$com_file" "$base/d/CMD2SCR.COM"

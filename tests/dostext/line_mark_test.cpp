@@ -13,7 +13,7 @@
 
 namespace {
 
-// The verdict on each line of `text` from its pieces as read_line gives
+// The verdict on each line of `text` from its pieces as read_piece gives
 // them, each line's pieces fed in order to one scan.
 std::vector<bool> marks_from_pieces(const std::string& text) {
   MemoryHost host;
@@ -21,11 +21,11 @@ std::vector<bool> marks_from_pieces(const std::string& text) {
   TextStream stream;
   EXPECT_EQ(open_for_reading(stream, host, "F"), 0);
   std::vector<bool> marks;
-  LineBuffer piece;
+  PieceBuffer piece;
   LineMarkScan scan;
   start_mark_scan(scan);
   bool in_line = false;
-  while (read_line(stream, piece) == 1) {
+  while (read_piece(stream, piece) == kReadSome) {
     scan_piece_for_mark(scan, piece.text, piece.length);
     in_line = piece.text[piece.length - 1] != '\n';
     if (!in_line) {

@@ -1,4 +1,5 @@
 #include "dostext/text_stream.h"
+#include "dostext/text_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,11 @@
 #include <vector>
 
 #include "memory_host.h"
+#include "test_bytes.h"
 
 namespace {
 
-// Every piece that read_line delivers from `bytes`, each as its full length.
+// Every piece that read_piece delivers from `bytes`, each as its full length.
 std::vector<std::string> read_pieces(const std::string& bytes,
                                      int read_chunk = 1 << 20) {
   MemoryHost host;
@@ -19,8 +21,8 @@ std::vector<std::string> read_pieces(const std::string& bytes,
   TextStream stream;
   EXPECT_EQ(open_for_reading(stream, host, "F"), 0);
   std::vector<std::string> pieces;
-  LineBuffer line;
-  while (read_line(stream, line) == 1) {
+  PieceBuffer line;
+  while (read_piece(stream, line) == kReadSome) {
     EXPECT_EQ(line.text[line.length], 0);
     pieces.push_back(std::string(line.text, (size_t)line.length));
   }
@@ -34,7 +36,7 @@ struct ReadCase {
   std::vector<std::string> pieces;
 };
 
-TEST(TextStreamTest, ReadLinePieces) {
+TEST(TextStreamTest, ReadPieces) {
   const std::string a126(126, 'a');
   const std::string a127(127, 'a');
   const std::string b300(300, 'b');
@@ -69,19 +71,19 @@ TEST(TextStreamTest, EndOfTextLastsUntilClose) {
   host.files["F"] = "A\r\n\x1A" "B\r\n";
   TextStream stream;
   ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
-  LineBuffer line;
-  EXPECT_EQ(read_line(stream, line), 1);
-  EXPECT_FALSE(stream.met_eof_mark);
-  EXPECT_EQ(read_line(stream, line), 0);
-  EXPECT_TRUE(stream.met_eof_mark);
-  EXPECT_EQ(read_line(stream, line), 0);
+  PieceBuffer line;
+  EXPECT_EQ(read_piece(stream, line), kReadSome);
+  EXPECT_FALSE(text_ended_at_mark(stream));
+  EXPECT_EQ(read_piece(stream, line), kReadEnded);
+  EXPECT_TRUE(text_ended_at_mark(stream));
+  EXPECT_EQ(read_piece(stream, line), kReadEnded);
   close_file(stream);
   // The physical end is not the mark.
   host.files["G"] = "A\r\n";
   ASSERT_EQ(open_for_reading(stream, host, "G"), 0);
-  while (read_line(stream, line) == 1) {
+  while (read_piece(stream, line) == kReadSome) {
   }
-  EXPECT_FALSE(stream.met_eof_mark);
+  EXPECT_FALSE(text_ended_at_mark(stream));
   close_file(stream);
 }
 
@@ -91,9 +93,9 @@ TEST(TextStreamTest, ReadErrorIsNotTheEnd) {
   host.fail_reads.insert("F");
   TextStream stream;
   ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
-  LineBuffer line;
-  EXPECT_EQ(read_line(stream, line), -1);
-  EXPECT_EQ(read_line(stream, line), -1);
+  PieceBuffer line;
+  EXPECT_EQ(read_piece(stream, line), kReadFailed);
+  EXPECT_EQ(read_piece(stream, line), kReadFailed);
   EXPECT_EQ(close_file(stream), -1);
 }
 
@@ -162,7 +164,7 @@ std::vector<std::string> model_pieces(const std::string& bytes) {
   return pieces;
 }
 
-TEST(TextStreamTest, ReadLineMatchesTheRulesAtEveryPosition) {
+TEST(TextStreamTest, ReadPieceMatchesTheRulesAtEveryPosition) {
   for (const std::string& text : mixed_texts()) {
     for (int chunk : {1, 5, 8, 13, 1 << 20})
       ASSERT_EQ(read_pieces(text, chunk), model_pieces(text))
@@ -208,9 +210,9 @@ TEST(TextStreamTest, CopyTextMatchesAPieceCopyAtEveryPosition) {
       TextStream in, out;
       ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
       ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-      ASSERT_EQ(copy_text(in, out), 0);
-      LineBuffer line;
-      EXPECT_EQ(read_line(in, line), 0);  // nothing is left
+      ASSERT_EQ(copy_text(in, out), kCopyDone);
+      PieceBuffer line;
+      EXPECT_EQ(read_piece(in, line), kReadEnded);  // nothing is left
       close_file(in);
       ASSERT_EQ(close_file(out), 0);
       ASSERT_EQ(host.files["OUT"], expected)
@@ -226,7 +228,7 @@ TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
   TextStream in, out;
   ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
   ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  EXPECT_EQ(copy_text(in, out), 1);
+  EXPECT_EQ(copy_text(in, out), kCopyReadFailed);
   close_file(in);
   close_file(out);
 
@@ -234,7 +236,7 @@ TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
   host.inject(kFailWrites, "OUT");
   ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
   ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  EXPECT_EQ(copy_text(in, out), 2);
+  EXPECT_EQ(copy_text(in, out), kCopyWriteFailed);
   close_file(in);
   EXPECT_EQ(close_file(out), -1);
 }
@@ -264,6 +266,95 @@ TEST(TextStreamTest, ReservedRoomIsWrittenAsItStands) {
   close_file(stream);
 }
 
+// The reading window: the unread bytes stay together when more is read,
+// so a line begun near the buffer's end lies in one stretch of memory.
+TEST(TextStreamTest, ReadMoreKeepsTheUnreadBytesTogether) {
+  MemoryHost host;
+  host.read_chunk = 5;
+  host.files["F"] = "abcdefghij\x1Akl";
+  TextStream stream;
+  ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
+  ASSERT_EQ(read_more(stream), kReadSome);
+  ASSERT_EQ(std::string(unread_bytes(stream), unread_count(stream)), "abcde");
+  take_bytes(stream, 3);
+  EXPECT_EQ(unread_offset(stream), 3);
+  ASSERT_EQ(read_more(stream), kReadSome);
+  EXPECT_EQ(std::string(unread_bytes(stream), unread_count(stream)), "defghij");
+  EXPECT_EQ(unread_offset(stream), 3);
+  take_bytes(stream, 7);
+  // The window shows a 0x1A like any byte; the reader that meets it ends
+  // the text, and nothing more is delivered.
+  ASSERT_EQ(read_more(stream), kReadSome);
+  ASSERT_EQ(*unread_bytes(stream), '\x1A');
+  end_text_at_mark(stream);
+  EXPECT_TRUE(text_ended_at_mark(stream));
+  EXPECT_EQ(unread_count(stream), 0);
+  EXPECT_EQ(read_more(stream), kReadEnded);
+  PieceBuffer piece;
+  EXPECT_EQ(read_piece(stream, piece), kReadEnded);
+  EXPECT_EQ(close_file(stream), 0);
+
+  host.inject(kFailReads, "F");
+  ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
+  EXPECT_EQ(read_more(stream), kReadFailed);
+  EXPECT_TRUE(stream_failed(stream));
+  EXPECT_EQ(read_more(stream), kReadFailed);
+  EXPECT_EQ(close_file(stream), -1);
+}
+
+// A direct write goes to the host behind the held text, in its own call.
+TEST(TextStreamTest, WriteDirectGoesBehindTheHeldText) {
+  MemoryHost host;
+  TextStream stream;
+  ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
+  ASSERT_EQ(write_text(stream, "held\n"), 0);
+  ASSERT_EQ(write_direct(stream, "as\nis\x1A", 6), 0);
+  EXPECT_EQ(host.files["F"], "held\r\nas\nis\x1A");
+  EXPECT_EQ(bytes_moved(stream), 12);
+  EXPECT_EQ(close_file(stream), 0);
+  EXPECT_EQ(bytes_moved(stream), 12);  // kept after the close
+
+  host.inject(kFailWrites, "G");
+  ASSERT_EQ(open_for_writing(stream, host, "G"), 0);
+  EXPECT_EQ(write_direct(stream, "x", 1), -1);
+  EXPECT_EQ(write_direct(stream, "", 0), -1);  // the failure lasts
+  EXPECT_EQ(close_file(stream), -1);
+}
+
+TEST(TextStreamTest, CopyUnchangedKeepsEveryByte) {
+  const std::string text = bytes("a\nb\r\nc\rd\x1A" "e\0f") +
+                           std::string(3 * kStreamBufferSize, 'g') + "\n";
+  for (int chunk : {7, 1 << 20}) {
+    MemoryHost host;
+    host.read_chunk = chunk;
+    host.files["IN"] = text;
+    TextStream in, out;
+    ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+    ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+    ASSERT_EQ(write_text(out, "held\n"), 0);
+    ASSERT_EQ(copy_unchanged(in, out), kCopyDone);
+    close_file(in);
+    ASSERT_EQ(close_file(out), 0);
+    EXPECT_TRUE(host.files["OUT"] == "held\r\n" + text) << "chunk " << chunk;
+  }
+  MemoryHost host;
+  host.files["IN"] = text;
+  host.inject(kFailWrites, "OUT");
+  TextStream in, out;
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  EXPECT_EQ(copy_unchanged(in, out), kCopyWriteFailed);
+  close_file(in);
+  close_file(out);
+  host.fail_writes.clear();
+  host.inject(kFailReads, "IN");
+  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+  EXPECT_EQ(copy_unchanged(in, out), kCopyReadFailed);
+  close_file(in);
+  close_file(out);
+}
+
 TEST(TextStreamTest, WritesAreBufferedNotOnePerPiece) {
   MemoryHost host;
   TextStream stream;
@@ -285,8 +376,8 @@ TEST(TextStreamTest, CopyReproducesTheText) {
   TextStream in, out;
   ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
   ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  LineBuffer line;
-  while (read_line(in, line) == 1)
+  PieceBuffer line;
+  while (read_piece(in, line) == kReadSome)
     write_piece(out, line.text, line.length);
   close_file(in);
   EXPECT_EQ(close_file(out), 0);

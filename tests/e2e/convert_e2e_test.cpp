@@ -139,7 +139,8 @@ struct FailureCase {
   std::vector<std::string> arguments;
   Means means;
   const char* target;  // kFault: the file whose reads fail; kLostWrites:
-                       // the file whose writes are lost
+                       // the file whose writes are lost; kBoundFolder:
+                       // the subfolder that is the test's folder
   const char* console;
   Work work;
 };
@@ -218,6 +219,11 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
        "", "file used twice .. ./nodir/TMP.TXT", kNoWork},
       {"script file on a full disk", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/dev/full"},
        kPlain, "", "file write error .. /dev/full", kWholeBody},
+      // Two paths to one folder: nothing in their text tells, and the
+      // script file is known for the work file only once that exists.
+      {"script file is the work file in a bound folder",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB/TMP.TXT"}, kBoundFolder, "SUB",
+       "file used twice .. SUB/TMP.TXT", kWholeBody},
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
        "file used twice .. LINK.TXT", kNoWork},
@@ -269,6 +275,43 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     if (c.work == kNoWork)
       EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
   }
+}
+
+// A work file on a full disk stops the run at once, with the rest of the
+// command file unread: here a FIFO whose writer never stops.
+TEST(ConvertE2ETest, FullWorkDiskStopsAnEndlessCommandFile) {
+  TempDir dir;
+  write_file(dir / "HDR.TXT", "h\r\n");
+  mkdir((dir / "SUB").c_str(), 0777);
+  ASSERT_EQ(mkfifo((dir / "CMD.FIFO").c_str(), 0666), 0);
+  Launch launch = launch_for(kFullFolder, dir, "", "SUB");
+  if (!launch.skip_reason.empty())
+    GTEST_SKIP() << launch.skip_reason;
+  pid_t writer = fork();
+  if (writer == 0) {
+    // Writes until the tool has gone (the write then fails with EPIPE).
+    signal(SIGPIPE, SIG_IGN);
+    int fd = open((dir / "CMD.FIFO").c_str(), O_WRONLY);
+    std::string lines;
+    while (lines.size() < 4096)
+      lines += "FORUM ENDLESS\r\n";
+    while (fd >= 0 && write(fd, lines.data(), lines.size()) > 0) {
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  ToolResult result =
+      run_tool(dir.path(), {"CMD.FIFO", "SUB/TMP.TXT", "HDR.TXT", "OUT.TXT"},
+               launch.prefix, launch.tool);
+  // The writer is stopped however the tool ended; it may still wait for a
+  // reader if the tool never opened the FIFO.
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "file write error .. SUB/TMP.TXT");
+  EXPECT_EQ(read_file(dir / "HDR.TXT"), "h\r\n");
+  EXPECT_FALSE(file_exists(dir / "OUT.TXT"));
 }
 
 // A disk that fills in the middle of a write of the work file: the file

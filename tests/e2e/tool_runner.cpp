@@ -197,6 +197,23 @@ static std::vector<std::string> fault_prefix(const std::string& calls,
   return prefix;
 }
 
+// A prefix that runs `setup`, shell commands in the tool's directory, and
+// then the tool, both as root in a user and mount namespace of their own,
+// so that a mount made there needs no privilege and is gone with the tool.
+// Gives {} with `why` set when this machine has no such namespaces.
+static std::vector<std::string> namespace_prefix(const std::string& setup,
+                                                 std::string* why) {
+  std::string unshare = find_program("unshare");
+  std::string probe =
+      unshare + " --user --map-root-user --mount true 2>/dev/null";
+  if (unshare.empty() || system(probe.c_str()) != 0) {
+    *why = "no user and mount namespaces here (unshare -rm)";
+    return {};
+  }
+  return {unshare, "--user", "--map-root-user", "--mount",
+          "sh", "-c", setup + " && exec \"$@\"", "sh"};
+}
+
 Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
                   const std::string& target) {
   Launch launch{{}, kToolPath, ""};
@@ -207,6 +224,18 @@ Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
     launch.prefix = fault_prefix(calls, "error=EIO", path, &launch.skip_reason);
   if (means == kLostWrites)
     launch.prefix = fault_prefix("write", "retval=1", path, &launch.skip_reason);
+  // The folder reached by a second path is one that the tool makes files
+  // in, so the second path cannot be told from the first by its text.
+  if (means == kBoundFolder)
+    launch.prefix =
+        namespace_prefix("mount --bind . " + target, &launch.skip_reason);
+  // A page of room, filled: the first write of a file there fails.
+  if (means == kFullFolder)
+    launch.prefix = namespace_prefix(
+        "mount -t tmpfs -o size=4k tmpfs " + target +
+            " && { head -c 65536 /dev/zero >" + target + "/FILL 2>/dev/null;"
+            " test -s " + target + "/FILL; }",
+        &launch.skip_reason);
   return launch;
 }
 

@@ -54,6 +54,10 @@ enum Means {
   kFault,         // with system calls made to fail with EIO
   kLostWrites,    // with writes reported as done and never made (a host
                   // that loses them, as DOSBox does on a full disk)
+  kBoundFolder,   // with the test's folder bound onto its subfolder, in a
+                  // mount namespace of the tool's own: one folder, two paths
+  kFullFolder,    // with a small tmpfs, full to the last byte, mounted on
+                  // a subfolder in a mount namespace of the tool's own
 };
 
 // How to start the tool for one test case.
@@ -66,7 +70,8 @@ struct Launch {
 // The launch for `means` in `dir`. For kFault, the system calls `calls`
 // fail on the file `target` inside `dir` ("" for every such call); for
 // kLostWrites, each write to `target` gives back one byte as written and
-// makes none (`calls` is not used).
+// makes none; for kBoundFolder and kFullFolder, `target` is the subfolder
+// (`calls` is not used by these).
 Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
                   const std::string& target);
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fuzz_host.h"
+#include "dostext/text_copy.h"
 #include "dostext/text_stream.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string cut_at_end_mark(const std::string& bytes) {
   return bytes.substr(0, bytes.find('\x1A'));
 }
 
-// The characters read_line must deliver, in order.
+// The characters read_piece must deliver, in order.
 std::string delivered_text(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzHost host(data + 1, size - 1, chunk_from(data[0]));
   static TextStream in;
   static TextStream out;
-  static LineBuffer line;
+  static PieceBuffer line;
   check(open_for_reading(in, host, "in") == 0);
   check(open_for_writing(out, host, "out") == 0);
   const std::string filler(kStreamBufferSize - 1 - data[0] % 251, 'p');
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string expected = delivered_text(text);
   size_t at = 0;  // where the next piece must start in `expected`
   int status;
-  while ((status = read_line(in, line)) == 1) {
+  while ((status = read_piece(in, line)) == kReadSome) {
     check(line.length >= 1 && line.length <= kMaxPieceLength);
     check(line.text[line.length] == 0);
     // The piece the plain cut gives: up to a line feed, at most 127.
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(write_piece(out, line.text, line.length) == 0);
   }
   check(status == 0 && at == expected.size());
-  check(read_line(in, line) == 0);  // the end lasts
+  check(read_piece(in, line) == kReadEnded);  // the end lasts
   check(close_file(in) == 0);
   check(close_file(out) == 0);
   check(host.written == filler + copied_text(text));
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(open_for_reading(in, copy_host, "in") == 0);
   check(open_for_writing(out, copy_host, "out") == 0);
   check(write_piece(out, filler.data(), (int)filler.size()) == 0);
-  check(copy_text(in, out) == 0);
+  check(copy_text(in, out) == kCopyDone);
   check(close_file(in) == 0);
   check(close_file(out) == 0);
   check(copy_host.written == host.written);

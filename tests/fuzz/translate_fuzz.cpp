@@ -103,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzHost host(data + 1, size - 1, chunk_from(data[0]));
   static TextStream in;
   static TextStream work;
-  static LineBuffer line;
+  static PieceBuffer line;
   static CommandFields fields;
   check(open_for_reading(in, host, "in") == 0);
   check(open_for_writing(work, host, "work") == 0);
-  while (read_line(in, line) == 1) {
+  while (read_piece(in, line) == kReadSome) {
     if (tokenize_line(line.text, fields) == 1)
       continue;
     host.written.clear();

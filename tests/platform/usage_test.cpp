@@ -12,73 +12,8 @@ namespace {
 const HostConventions kPosix = {false, nullptr, "man %s"};
 const HostConventions kDos = {true, nullptr, "DOC\\CMD2SCR\\%s.DOC"};
 const ProgramUsage kProgram = {"prog", "PROG", "usage: prog a b\n       prog -X\n",
-                               "prog 9.8.7"};
-
-struct RequestCase {
-  std::vector<std::string> arguments;
-  bool dos;
-  UsageRequest request;
-};
-
-TEST(UsageTest, OnlyALoneOptionIsARequest) {
-  const RequestCase cases[] = {
-      {{}, false, kNothingGiven},
-      {{"--help"}, false, kHelpAsked},
-      {{"--HELP"}, false, kHelpAsked},
-      {{"--Help"}, true, kHelpAsked},
-      {{"--version"}, false, kVersionAsked},
-      {{"--VERSION"}, true, kVersionAsked},
-      {{"/?"}, true, kHelpAsked},
-      // Elsewhere "/?" is a file name, and so is every near miss.
-      {{"/?"}, false, kRunAsked},
-      {{"/?x"}, true, kRunAsked},
-      {{"--helpx"}, false, kRunAsked},
-      {{"--hel"}, false, kRunAsked},
-      {{"-help"}, false, kRunAsked},
-      {{"--versio"}, false, kRunAsked},
-      {{""}, false, kRunAsked},
-      {{"-ATO"}, false, kRunAsked},
-      // Among other arguments "--help" is a file name.
-      {{"--help", "TMP"}, false, kRunAsked},
-      {{"CMD", "--version"}, false, kRunAsked},
-      {{"/?", "/?"}, true, kRunAsked},
-  };
-  for (const RequestCase& c : cases) {
-    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
-    std::vector<const char*> argv = {"prog"};
-    for (const std::string& argument : c.arguments)
-      argv.push_back(argument.c_str());
-    EXPECT_EQ(usage_request(c.dos ? kDos : kPosix, (int)argv.size(), argv.data()),
-              c.request);
-  }
-}
-
-TEST(UsageTest, TheAnswersInTheHostsForm) {
-  struct AnswerCase {
-    HostConventions conventions;
-    UsageRequest request;
-    const char* output;
-  };
-  const AnswerCase cases[] = {
-      {kPosix, kHelpAsked, "usage: prog a b\n       prog -X\nmanual: man prog\n"},
-      {kPosix, kNothingGiven, "usage: prog a b\n       prog -X\nmanual: man prog\n"},
-      {kDos, kHelpAsked,
-       "usage: prog a b\r\n       prog -X\r\nmanual: DOC\\CMD2SCR\\PROG.DOC\r\n"},
-      {{true, nullptr, "%s.TXT"}, kHelpAsked,
-       "usage: prog a b\r\n       prog -X\r\nmanual: PROG.TXT\r\n"},
-      // A host that names no manual, or a place without a name in it.
-      {{false, nullptr, nullptr}, kHelpAsked, "usage: prog a b\n       prog -X\n"},
-      {{false, nullptr, "the manual"}, kHelpAsked,
-       "usage: prog a b\n       prog -X\nmanual: the manual\n"},
-      {kPosix, kVersionAsked, "prog 9.8.7\n"},
-      {kDos, kVersionAsked, "prog 9.8.7\r\n"},
-  };
-  for (const AnswerCase& c : cases) {
-    MemoryHost host;
-    EXPECT_EQ(answer_usage_request(host, c.conventions, kProgram, c.request), 0);
-    EXPECT_EQ(host.console, c.output);
-  }
-}
+                               "prog 9.8.7\n"};
+const int kFailed = 7;
 
 // Standard output that refuses its n-th write (counted from 1), or none.
 struct RefusingHost : MemoryHost {
@@ -91,17 +26,88 @@ struct RefusingHost : MemoryHost {
   }
 };
 
-TEST(UsageTest, AnyRefusedWriteIsReported) {
-  for (UsageRequest request : {kHelpAsked, kVersionAsked}) {
-    RefusingHost clean;
-    ASSERT_EQ(answer_usage_request(clean, kDos, kProgram, request), 0);
-    for (int n = 1; n <= clean.writes; ++n) {
-      SCOPED_TRACE(n);
-      RefusingHost host;
-      host.refused = n;
-      EXPECT_EQ(answer_usage_request(host, kDos, kProgram, request), -1);
-    }
+int answer(MemoryHost& host, const HostConventions& conventions,
+           const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {"prog"};
+  for (const std::string& argument : arguments)
+    argv.push_back(argument.c_str());
+  return answer_usage_request(host, conventions, kProgram, (int)argv.size(),
+                              argv.data(), kFailed);
+}
+
+struct RequestCase {
+  std::vector<std::string> arguments;
+  HostConventions conventions;
+  int status;
+  const char* output;
+};
+
+TEST(UsageTest, TheCommandLinesThatAskAndTheirAnswers) {
+  const char* usage = "usage: prog a b\n       prog -X\nmanual: man prog\n";
+  const char* dos_usage =
+      "usage: prog a b\r\n       prog -X\r\nmanual: DOC\\CMD2SCR\\PROG.DOC\r\n";
+  const RequestCase cases[] = {
+      {{"--help"}, kPosix, 0, usage},
+      {{"--HELP"}, kPosix, 0, usage},
+      {{"--Help"}, kDos, 0, dos_usage},
+      {{"/?"}, kDos, 0, dos_usage},
+      {{"--version"}, kPosix, 0, "prog 9.8.7\n"},
+      {{"--VERSION"}, kDos, 0, "prog 9.8.7\r\n"},
+      // No argument at all: the usage, and the program's failure.
+      {{}, kPosix, kFailed, usage},
+      {{}, kDos, kFailed, dos_usage},
+      // The manual's place as each host's packages give it, or none.
+      {{"--help"}, {true, nullptr, "%s.TXT"}, 0,
+       "usage: prog a b\r\n       prog -X\r\nmanual: PROG.TXT\r\n"},
+      {{"--help"}, {false, nullptr, nullptr}, 0,
+       "usage: prog a b\n       prog -X\n"},
+      {{"--help"}, {false, nullptr, "the manual"}, 0,
+       "usage: prog a b\n       prog -X\nmanual: the manual\n"},
+  };
+  for (const RequestCase& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    MemoryHost host;
+    EXPECT_EQ(answer(host, c.conventions, c.arguments), c.status);
+    EXPECT_EQ(host.console, c.output);
   }
+}
+
+TEST(UsageTest, EveryOtherCommandLineRunsTheProgram) {
+  const std::vector<std::string> cases[] = {
+      // Elsewhere "/?" is a file name, and so is every near miss.
+      {"/?"}, {"/?x"}, {"--helpx"}, {"--hel"}, {"-help"}, {"--versio"},
+      {""}, {"-ATO"},
+      // Among other arguments "--help" is a file name.
+      {"--help", "TMP"}, {"CMD", "--version"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[0]);
+    MemoryHost host;
+    EXPECT_EQ(answer(host, kPosix, arguments), kRunProgram);
+    EXPECT_EQ(host.console, "");
+  }
+  MemoryHost host;
+  EXPECT_EQ(answer(host, kDos, {"/?", "/?"}), kRunProgram);
+  EXPECT_EQ(answer(host, kDos, {"/?X"}), kRunProgram);
+}
+
+TEST(UsageTest, ARefusedWriteFails) {
+  for (const char* option : {"--help", "--version"}) {
+    RefusingHost host;
+    host.refused = 1;
+    EXPECT_EQ(answer(host, kDos, {option}), kFailed) << option;
+  }
+}
+
+TEST(UsageTest, AnAnswerThatWouldBeCutFails) {
+  // 300 bytes do not fit the answer's room: nothing is written.
+  const std::string long_usage(300, 'u');
+  const ProgramUsage program = {"prog", "PROG", long_usage.c_str(), "v\n"};
+  const char* argv[] = {"prog", "--help"};
+  MemoryHost host;
+  EXPECT_EQ(answer_usage_request(host, kPosix, program, 2, argv, kFailed),
+            kFailed);
+  EXPECT_EQ(host.console, "");
 }
 
 }  // namespace

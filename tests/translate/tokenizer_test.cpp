@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "field_append.h"
 #include "memory_host.h"
 #include "dostext/text_stream.h"
 
@@ -52,7 +53,7 @@ void check_cases(const std::vector<TokenizeCase>& cases) {
   }
 }
 
-// Every piece that read_line delivers from a file holding `bytes`.
+// Every piece that read_piece delivers from a file holding `bytes`.
 std::vector<std::string> read_pieces(const std::string& bytes) {
   MemoryHost host;
   host.files["C"] = bytes;
@@ -60,8 +61,8 @@ std::vector<std::string> read_pieces(const std::string& bytes) {
   init_stream(stream);
   EXPECT_EQ(open_for_reading(stream, host, "C"), 0);
   std::vector<std::string> pieces;
-  LineBuffer line;
-  while (read_line(stream, line) == 1)
+  PieceBuffer line;
+  while (read_piece(stream, line) == kReadSome)
     pieces.push_back(line.text);
   close_file(stream);
   return pieces;

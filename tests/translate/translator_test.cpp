@@ -64,9 +64,9 @@ std::string convert(const std::string& bytes) {
   init_stream(commands);
   EXPECT_EQ(open_for_reading(commands, host, "C"), 0);
   WorkFile work;
-  LineBuffer line;
+  PieceBuffer line;
   CommandFields fields;
-  while (read_line(commands, line) == 1) {
+  while (read_piece(commands, line) == kReadSome) {
     if (tokenize_line(line.text, fields) == 1)
       continue;
     if (translate_line(fields, work.stream) == 1)
@@ -104,6 +104,8 @@ TEST(TranslatorTest, SignatureStandsAlone) {
       {"signature Yamada Taro\n", "SG = \"Yamada\"\n", 0},
       {"SIG 100%\"d\n", "SG = \"100%\"d\"\n", 0},
       {"SI x\n", "A[1] = \"x\"\ngosub SI\n\n", 0},
+      // Every letter of the keyword counts, the last one too.
+      {"SIX ME\n", "A[1] = \"ME\"\ngosub SIX\n\n", 0},
   });
 }
 
@@ -118,6 +120,10 @@ TEST(TranslatorTest, AreaCommands) {
       // UP and TL are whole-word tests.
       {"FORUM UPX\n", "A[1] = \"UPX\"\ngosub FORUM\n\n", 0},
       {"FORUM TLX (b)\n", "A[1] = \"TLX\"\nB[0] = \"b\"\ngosub FORUMSL\n\n", 0},
+      // ... in which the last letter counts too.
+      {"FORUM UX NEWS\n",
+       "A[1] = \"UX\"\nA[2] = \"NEWS\"\ngosub FORUM\n\n", 0},
+      {"MAIL TX\n", "A[1] = \"TX\"\ngosub MAIL\n\n", 0},
       {"FORUM (a b)\n", "B[0] = \"a\"\nB[1] = \"b\"\ngosub FORUMSL\n\n", 0},
       {"MAIL SEND (ALICE BOB)\n",
        "A[1] = \"SEND\"\nB[0] = \"ALICE\"\nB[1] = \"BOB\"\ngosub MAILSL\n\n", 0},
@@ -343,6 +349,14 @@ TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
       {"SENDER x\n", "SEND"},    {"index\n", "IN"},
       {"DOWNLOAD a\n", nullptr}, {"SI\n", nullptr},
       {"  \n", nullptr},         {"-x\n", nullptr},
+      // A keyword but for its last letter is none.
+      {"SIX ME\n", nullptr},      {"FORUX\n", nullptr},
+      {"MAIX\n", nullptr},        {"KAIGX\n", nullptr},
+      {"OLX\n", nullptr},         {"BBX\n", nullptr},
+      {"CIRCLX\n", nullptr},      {"CLUX\n", nullptr},
+      {"EXIX\n", nullptr},        {"OFX\n", nullptr},
+      {"QUIX\n", nullptr},        {"SENX\n", nullptr},
+      {"IX\n", nullptr},
   };
   for (const KeywordCase& c : cases) {
     CommandFields fields;
@@ -356,7 +370,7 @@ TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
 }
 
 TEST(TranslatorTest, LineFeedInAFieldIsWrittenAsCrLf) {
-  // read_line never gives a piece with a line feed inside, but the record
+  // read_piece never gives a piece with a line feed inside, but the record
   // takes one, and every line feed the tool writes becomes CR LF.
   CommandFields fields;
   clear_fields(fields);

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Faults that Wine makes for real, each against the Windows build: a file
 # held open by another program, a read-only file, a write-protected disk,
-# a full disk and a directory where a file should be. Every case must end
-# with status 1 and the message naming the file, and must keep the files
-# safe: the command and header files unchanged, an old script kept, and
-# in "-ATO" mode the filtered text in the work file whenever the command
-# file could not be rewritten. (NUL as the work file is a case of
-# compare_with_native.sh.)
+# a full disk, a Ctrl-C while the tool waits for its command file, and a
+# directory where a file should be. Every case must end with status 1 and
+# the message naming the file, and must keep the files safe: the command
+# and header files unchanged, an old script kept, and in "-ATO" mode the
+# filtered text in the work file whenever the command file could not be
+# rewritten. (NUL as the work file is a case of compare_with_native.sh.)
 #
 # The read-only file needs chattr +i when run as root (root writes any
 # file whose mode forbids it, and so does Wine for root); the disks are
@@ -300,6 +300,53 @@ if small_disk "$dir/disk" 12k; then
   cmp -s "$dir/CMD.BAK" "$dir/disk/CMD.TXT" ||
     fail "$name" "the command file changed"
 fi
+
+# ------------------------------------------------------------------ a Ctrl-C
+
+# run_with_break FIFO ARGS...: the Windows build in `dir`, reading the
+# command file FIFO, which gets one line; once the tool waits in ReadFile
+# for more, the tool gets a Ctrl-C (Wine makes one of a SIGINT), and only
+# then the rest of the lines and the end of the text. Sets `status` and
+# `console` as run does. The tool runs in a process group of its own, which
+# gets the signal; it is killed should it not end in time.
+run_with_break() {
+  local fifo=$dir/$1 tool waited=0
+  shift
+  (cd "$dir" && exec setsid wine "$windows_exe" "$@" >"$dir.console" \
+     </dev/null) &
+  tool=$!
+  ( sleep 60; kill -KILL -- -"$tool" 2>/dev/null ) &
+  local watchdog=$!
+  exec 3>"$fifo"
+  printf 'FORUM A\r\n' >&3
+  # The work file is made just before the lines are read.
+  while [ ! -e "$dir/TMP.TXT" ] && [ $waited -lt 300 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 0.5
+  kill -INT -- -"$tool" 2>/dev/null
+  sleep 0.5
+  printf 'FORUM B\r\nMAIL C\r\n' >&3 2>/dev/null
+  exec 3>&-
+  wait "$tool"
+  status=$?
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+}
+
+# The read that a Ctrl-C came in fails, whatever it got: the run stops with
+# the message, which reaches the console after the break, and keeps the
+# work file and the old script.
+new_case break-during-read
+put "$dir/HDR.TXT" "$header_text"
+put "$dir/OUT.SCR" "$old_script"
+mkfifo "$dir/CMD.FIFO"
+run_with_break CMD.FIFO CMD.FIFO TMP.TXT HDR.TXT OUT.SCR
+expect 1 'file read error .. CMD.FIFO'
+holds "$dir/HDR.TXT" "$header_text"
+holds "$dir/OUT.SCR" "$old_script"
+[ -e "$dir/TMP.TXT" ] || fail "$name" "the work file was deleted"
 
 # ------------------------------------------ a directory where a file should be
 

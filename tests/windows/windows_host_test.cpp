@@ -1,9 +1,13 @@
 // The Windows backend's handling of Ctrl-C and Ctrl-Break. A test cannot
 // press the keys in a console under Wine, so it calls the console control
 // handler as Windows would (on a thread of its own) and checks what the
-// host makes of the flag. Each test runs in a process of its own (CTest
-// starts one per test), so the flag starts clear in each.
+// host makes of the flag: set before a call, and set while the host is in
+// a Win32 call, where the test takes the call's place in the program's
+// import table. Each test runs in a process of its own (CTest starts one
+// per test), so the flag starts clear in each.
 #include "platform/windows_host.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,187 @@ BOOL deliver(DWORD event) {
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   CloseHandle(thread);
   return delivery.answer;
+}
+
+HostHandle to_host_handle(HANDLE handle) {
+  return (HostHandle)HandleToLong(handle);
+}
+
+// The import table entry of a Win32 function, through which every call
+// of the program goes, windows_host.cpp's too.
+#if defined(_WIN64)
+#define IMPORT_ENTRY(function, stack_bytes) "__imp_" #function
+#else
+#define IMPORT_ENTRY(function, stack_bytes) "__imp__" #function "@" #stack_bytes
+#endif
+extern "C" void* create_file_entry asm(IMPORT_ENTRY(CreateFileA, 28));
+extern "C" void* read_file_entry asm(IMPORT_ENTRY(ReadFile, 20));
+extern "C" void* write_file_entry asm(IMPORT_ENTRY(WriteFile, 20));
+
+// Puts `replacement` in the import table entry `entry` for the life of the
+// object, and the function that was there back at its end.
+class ImportHook {
+ public:
+  ImportHook(void** entry, void* replacement)
+      : entry_(entry), original_(*entry) {
+    put(replacement);
+  }
+  ~ImportHook() { put(original_); }
+  void* original() const { return original_; }
+
+ private:
+  void put(void* function) {
+    DWORD protection;
+    ASSERT_TRUE(VirtualProtect(entry_, sizeof *entry_, PAGE_READWRITE,
+                               &protection));
+    *entry_ = function;
+    VirtualProtect(entry_, sizeof *entry_, protection, &protection);
+  }
+  void** entry_;
+  void* original_;
+};
+
+// The real functions while a hook is in place.
+decltype(&CreateFileA) real_create_file;
+decltype(&ReadFile) real_read_file;
+decltype(&WriteFile) real_write_file;
+
+// Each makes the real call, and a Ctrl-C comes before it returns.
+HANDLE WINAPI create_file_then_break(LPCSTR name, DWORD access, DWORD share,
+                                     LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags,
+                                     HANDLE model) {
+  HANDLE handle = real_create_file(name, access, share, security, disposition,
+                                   flags, model);
+  deliver(CTRL_C_EVENT);
+  return handle;
+}
+
+BOOL WINAPI read_file_then_break(HANDLE file, LPVOID buffer, DWORD size,
+                                 LPDWORD done, LPOVERLAPPED overlapped) {
+  BOOL read = real_read_file(file, buffer, size, done, overlapped);
+  deliver(CTRL_C_EVENT);
+  return read;
+}
+
+// Writes at most 3 bytes, as a pipe or a console may take fewer bytes than
+// asked; the Ctrl-C comes during the first write only.
+BOOL WINAPI write_part_then_break(HANDLE file, LPCVOID bytes, DWORD size,
+                                  LPDWORD done, LPOVERLAPPED overlapped) {
+  BOOL written = real_write_file(file, bytes, size < 3 ? size : 3, done,
+                                 overlapped);
+  if (!windows_break_requested())
+    deliver(CTRL_C_EVENT);
+  return written;
+}
+
+// The open that a Ctrl-C came in fails: its handle is closed, not given.
+TEST(WindowsHostTest, BreakDuringAnOpenFailsIt) {
+  WindowsHost host;
+  // A file of this test alone: the tests run at the same time.
+  const char name[] = "break-open.tmp";
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, NULL);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  {
+    ImportHook hook(&create_file_entry, (void*)create_file_then_break);
+    real_create_file = (decltype(&CreateFileA))hook.original();
+    EXPECT_EQ(host.open_existing(name, kMayWait), kNoHandle);
+  }
+  EXPECT_TRUE(windows_break_requested());
+  // No handle was left open: the file opens without sharing.
+  file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "a handle was left open";
+  CloseHandle(file);
+  EXPECT_TRUE(DeleteFileA(name));
+}
+
+// The same for the create of a file to write (the work file's, say).
+TEST(WindowsHostTest, BreakDuringACreateFailsIt) {
+  WindowsHost host;
+  // A file of this test alone: the tests run at the same time.
+  const char name[] = "break-create.tmp";
+  {
+    ImportHook hook(&create_file_entry, (void*)create_file_then_break);
+    real_create_file = (decltype(&CreateFileA))hook.original();
+    EXPECT_EQ(host.create_truncate(name, kMayWait), kNoHandle);
+  }
+  EXPECT_TRUE(windows_break_requested());
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "a handle was left open";
+  CloseHandle(file);
+  EXPECT_TRUE(DeleteFileA(name));
+}
+
+// A read that a Ctrl-C came in fails, though ReadFile got the bytes: the
+// run must not go on with them.
+TEST(WindowsHostTest, BreakDuringAReadFailsIt) {
+  WindowsHost host;
+  HANDLE reading;
+  HANDLE writing;
+  ASSERT_TRUE(CreatePipe(&reading, &writing, NULL, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writing, "FORUM\r\n", 7, &written, NULL));
+  char buffer[16];
+  {
+    ImportHook hook(&read_file_entry, (void*)read_file_then_break);
+    real_read_file = (decltype(&ReadFile))hook.original();
+    EXPECT_EQ(host.read_bytes(to_host_handle(reading), buffer, sizeof buffer),
+              -1);
+  }
+  EXPECT_TRUE(windows_break_requested());
+  CloseHandle(reading);
+  CloseHandle(writing);
+}
+
+// A write to a file that a Ctrl-C came in part of the way fails: no more
+// of it is written. Standard output still takes every byte after that, in
+// as many writes as it needs, so the message shows whole.
+TEST(WindowsHostTest, BreakDuringAWriteStopsAllButTheConsole) {
+  WindowsHost host;
+  // A file of this test alone: the tests run at the same time.
+  const char name[] = "break-write.tmp";
+  HANDLE console_reading;
+  HANDLE console_writing;
+  ASSERT_TRUE(CreatePipe(&console_reading, &console_writing, NULL, 0));
+  HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  ASSERT_TRUE(SetStdHandle(STD_OUTPUT_HANDLE, console_writing));
+  HostHandle file = host.create_truncate(name, kMayWait);
+  ASSERT_NE(file, kNoHandle);
+  const char message[] = "file read error .. CMD.TXT";
+  int message_length = (int)sizeof message - 1;
+  int console_status;
+  int file_status;
+  {
+    ImportHook hook(&write_file_entry, (void*)write_part_then_break);
+    real_write_file = (decltype(&WriteFile))hook.original();
+    file_status = host.write_bytes(file, "abcdef", 6);
+    console_status = host.write_bytes(host.console_output(), message,
+                                      message_length);
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, standard_output);
+  EXPECT_TRUE(windows_break_requested());
+  EXPECT_EQ(console_status, 0);
+  EXPECT_EQ(file_status, -1);
+  // With its writing end closed, the pipe gives what it holds and then
+  // its end.
+  CloseHandle(console_writing);
+  std::string shown;
+  char chunk[64];
+  DWORD count = 0;
+  while (ReadFile(console_reading, chunk, sizeof chunk, &count, NULL) &&
+         count > 0)
+    shown.append(chunk, count);
+  EXPECT_EQ(shown, message);
+  host.close_handle(file);
+  CloseHandle(console_reading);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExA(name, GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 3u);
+  EXPECT_TRUE(DeleteFileA(name));
 }
 
 TEST(WindowsHostTest, PreparesForBatchJobs) {
