@@ -3,9 +3,11 @@
 # "--version" as the only argument print the usage with the manual's place,
 # or the version, with CR LF line ends and errorlevel 0; "--help" among
 # other arguments is a file name. On the console the tool's message ends
-# its line, with CR LF: SCREEN.COM records the text screen after each run
-# and the next line of the batch file must start at the left of the next
-# row; redirected to a file the message keeps its bytes alone. FAULTCMD.COM
+# its line: SCREEN.COM records the text screen after each run, and the
+# next line of the batch file must start at the left of the next row
+# (DOSBox starts a row at its left for a lone line feed too, so the screen
+# shows the line end but not that it is CR LF, which the unit tests hold);
+# redirected to a file the message keeps its bytes alone. FAULTCMD.COM
 # with its "@P" order takes standard output for a printer, a device that is
 # not the console: there the message must stay without a line end.
 #
