@@ -578,6 +578,38 @@ TEST(CheckerTest, HelpVersionAndUsage) {
   }
 }
 
+TEST(CheckerTest, UsageInTheHostsForm) {
+  struct UsageCase {
+    std::vector<std::string> arguments;
+    bool dos;
+    int status;
+    const char* output;
+  };
+  const char* posix = "usage: cmd2chk [--calls] file ...\nmanual: man cmd2chk\n";
+  const char* dos =
+      "usage: cmd2chk [--calls] file ...\r\nmanual: CMD2CHK.TXT\r\n";
+  const UsageCase cases[] = {
+      {{"--help"}, false, 0, posix},
+      {{"/?"}, true, 0, dos},
+      {{}, false, 2, posix},
+      {{"--calls"}, true, 2, dos},
+      {{"--version"}, true, 0, "cmd2chk " CMD2CHK_VERSION "\r\n"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    std::vector<const char*> argv = {"cmd2chk"};
+    for (const std::string& argument : c.arguments)
+      argv.push_back(argument.c_str());
+    MemoryHost host;
+    auto context = std::make_unique<CheckContext>();
+    init_check_context(*context, host);
+    context->dos_conventions = c.dos;
+    context->manual_place = c.dos ? "%s.TXT" : "man %s";
+    EXPECT_EQ(run_checker(*context, (int)argv.size(), argv.data()), c.status);
+    EXPECT_EQ(host.console, c.output);
+  }
+}
+
 // Matches every name of a MemoryHost that begins with the pattern's text
 // before its "*", in the order of a list, as a host's find functions do.
 class ListMatcher : public NameMatcher {
