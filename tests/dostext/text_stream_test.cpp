@@ -222,8 +222,9 @@ TEST(TextStreamTest, CopyTextMatchesAPieceCopyAtEveryPosition) {
   }
 }
 
-// A writing stream followed by guard bytes, which every byte behind the
-// stream's buffer (padding included) is set to before a test writes.
+// A writing stream with guard bytes behind it. A test sets every byte from
+// the end of the stream's buffer to the end of the guard (padding between
+// them included) before it writes, and finds them unchanged after.
 struct GuardedStream {
   TextStream stream;
   char guard[16];
