@@ -257,11 +257,13 @@ static void finish_line(CheckContext& context) {
 
 // Characters after the first 0x1A of the file `name`, line ends and other
 // 0x1A bytes not counted: the text that a Ctrl-Z hides. Reads the file a
-// second time, as it is on the disk; gives 0 when it cannot.
+// second time, as it is on the disk. Gives -1 when that reading fails (its
+// open, a read or its close): the count is not known, and the file counts
+// as unread like one whose first reading failed.
 static int characters_after_eof_mark(CheckContext& context, const char* name) {
   HostHandle handle = context.host->open_existing(name, kMayWait);
   if (handle == kNoHandle)
-    return 0;
+    return -1;
   char chunk[256];
   bool seen = false;
   bool second_byte = false;
@@ -279,15 +281,15 @@ static int characters_after_eof_mark(CheckContext& context, const char* name) {
       }
     }
   }
-  context.host->close_handle(handle);
-  return hidden;
+  bool closed = context.host->close_handle(handle) == 0;
+  return count == 0 && closed ? hidden : -1;
 }
 
 // The findings about the file as a whole, once its text has ended in line
 // `end_line` at `end_column`; `last_line` is the last line that holds
-// anything.
-static void finish_file(CheckContext& context, int end_line, int end_column,
-                        int last_line) {
+// anything. Gives 0, or -1 when the text after a Ctrl-Z could not be read.
+static int finish_file(CheckContext& context, int end_line, int end_column,
+                       int last_line) {
   FileState& file = context.file;
   if (file.lost_lines > 0) {
     bool one = file.lost_lines == 1;
@@ -307,16 +309,19 @@ static void finish_file(CheckContext& context, int end_line, int end_column,
   int hidden = text_ended_at_mark(context.command)
                    ? characters_after_eof_mark(context, file.name)
                    : 0;
+  if (hidden < 0)
+    return -1;
   if (hidden > 0) {
     report_finding(context, end_line, end_column,
                    "a Ctrl-Z (<1A>) ends the text here: the %d characters "
                    "after it are not translated; remove it",
                    "", hidden);
   }
+  return 0;
 }
 
 // Reads the open command file piece by piece to its end. Gives 0, or -1
-// after a read error.
+// after a read error (also one in reading what follows a Ctrl-Z).
 static int check_text(CheckContext& context) {
   LineState& line = context.line;
   int number = 1;
@@ -337,9 +342,8 @@ static int check_text(CheckContext& context) {
   int end_column = line.characters + 1;
   if (line_open)
     finish_line(context);
-  finish_file(context, number, end_column,
-              line_open || number == 1 ? number : number - 1);
-  return 0;
+  return finish_file(context, number, end_column,
+                     line_open || number == 1 ? number : number - 1);
 }
 
 // Writes "NAME: what" for a file that cannot be checked.
