@@ -26,7 +26,11 @@
 //   J          nothing is hit, but the filter plays a Japanese DOS: it
 //              gives a Shift-JIS lead-byte table (function 6300h) and
 //              forms no full names (function 60h fails), so that the name
-//              comparison rests on the table alone.
+//              comparison rests on the table alone;
+//   P          nothing is hit, but standard output is taken for a
+//              printer: function 4400h on handle 1 gives the device word
+//              of a device without the console bits, wherever the output
+//              goes.
 // When the program ends, the filter writes FAULT.TXT in the current
 // directory: "hit K M NAME" for the call it hit (K the kind of call, M "r"
 // or "w" for the way the file was opened (an open with write access is
@@ -411,6 +415,20 @@ bool play_japanese_dos(FilterFrame& frame) {
   return false;
 }
 
+// The device information word of a printer: a character device (bit 7),
+// neither the console's input nor its output (bits 0 and 1 clear).
+const unsigned short kPrinterDevice = 0x80C0;
+
+// Answers function 4400h on standard output as the 'P' order describes.
+// Gives true when `frame` holds the answer.
+bool play_printer(FilterFrame& frame) {
+  if ((unsigned short)frame.eax != 0x4400 || (unsigned short)frame.ebx != 1)
+    return false;
+  frame.edx = (frame.edx & 0xFFFF0000UL) | kPrinterDevice;
+  answer(frame, true, (unsigned short)frame.eax);
+  return true;
+}
+
 }  // namespace
 
 // Decides what becomes of one INT 21h call of the program. Gives 0 to pass
@@ -422,6 +440,8 @@ int fault_filter_decide(FilterFrame* frame) {
   char mode = open_mode(*frame);  // before the call changes AX
   unsigned short handle_given = (unsigned short)frame->ebx;  // and BX
   if (state.order.letter == 'J' && play_japanese_dos(*frame))
+    return 1;
+  if (state.order.letter == 'P' && play_printer(*frame))
     return 1;
   if (service == 0x4C) {
     write_record();

@@ -3,6 +3,7 @@
 #include "cmd2chk/line_check.h"
 #include "dostext/dos_text.h"
 #include "dostext/text.h"
+#include "platform/usage.h"
 #include "translate/byte_classes.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
@@ -11,18 +12,14 @@
 #error "the build defines CMD2CHK_VERSION, the project's version"
 #endif
 
-static const char kUsage[] = "usage: cmd2chk [--calls] file ...";
-static const char kHelp[] =
-    "Reports each line of a command file that does not do what it seems,\n"
-    "as FILE:LINE:COLUMN: what the script gets, and what to write instead.\n"
-    "  --calls    also list every subroutine call, with the variables it sees\n"
-    "  --help     print this text\n"
-    "  --version  print the version\n"
-    "Exit status: 0 nothing to report, 1 findings, 2 a file not read.";
+static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
+                                    "usage: cmd2chk [--calls] file ...\n",
+                                    "cmd2chk " CMD2CHK_VERSION "\n"};
 
 void init_check_context(CheckContext& context, Host& host) {
   context.host = &host;
   context.dos_conventions = false;
+  context.manual_place = 0;
   context.matcher = 0;
   context.lead_bytes = shift_jis_lead_bytes();
   context.list_calls = false;
@@ -51,21 +48,6 @@ int column_at(const CheckContext& context, int position) {
 
 static const char* line_end(const CheckContext& context) {
   return context.dos_conventions ? "\r\n" : "\n";
-}
-
-// Writes `text` with each line feed as the host's line end, and a line end
-// behind it.
-static void put_lines(CheckContext& context, const char* text) {
-  const char* start = text;
-  for (;; ++text) {
-    if (*text != '\n' && *text != 0)
-      continue;
-    put_bytes(context.out, start, (int)(text - start));
-    put_text(context.out, line_end(context));
-    if (*text == 0)
-      return;
-    start = text + 1;
-  }
 }
 
 // Writes "FILE:LINE:COL: ".
@@ -275,11 +257,13 @@ static void finish_line(CheckContext& context) {
 
 // Characters after the first 0x1A of the file `name`, line ends and other
 // 0x1A bytes not counted: the text that a Ctrl-Z hides. Reads the file a
-// second time, as it is on the disk; gives 0 when it cannot.
+// second time, as it is on the disk. Gives -1 when that reading fails (its
+// open, a read or its close): the count is not known, and the file counts
+// as unread like one whose first reading failed.
 static int characters_after_eof_mark(CheckContext& context, const char* name) {
   HostHandle handle = context.host->open_existing(name, kMayWait);
   if (handle == kNoHandle)
-    return 0;
+    return -1;
   char chunk[256];
   bool seen = false;
   bool second_byte = false;
@@ -297,15 +281,15 @@ static int characters_after_eof_mark(CheckContext& context, const char* name) {
       }
     }
   }
-  context.host->close_handle(handle);
-  return hidden;
+  bool closed = context.host->close_handle(handle) == 0;
+  return count == 0 && closed ? hidden : -1;
 }
 
 // The findings about the file as a whole, once its text has ended in line
 // `end_line` at `end_column`; `last_line` is the last line that holds
-// anything.
-static void finish_file(CheckContext& context, int end_line, int end_column,
-                        int last_line) {
+// anything. Gives 0, or -1 when the text after a Ctrl-Z could not be read.
+static int finish_file(CheckContext& context, int end_line, int end_column,
+                       int last_line) {
   FileState& file = context.file;
   if (file.lost_lines > 0) {
     bool one = file.lost_lines == 1;
@@ -325,16 +309,19 @@ static void finish_file(CheckContext& context, int end_line, int end_column,
   int hidden = text_ended_at_mark(context.command)
                    ? characters_after_eof_mark(context, file.name)
                    : 0;
+  if (hidden < 0)
+    return -1;
   if (hidden > 0) {
     report_finding(context, end_line, end_column,
                    "a Ctrl-Z (<1A>) ends the text here: the %d characters "
                    "after it are not translated; remove it",
                    "", hidden);
   }
+  return 0;
 }
 
 // Reads the open command file piece by piece to its end. Gives 0, or -1
-// after a read error.
+// after a read error (also one in reading what follows a Ctrl-Z).
 static int check_text(CheckContext& context) {
   LineState& line = context.line;
   int number = 1;
@@ -355,9 +342,8 @@ static int check_text(CheckContext& context) {
   int end_column = line.characters + 1;
   if (line_open)
     finish_line(context);
-  finish_file(context, number, end_column,
-              line_open || number == 1 ? number : number - 1);
-  return 0;
+  return finish_file(context, number, end_column,
+                     line_open || number == 1 ? number : number - 1);
 }
 
 // Writes "NAME: what" for a file that cannot be checked.
@@ -426,27 +412,23 @@ static bool is_option(const char* argument, const char* option) {
 // Runs the command line and gives the exit status.
 static int run_arguments(CheckContext& context, int count,
                          const char* const* arguments) {
-  if (count == 2 && (is_option(arguments[1], "--help") ||
-                     (context.dos_conventions &&
-                      texts_equal(arguments[1], "/?")))) {
-    put_lines(context, kUsage);
-    put_lines(context, kHelp);
-    return kCheckClean;
-  }
-  if (count == 2 && is_option(arguments[1], "--version")) {
-    put_lines(context, "cmd2chk " CMD2CHK_VERSION);
-    return kCheckClean;
-  }
+  // The usage and the version go straight to the host, ahead of anything
+  // held for standard output (there is nothing yet).
+  const HostConventions conventions = {context.dos_conventions, 0,
+                                       context.manual_place};
+  int status = answer_usage_request(*context.host, conventions, kUsage,
+                                    count, arguments, kCheckUnreadable);
+  if (status != kRunProgram)
+    return status;
   int first = 1;
-  if (count > 1 && is_option(arguments[1], "--calls")) {
+  if (is_option(arguments[1], "--calls")) {
     context.list_calls = true;
     first = 2;
   }
-  if (first >= count) {
-    put_lines(context, kUsage);
-    return kCheckUnreadable;
-  }
-  int status = kCheckClean;
+  if (first >= count)  // "--calls" alone: the usage, as for no argument
+    return answer_usage_request(*context.host, conventions, kUsage, 1,
+                                arguments, kCheckUnreadable);
+  status = kCheckClean;
   for (int i = first; i < count; ++i) {
     int file_status = check_argument(context, arguments[i]);
     if (file_status > status)

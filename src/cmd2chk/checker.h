@@ -93,6 +93,9 @@ struct CheckContext {
   // DOS and Windows: findings end in CR LF, "/?" asks for the usage, and
   // file arguments with wildcards are expanded through `matcher`.
   bool dos_conventions;
+  // Where the host's packages put the manual, for the usage (see
+  // HostConventions); null to name none.
+  const char* manual_place;
   NameMatcher* matcher;
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees
@@ -119,9 +122,10 @@ struct CheckContext {
 // double-byte set; program_main sets the host's after.
 void init_check_context(CheckContext& context, Host& host);
 
-// Runs the command line: "--help" or "--version" alone, or "--calls"
-// first, then the files to check in order. Gives the exit status: the
-// highest of every file's status; kCheckUnreadable when no file is named.
+// Runs the command line: "--help" (or "/?" on DOS and Windows) or
+// "--version" alone, or "--calls" first, then the files to check in order.
+// Gives the exit status: the highest of every file's status;
+// kCheckUnreadable, after the usage, when no file is named.
 // Flushes standard output before it returns.
 int run_checker(CheckContext& context, int count, const char* const* arguments);
 

@@ -14,6 +14,7 @@ int program_main(Host& host, const HostConventions& conventions, int count,
                                 // kept off the stack
   init_check_context(context, host);
   context.dos_conventions = conventions.dos_conventions;
+  context.manual_place = conventions.manual_place;
   context.matcher = host_name_matcher();
   if (conventions.lead_bytes != 0)
     context.lead_bytes = *conventions.lead_bytes;

@@ -18,6 +18,8 @@ struct RunContext {
   TextStream header;   // slot 3
   TextStream script;   // slot 4
   TextStream console;  // standard output
+  // The host's line end: "\n", or "\r\n" on DOS and Windows.
+  const char* line_end;
   CommandFields fields;
 };
 
@@ -29,7 +31,7 @@ extern const char kFileUsedTwice[];
 extern const char kFileNameTooLong[];
 
 // Prepares a context on `host`: empty slots, every file stream closed, the
-// console stream open.
+// console stream open, POSIX line ends (program_main sets the host's).
 void init_run_context(RunContext& context, Host& host);
 
 // The name held in `slot`.
@@ -43,6 +45,12 @@ enum RunStatus {
   kRunWorkFileKept = -1,  // the run completed, but its work file could not
                           // be deleted
 };
+
+// Prints the one message: `pattern` with `name` in place of "%s", and
+// nothing else when standard output is a file or a pipe, so that it holds
+// the message's bytes alone. On a terminal or the console the host's line
+// end follows, so that the next prompt starts on a line of its own.
+void show_message(RunContext& context, const char* pattern, const char* name);
 
 // Prints `pattern` with the name of `slot` and gives kRunFailed, the status
 // of a run that stops on a failure (1 for the helpers below that give 0 or

@@ -17,14 +17,28 @@ void init_run_context(RunContext& context, Host& host) {
   init_stream(context.script);
   open_console(context.console, host);
   clear_fields(context.fields);
+  context.line_end = "\n";
 }
 
 const char* slot_name(const RunContext& context, Slot slot) {
   return context.command_line.slots[slot];
 }
 
+void show_message(RunContext& context, const char* pattern,
+                  const char* name) {
+  print_message(context.console, pattern, name);
+  // print_message has handed the message to the host, so the line end
+  // comes after it. A failed write is passed over, as the message's own
+  // is: the run already ends with status 1.
+  Host& host = *context.host;
+  HostHandle output = host.console_output();
+  if (host.is_console(output) == 1)
+    host.write_bytes(output, context.line_end,
+                     context.line_end[1] == 0 ? 1 : 2);
+}
+
 RunStatus report(RunContext& context, const char* pattern, Slot slot) {
-  print_message(context.console, pattern, slot_name(context, slot));
+  show_message(context, pattern, slot_name(context, slot));
   return kRunFailed;
 }
 

@@ -89,8 +89,11 @@ const unsigned short kLeadByteTable = 0x6300;
 const unsigned short kFileNotFound = 2;
 const unsigned short kPathNotFound = 3;
 const unsigned short kDirectoryAttribute = 0x10;
-// In the device information word: the handle is a device, not a file.
+// In the device information word: the handle is a device, not a file;
+// and, for a device, it is the console's output. (For a file the low bits
+// hold its drive, so the second bit means nothing without the first.)
 const unsigned short kIsDevice = 0x0080;
+const unsigned short kIsConsoleOutput = 0x0002;
 const unsigned short kNormalAttributes = 0;
 const HostHandle kStandardOutput = 1;
 // One transfer stays well inside the 64 KiB segment.
@@ -307,10 +310,25 @@ HostHandle DosHost::console_output() {
   return kStandardOutput;
 }
 
-int DosHost::is_disk_file(HostHandle handle) {
+namespace {
+
+// The device information word of `handle` (INT 21h 4400h); for a handle
+// that DOS does not know, that of a device other than the console.
+// Not inlined: both callers share it, which a program this small feels.
+__attribute__((noinline)) unsigned short device_information(
+    HostHandle handle) {
   DosRegisters registers = {kDeviceInformation, (unsigned short)handle, 0, 0,
                             0, 0};
-  if (!call_dos(registers))
-    return 0;
-  return (registers.dx & kIsDevice) == 0 ? 1 : 0;
+  return call_dos(registers) ? registers.dx : kIsDevice;
+}
+
+}  // namespace
+
+int DosHost::is_disk_file(HostHandle handle) {
+  return (device_information(handle) & kIsDevice) == 0 ? 1 : 0;
+}
+
+int DosHost::is_console(HostHandle handle) {
+  const unsigned short console = kIsDevice | kIsConsoleOutput;
+  return (device_information(handle) & console) == console ? 1 : 0;
 }

@@ -40,6 +40,7 @@ class DosHost : public Host {
   int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
+  int is_console(HostHandle handle) override;
 
  private:
   LeadByteTable lead_bytes_;

@@ -23,7 +23,9 @@ const int kMaxArguments = 1 + 64;
 extern "C" __attribute__((regparm(0)))
 int cmd2scr_dos_main(const char* command_tail) {
   DosHost host;
-  const HostConventions conventions = {true, &host.lead_bytes()};
+  // The package keeps the manuals in its DOC\CMD2SCR directory.
+  const HostConventions conventions = {true, &host.lead_bytes(),
+                                       "DOC\\CMD2SCR\\%s.DOC"};
   char storage[kArgumentStorageSize];
   const char* arguments[kMaxArguments];
   arguments[0] = kDosProgramName;

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   PosixHost host;
-  const HostConventions conventions = {false, 0};
+  // The packages install the manual pages where man finds them.
+  const HostConventions conventions = {false, 0, "man %s"};
   return program_main(host, conventions, argc, argv);
 }

@@ -26,8 +26,9 @@ int main() {
   // worse for it, so it goes on.
   prepare_windows_process();
   WindowsHost host;
-  // No lead-byte table is read here: a program takes its own default.
-  const HostConventions conventions = {true, 0};
+  // No lead-byte table is read here: a program takes its own default. The
+  // package holds each manual as NAME.TXT beside the program.
+  const HostConventions conventions = {true, 0, "%s.TXT"};
   static char storage[kCommandTextLimit + 1];
   static const char* arguments[kMaxArguments];
   arguments[0] = kWindowsProgramName;

@@ -87,6 +87,12 @@ class Host {
   // terminal, a printer), a pipe or anything else.
   virtual int is_disk_file(HostHandle handle) = 0;
 
+  // Gives 1 when the open `handle` is a terminal or the console, where a
+  // person reads the text as it comes; 0 for a file, a pipe, any other
+  // device, no handle, or when the host cannot tell. A Host that shows
+  // nothing to a person keeps this default.
+  virtual int is_console(HostHandle /*handle*/) { return 0; }
+
  protected:
   ~Host() {}
 };

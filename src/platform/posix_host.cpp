@@ -239,6 +239,11 @@ int PosixHost::is_disk_file(HostHandle handle) {
   return fstat(handle, &info) == 0 && S_ISREG(info.st_mode) ? 1 : 0;
 }
 
+int PosixHost::is_console(HostHandle handle) {
+  // isatty gives 0 for anything but a terminal, a closed handle included.
+  return handle != kNoHandle && isatty(handle) == 1 ? 1 : 0;
+}
+
 namespace {
 
 // Gives kProbeWritable when the folder that would hold the missing file

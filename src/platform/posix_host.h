@@ -21,6 +21,7 @@ class PosixHost : public Host {
   int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
+  int is_console(HostHandle handle) override;
 };
 
 #endif  // CMD2SCR_PLATFORM_POSIX_HOST_H_

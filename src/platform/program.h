@@ -18,6 +18,11 @@ struct HostConventions {
   // The double-byte characters of the host's texts as the host keeps them
   // (DOS's table), or null when the host gives none.
   const LeadByteTable* lead_bytes;
+  // Where the host's packages put a program's manual, as the usage names
+  // it: a pattern whose "%s" stands for the program's name, in upper case
+  // on DOS and Windows ("man %s", "DOC\CMD2SCR\%s.DOC"); null when the
+  // host has none to name.
+  const char* manual_place;
 };
 
 // Runs the program on `host` with arguments 0 to count-1 (argument 0 is

@@ -235,3 +235,12 @@ HostHandle WindowsHost::console_output() {
 int WindowsHost::is_disk_file(HostHandle handle) {
   return GetFileType(to_windows(handle)) == FILE_TYPE_DISK ? 1 : 0;
 }
+
+int WindowsHost::is_console(HostHandle handle) {
+  // Only a console's screen buffer has a console mode: the call fails for
+  // a file, a pipe, the null device and no handle at all.
+  DWORD mode = 0;
+  if (handle == kNoHandle)
+    return 0;
+  return GetConsoleMode(to_windows(handle), &mode) ? 1 : 0;
+}

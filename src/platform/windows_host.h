@@ -40,6 +40,7 @@ class WindowsHost : public Host {
   int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
+  int is_console(HostHandle handle) override;
 };
 
 #endif  // CMD2SCR_PLATFORM_WINDOWS_HOST_H_

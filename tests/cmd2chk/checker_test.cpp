@@ -415,6 +415,22 @@ TEST(CheckerTest, ACutThroughADoubleByteCharacter) {
                 "commands)"});
 }
 
+// 次 (8E 9F) ends the first piece: its second byte is a lead byte's value,
+// and the character ends there, so the cut falls between characters, and
+// the line has one character fewer than bytes.
+TEST(CheckerTest, ACutRightBehindADoubleByteCharacter) {
+  int status;
+  const std::string next = kJiro.substr(0, 2);
+  std::string word = std::string(120, 'A') + next + "BCD";
+  EXPECT_EQ(findings_of("SEND " + word + "\r\n" + kEnd, &status),
+            std::vector<std::string>{
+                "1:6: the line has 129 characters, and the tool reads 127 "
+                "bytes at a time, each part as a line of its own: \"" + word +
+                "\" is cut in two, and \"BCD\" gives a command of its own, "
+                "gosub BCD; write at most 126 bytes on a line (a list can go "
+                "over two commands)"});
+}
+
 TEST(CheckerTest, NoMessageHoldsARawControlByte) {
   int status;
   std::vector<std::string> findings = findings_of(
@@ -441,6 +457,62 @@ TEST(CheckerTest, UnreadableFilesAreNamedAndGiveStatus2) {
             "BAD:1:1: no end command (EXIT, OFF or QUIT): the script gets no "
             "OWARI line; end the file with one\n"
             "FAULTY: file read error\n");
+}
+
+// The text behind a Ctrl-Z is counted in a second reading of the file. A
+// failure there (its open, a read, its close) leaves the count unknown:
+// the file is reported as unread, not passed as though nothing followed.
+TEST(CheckerTest, AFailedSecondReadingAfterACtrlZIsAReadError) {
+  // Fails one call of the second reading of the file, as `fault` says.
+  struct SecondReadingFails : MemoryHost {
+    HostFault fault = kNoFault;
+    int opens = 0;
+    HostHandle second = kNoHandle;
+    HostHandle open_existing(const char* name, OpenWait wait) override {
+      if (++opens == 2 && fault == kRefuseReadOpen)
+        return kNoHandle;
+      HostHandle handle = MemoryHost::open_existing(name, wait);
+      if (opens == 2)
+        second = handle;
+      return handle;
+    }
+    int read_bytes(HostHandle handle, char* buffer, int capacity) override {
+      if (handle == second && fault == kFailReads)
+        return -1;
+      return MemoryHost::read_bytes(handle, buffer, capacity);
+    }
+    int close_handle(HostHandle handle) override {
+      int status = MemoryHost::close_handle(handle);
+      return handle == second && fault == kFailReadCloses ? -1 : status;
+    }
+  };
+  const std::string text = "FORUM\tX\r\n" + kEnd + "\x1a" "MAIL READ\r\n";
+  // The findings before it stay.
+  const std::string tab =
+      "CMD:1:6: a tab is no separator: the script gets gosub FORUM<TAB>X; "
+      "write a blank (or nothing at the line's end)\n";
+  const std::string hidden =
+      "CMD:3:1: a Ctrl-Z (<1A>) ends the text here: the 9 characters after "
+      "it are not translated; remove it\n";
+  struct FaultCase {
+    HostFault fault;
+    int status;
+    std::string console;
+  };
+  const FaultCase cases[] = {
+      {kNoFault, 1, tab + hidden},
+      {kRefuseReadOpen, 2, tab + "CMD: file read error\n"},
+      {kFailReads, 2, tab + "CMD: file read error\n"},
+      {kFailReadCloses, 2, tab + "CMD: file read error\n"},
+  };
+  for (const FaultCase& c : cases) {
+    SecondReadingFails host;
+    host.fault = c.fault;
+    host.files["CMD"] = text;
+    EXPECT_EQ(run_checker_on(host, {"CMD"}), c.status) << c.fault;
+    EXPECT_EQ(host.console, c.console) << c.fault;
+    EXPECT_EQ(host.opens, 2) << c.fault;
+  }
 }
 
 TEST(CheckerTest, StatusIsTheWorstOfAllFiles) {
@@ -503,6 +575,38 @@ TEST(CheckerTest, HelpVersionAndUsage) {
         console_lines(host.console, c.dos ? "\r\n" : "\n");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], c.first_line);
+  }
+}
+
+TEST(CheckerTest, UsageInTheHostsForm) {
+  struct UsageCase {
+    std::vector<std::string> arguments;
+    bool dos;
+    int status;
+    const char* output;
+  };
+  const char* posix = "usage: cmd2chk [--calls] file ...\nmanual: man cmd2chk\n";
+  const char* dos =
+      "usage: cmd2chk [--calls] file ...\r\nmanual: CMD2CHK.TXT\r\n";
+  const UsageCase cases[] = {
+      {{"--help"}, false, 0, posix},
+      {{"/?"}, true, 0, dos},
+      {{}, false, 2, posix},
+      {{"--calls"}, true, 2, dos},
+      {{"--version"}, true, 0, "cmd2chk " CMD2CHK_VERSION "\r\n"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    std::vector<const char*> argv = {"cmd2chk"};
+    for (const std::string& argument : c.arguments)
+      argv.push_back(argument.c_str());
+    MemoryHost host;
+    auto context = std::make_unique<CheckContext>();
+    init_check_context(*context, host);
+    context->dos_conventions = c.dos;
+    context->manual_place = c.dos ? "%s.TXT" : "man %s";
+    EXPECT_EQ(run_checker(*context, (int)argv.size(), argv.data()), c.status);
+    EXPECT_EQ(host.console, c.output);
   }
 }
 

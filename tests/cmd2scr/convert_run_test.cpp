@@ -118,7 +118,12 @@ struct FailureCase {
 TEST_F(ConvertFixture, FailuresStopWithAMessage) {
   const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
   const FailureCase cases[] = {
-      {"no arguments", kNoFault, "", {}, "file not found .. ", kUntouched, true},
+      // No argument at all: the usage (this host names no manual), and the
+      // status 1 of old.
+      {"no arguments", kNoFault, "", {},
+       "usage: cmd2scr command-file work-file header-file script-file\n"
+       "       cmd2scr command-file work-file -ATO\n",
+       kUntouched, true},
       {"command file missing", kMissing, "CMD", kUsual, "file not found .. CMD",
        kUntouched, true},
       {"only a command file", kNoFault, "", {"CMD"}, "file write error .. ",

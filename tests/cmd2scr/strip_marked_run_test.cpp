@@ -221,6 +221,9 @@ TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
       {cr_at_seam, true},
       {cr_at_seam + "#", true},
       {"#" + cr_at_seam + "a", false},
+      // A 0x1A ends the line and the text, also for the reading ahead: the
+      // "#" behind it is not the line's.
+      {big + "\x1A#z", true},
   };
   for (int chunk : {1 << 20, 4093}) {
     for (const LineCase& c : cases) {

@@ -59,7 +59,14 @@ case_NODELETE() {
 }
 
 # Failures: the message, exit status 1, and the files as the run leaves them.
-case_NOARGS() { tail=''; status=1; }
+# No argument at all: the usage, which names the manual as the DOS package
+# holds it, and the errorlevel 1 of old.
+case_NOARGS() {
+  tail=''; status=1
+  console=$'usage: cmd2scr command-file work-file header-file script-file\r\n'
+  console+=$'       cmd2scr command-file work-file -ATO\r\n'
+  console+=$'manual: DOC\\CMD2SCR\\CMD2SCR.DOC\r\n'
+}
 case_NOCMD() { tail='NOSUCH.TXT WORK.TMP HEADER.TXT OLD.SCR'; status=1; }
 case_NOWORK() { tail='FORMS.TXT'; status=1; }
 # Nothing is written: no work file, and the old script is kept.

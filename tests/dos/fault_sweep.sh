@@ -29,7 +29,8 @@
 # findings stay exactly as the clean run gives them.
 #
 # Usage: fault_sweep.sh SCENARIO FAULT-COM-FILE FIXTURE-DIR EXAMPLES-DIR
-# Scenarios of FAULTCMD.COM: convert-small convert-big convert-no-header
+# Scenarios of FAULTCMD.COM: convert-small convert-big
+# convert-full-header convert-no-header
 # strip-small strip-big strip-no-command strip-cr-only strip-ctrl-z, and
 # lead-bytes (no faults: the name comparison under a double-byte character
 # set); of FAULTCHK.COM: check-two-files. Exit status: 0 passed, 1 failed,
@@ -69,6 +70,10 @@ case $scenario in
   convert-big)  # 9 KB against stream buffers of 2 KiB
     cp "$fixtures/BIG.TXT" "$pristine/CMD.TXT"
     cp "$fixtures/BIG.TXT" "$pristine/HDR.TXT"
+    mode="convert" ;;
+  convert-full-header)  # the header fills the script's first buffer
+    cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"
+    cp "$fixtures/HDRFULL.TXT" "$pristine/HDR.TXT"
     mode="convert" ;;
   convert-no-header)
     cp "$fixtures/FORMS.TXT" "$pristine/CMD.TXT"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,53 @@ TEST(TextStreamTest, CopyTextMatchesAPieceCopyAtEveryPosition) {
       ASSERT_EQ(host.files["OUT"], expected)
           << "chunk " << chunk << ", length " << text.size();
     }
+  }
+}
+
+// A writing stream with guard bytes behind it. A test sets every byte from
+// the end of the stream's buffer to the end of the guard (padding between
+// them included) before it writes, and finds them unchanged after.
+struct GuardedStream {
+  TextStream stream;
+  char guard[16];
+};
+const char kGuardByte = '\x5A';
+
+// The bytes from the end of the stream's buffer to the end of the guard.
+std::string behind_buffer(GuardedStream& guarded) {
+  const char* buffer_end =
+      room_start(guarded.stream) + room_left(guarded.stream);
+  const char* guard_end = guarded.guard + sizeof guarded.guard;
+  return std::string(buffer_end, (size_t)(guard_end - buffer_end));
+}
+
+// A lone line feed becomes two bytes: the copy must never take more bytes
+// than the writing buffer can hold once every one is doubled. Text that
+// fills the room to its last byte with a lone LF there is where a room
+// check that does not halve would write one byte past the buffer.
+TEST(TextStreamTest, CopyTextStaysInsideTheWritingBuffer) {
+  for (int held : {0, 1, kStreamBufferSize / 2, kStreamBufferSize - 2}) {
+    const int room = kStreamBufferSize - held;
+    const std::string header = std::string((size_t)room - 1, 'h') + "\n";
+    MemoryHost host;
+    host.files["IN"] = header + "REST\r\n";
+    std::unique_ptr<GuardedStream> out(new GuardedStream);
+    TextStream in;
+    ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+    ASSERT_EQ(open_for_writing(out->stream, host, "OUT"), 0);
+    const std::string guard(behind_buffer(*out).size(), kGuardByte);
+    memcpy(room_start(out->stream) + room_left(out->stream), guard.data(),
+           guard.size());
+    ASSERT_EQ(write_unchanged(out->stream, std::string(held, 'w').data(),
+                              held), 0);
+    EXPECT_EQ(copy_text(in, out->stream), kCopyDone);
+    EXPECT_EQ(behind_buffer(*out), guard) << held << " bytes held";
+    close_file(in);
+    ASSERT_EQ(close_file(out->stream), 0);
+    EXPECT_TRUE(host.files["OUT"] == std::string(held, 'w') +
+                                         header.substr(0, room - 1) +
+                                         "\r\nREST\r\n")
+        << held << " bytes held";
   }
 }
 

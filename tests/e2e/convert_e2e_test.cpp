@@ -148,7 +148,12 @@ struct FailureCase {
 TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
   const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
   const FailureCase cases[] = {
-      {"no arguments", {}, kPlain, "", "file not found .. ", kNoWork},
+      // No argument at all: the usage, and the status 1 of old.
+      {"no arguments", {}, kPlain, "",
+       "usage: cmd2scr command-file work-file header-file script-file\n"
+       "       cmd2scr command-file work-file -ATO\n"
+       "manual: man cmd2scr\n",
+       kNoWork},
       {"command file missing", {"NONE.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kPlain, "", "file not found .. NONE.TXT", kNoWork},
       {"command file is a directory", {"SUB", "TMP.TXT", "HDR.TXT", "OUT.TXT"},

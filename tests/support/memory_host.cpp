@@ -158,6 +158,10 @@ HostHandle MemoryHost::console_output() {
   return kMemoryConsole;
 }
 
+int MemoryHost::is_console(HostHandle handle) {
+  return handle == kMemoryConsole && console_is_terminal ? 1 : 0;
+}
+
 int MemoryHost::is_disk_file(HostHandle handle) {
   OpenFile* file = find(handle);
   return file != nullptr && devices.count(file->name) == 0 &&

@@ -68,6 +68,8 @@ class MemoryHost : public Host {
   std::set<std::string> reads_end_early;
   // Set when an open would have waited forever.
   bool waited_forever = false;
+  // Standard output is a terminal (or the console), not a file or a pipe.
+  bool console_is_terminal = false;
 
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
@@ -88,6 +90,7 @@ class MemoryHost : public Host {
   int stored_length(const char* name, FileLength* length) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
+  int is_console(HostHandle handle) override;
 
   int open_count() const;
 

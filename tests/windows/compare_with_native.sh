@@ -298,7 +298,9 @@ same names-with-blanks names_with_blanks "MY CMD.TXT" "MY WORK.TMP" \
   "MY HEADER.TXT" "MY SCRIPT.SCR"
 same names-with-blanks-ato names_with_blanks "MY CMD.TXT" "MY WORK.TMP" -ATO
 
-same no-arguments failure_files
+# No argument at all: the usage, which names the manual beside the program.
+expect no-arguments failure_files 1 \
+  'usage: cmd2scr command-file work-file header-file script-file\r\n       cmd2scr command-file work-file -ATO\r\nmanual: CMD2SCR.TXT\r\n'
 same command-missing failure_files NONE.TXT TMP.TXT HDR.TXT OUT.TXT
 same command-is-directory failure_files SUB TMP.TXT HDR.TXT OUT.TXT
 same only-command-file failure_files CMD.TXT
