@@ -18,3 +18,14 @@ TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
              ? kLineIgnored
              : kLineSplit;
 }
+
+#if defined(CMD2SCR_COMPACT)
+TokenizeResult tokenize_piece(const char* text, int length,
+                              CommandFields& fields) {
+  reset_fields(fields);
+  if (length > kSplitTextSize)
+    length = kSplitTextSize;
+  return piece_split::split_piece(text, length, fields) ? kLineIgnored
+                                                        : kLineSplit;
+}
+#endif

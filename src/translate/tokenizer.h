@@ -28,15 +28,21 @@ enum TokenizeResult {
 // feed. A zero byte among them ends the text. The bytes must stay in
 // place while the record is read, and kFieldReadSlack bytes behind them must be readable. The
 // piece is split as though a line feed followed it.
-// Inline (piece_split.h): the conversion splits every piece with it.
-inline TokenizeResult tokenize_piece(const char* text, int length,
-                                     CommandFields& fields) {
+// Inline (piece_split.h): the conversion splits every piece with it. The
+// small build keeps one copy, out of line, for its size.
+#if defined(CMD2SCR_COMPACT)
+TokenizeResult tokenize_piece(const char* text, int length,
+                              CommandFields& fields);
+#else
+HOT_INLINE TokenizeResult tokenize_piece(const char* text, int length,
+                                         CommandFields& fields) {
   reset_fields(fields);
   if (length > kSplitTextSize)
     length = kSplitTextSize;
   return piece_split::split_piece(text, length, fields) ? kLineIgnored
                                                         : kLineSplit;
 }
+#endif
 
 // Clears `fields` and splits the zero-terminated piece `text` into them,
 // as read_piece delivers it: tokenize_piece of its characters before a

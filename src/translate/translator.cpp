@@ -17,3 +17,9 @@ void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
   CheckedLines lines = {&work};
   write_assignments(lines, fields, first_a, first_b);
 }
+
+#if defined(CMD2SCR_COMPACT)
+TranslateResult translate_line(CommandFields& fields, TextStream& work) {
+  return write_script_lines(fields, work) ? kTranslatedEnd : kTranslatedLine;
+}
+#endif

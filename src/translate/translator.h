@@ -32,12 +32,16 @@ enum TranslateResult {
 // `fields` is the rewrite of a command word that begins with SEND or IN to
 // "SENDT" or "IN". Results of the writes are not looked at.
 // Inline (script_lines.h): the conversion translates every command with
-// it.
+// it. The small build keeps one copy, out of line, for its size.
+#if defined(CMD2SCR_COMPACT)
+TranslateResult translate_line(CommandFields& fields, TextStream& work);
+#else
 HOT_INLINE TranslateResult translate_line(CommandFields& fields,
                                           TextStream& work) {
   return script_lines::write_script_lines(fields, work) ? kTranslatedEnd
                                                         : kTranslatedLine;
 }
+#endif
 
 // Writes the assignment lines of `fields` to `work`: A[i] lines from A word
 // `first_a` and B[i] lines from B word `first_b`, each list up to its first
