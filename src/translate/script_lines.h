@@ -151,14 +151,27 @@ inline const int kAreaOptionCount =
 // letters_match of 1 to 8 letters, zero-padded to 8, as one 8-byte block
 // rather than a loop: two bytes are equal once ORed with 0x20 when they
 // differ in that bit at most. `bytes` must have 8 bytes of room; the ones
-// past `count` are masked off.
+// past `count` are masked off, with the case bit of the others, by the
+// mask for `count`, taken from a table rather than made each time.
+struct CaseBlindMasks {
+  unsigned long long of[9];
+};
+
+constexpr CaseBlindMasks make_case_blind_masks() {
+  CaseBlindMasks masks = {};
+  for (int count = 1; count <= 8; ++count)
+    masks.of[count] = (~0ull >> (64 - 8 * count)) & 0xDFDFDFDFDFDFDFDFull;
+  return masks;
+}
+
+inline constexpr CaseBlindMasks kCaseBlindMasks = make_case_blind_masks();
+
 inline bool block_letters_match(const char* bytes, const char* letters,
                                 int count) {
   unsigned long long text, wanted;
   __builtin_memcpy(&text, bytes, sizeof text);
   __builtin_memcpy(&wanted, letters, sizeof wanted);
-  unsigned long long compared = ~0ull >> (64 - 8 * count);
-  return ((text ^ wanted) & compared & 0xDFDFDFDFDFDFDFDFull) == 0;
+  return ((text ^ wanted) & kCaseBlindMasks.of[count]) == 0;
 }
 #else
 inline bool block_letters_match(const char* bytes, const char* letters,
@@ -166,7 +179,6 @@ inline bool block_letters_match(const char* bytes, const char* letters,
   return letters_match(bytes, letters, count);
 }
 #endif
-
 
 // The keyword that a command word may begin with, found by its first two
 // bytes with one look-up: the low five bits of both (case folded, as the
