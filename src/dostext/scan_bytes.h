@@ -8,7 +8,7 @@
 #include "dostext/dos_text.h"
 
 struct ByteScan {
-  static const int kPlainTextReadAhead = 0;
+  static constexpr int kPlainTextReadAhead = 0;
 
   static int copy_plain_text(char* to, const char* from, int count) {
     int i = 0;

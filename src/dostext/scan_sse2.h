@@ -18,8 +18,8 @@
 
 struct Sse2Scan {
   typedef WordScan<unsigned long long> Words;
-  static const int kBlockBytes = 16;
-  static const int kPlainTextReadAhead = kBlockBytes - 1;
+  static constexpr int kBlockBytes = 16;
+  static constexpr int kPlainTextReadAhead = kBlockBytes - 1;
 
   // The 16 bytes at `from`, which need not be aligned.
   static __m128i load_block(const char* from) {

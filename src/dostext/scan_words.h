@@ -21,8 +21,8 @@ inline int lowest_set_bit(unsigned long long x) { return __builtin_ctzll(x); }
 // `Word` is an unsigned type of 4 or 8 bytes.
 template <typename Word>
 struct WordScan {
-  static const int kWordBytes = (int)sizeof(Word);
-  static const int kPlainTextReadAhead = 0;
+  static constexpr int kWordBytes = (int)sizeof(Word);
+  static constexpr int kPlainTextReadAhead = 0;
 
   // The word of bytes at `from`, which need not be aligned.
   static Word load_word(const char* from) {

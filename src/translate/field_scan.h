@@ -18,7 +18,7 @@
 //
 // The contract. A Cursor walks the bytes [from, end) of a text:
 //
-//   static const int kReadSlack
+//   static constexpr int kReadSlack
 //     Bytes behind `end` that the scan may read (and never uses): the text
 //     must be readable that far.
 //

@@ -7,7 +7,7 @@
 #include "translate/byte_classes.h"
 
 struct ByteFieldScan {
-  static const int kReadSlack = 0;
+  static constexpr int kReadSlack = 0;
 
   struct Cursor {
     const char* text;

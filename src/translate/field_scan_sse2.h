@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 
 struct Sse2FieldScan {
-  static const int kReadSlack = 32;
+  static constexpr int kReadSlack = 32;
 
   struct Cursor {
     const char* text;
