@@ -19,7 +19,7 @@
 #include "translate/command_fields.h"
 #include "translate/hot_inline.h"
 
-namespace script_lines {
+namespace script_writer {
 
 // What a command word's keyword makes of the line.
 enum KeywordRole { kSignatureRole, kAreaRole, kEndRole, kRewriteRole };
@@ -506,6 +506,6 @@ HOT_INLINE bool write_script_lines(CommandFields& fields, TextStream& work) {
   return write_command(lines, fields, keyword);
 }
 
-}  // namespace script_lines
+}  // namespace script_writer
 
 #endif  // CMD2SCR_TRANSLATE_SCRIPT_LINES_H_

@@ -3,7 +3,7 @@
 // script_lines.h.
 #include "translate/translator.h"
 
-using namespace script_lines;
+using namespace script_writer;
 
 const char* matched_keyword(const CommandFields& fields) {
   if (!tag_holds_bytes(fields, 0))

@@ -38,7 +38,7 @@ TranslateResult translate_line(CommandFields& fields, TextStream& work);
 #else
 HOT_INLINE TranslateResult translate_line(CommandFields& fields,
                                           TextStream& work) {
-  return script_lines::write_script_lines(fields, work) ? kTranslatedEnd
+  return script_writer::write_script_lines(fields, work) ? kTranslatedEnd
                                                         : kTranslatedLine;
 }
 #endif
