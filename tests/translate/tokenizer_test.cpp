@@ -376,6 +376,19 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SEN"), -1);
   EXPECT_EQ(field_text(fields_, kAWord, 0), "SE");
   EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kFieldLogSize - 2, 'd'));
+
+  // A record straight from the tokenizer, its runs all in the text, is
+  // renamed where the run stands only while the new text fits: a command
+  // word of 2 bytes in a full piece takes 3 bytes, not 8.
+  std::string full_line = "ab " + std::string(kSplitTextSize - 3, 'x');
+  std::string readable = full_line + std::string(kFieldReadSlack, ' ');
+  ASSERT_EQ(tokenize_piece(readable.data(), (int)full_line.size(), fields_),
+            kLineSplit);
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "abcdefgh"), -1);
+  EXPECT_EQ(field_text(fields_, kAWord, 0), "ab");
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "abc"), 0);
+  EXPECT_EQ(describe(fields_),
+            "A0:abc A1:" + std::string(kSplitTextSize - 3, 'x'));
 }
 
 TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
