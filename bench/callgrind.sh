@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Instructions per input byte, counted by valgrind's callgrind (the same
 # count on every run of the same binary and input, however busy the machine
-# is), for a conversion and for -ATO of a 5 MB command file, with the
-# functions that cost the most.
-# --smoke: a 50 kB file.
-# --check: a 1 MB file, no profile; fails when a count per input byte is
-# above its budget in bench/instruction_budget (lines "conversion N" and
-# "ato N").
+# is), for a conversion and for -ATO of a 5 MB command file, and for a
+# conversion of a 5 MB file of the forms people write by hand
+# (make_commands --users), with the functions that cost the most.
+# --smoke: 50 kB files.
+# --check: 1 MB files, no profile; fails when a count per input byte is
+# above its budget in bench/instruction_budget (lines "conversion N",
+# "users N" and "ato N").
 set -euo pipefail
 accepts_check=1
 source "$(dirname "$0")/lib.sh"
@@ -20,8 +21,8 @@ bytes=5000000
 
 cd "$scratch"
 "$make_commands" "$bytes" --end > cmd
+"$make_commands" "$bytes" --end --users > users
 make_header hdr
-size=$(file_size cmd)
 
 # Prints the instructions that callgrind counted for the command given;
 # leaves the profile in callgrind.out.
@@ -31,8 +32,9 @@ instructions() {
   awk '/Collected :/ { print $NF }' valgrind.log
 }
 
+# Instructions $1 per byte of $2 bytes.
 per_byte() {
-  awk -v n="$1" -v b="$size" 'BEGIN { printf "%.1f", n / b }'
+  awk -v n="$1" -v b="$2" 'BEGIN { printf "%.1f", n / b }'
 }
 
 # The budget named $1 in the budget file.
@@ -65,18 +67,25 @@ print_profile() {
 }
 
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
-echo "command file: $size bytes"
-convert=$(instructions "$tool" cmd work hdr script)
-if [ "$check" = 1 ]; then
-  check_budget conversion "$(per_byte "$convert")"
-else
-  echo "conversion: $convert instructions, $(per_byte "$convert") per input byte"
-  print_profile
-fi
-ato=$(instructions "$tool" cmd work -ATO)
-if [ "$check" = 1 ]; then
-  check_budget ato "$(per_byte "$ato")"
-  exit "$failed"
-fi
-echo "-ATO: $ato instructions, $(per_byte "$ato") per input byte"
-print_profile
+echo "command files: $(file_size cmd) bytes (bench mix), $(file_size users) bytes (--users)"
+# Runs the tool on the command file $2 and checks or reports the count as
+# the run named $1.
+measure() {
+  local name=$1 file=$2
+  shift 2
+  local count size
+  # Taken first: "-ATO" rewrites the file.
+  size=$(file_size "$file")
+  count=$(instructions "$tool" "$file" "$@")
+  if [ "$check" = 1 ]; then
+    check_budget "$name" "$(per_byte "$count" "$size")"
+  else
+    echo "$name: $count instructions, $(per_byte "$count" "$size") per input byte"
+    print_profile
+  fi
+}
+measure conversion cmd work hdr script
+measure users users work hdr script
+measure ato cmd work -ATO
+[ "$check" = 1 ] && exit "$failed"
+exit 0

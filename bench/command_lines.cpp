@@ -136,6 +136,120 @@ std::string command_line(Random& random) {
   return line;
 }
 
+namespace {
+
+const char* const kUserTexts[] = {
+    "Meeting on Saturday", "see you", "Thanks for the files", "Report 12",
+    "Hello all", "No.5", "Done", "A-B test", "Minutes of the 3rd",
+    "\x89\xef\x8b\x63\x82\xcc\x82\xa8\x92\x6d\x82\xe7\x82\xb9",
+    "\x97\xb9\x89\xf0"};
+const char* const kUserComments[] = {
+    "; ------------------------------------------------------------",
+    "; Evening round: sign in, read the new messages, answer, log off.",
+    "' Lines that begin with a semicolon or an apostrophe are comments.",
+    "; The forums first, then the mail, then the downloads.",
+    "'   last changed by SYSOP, keep the order of the areas",
+    ";"};
+const char* const kUserTopics[] = {"READ",  "LIST", "NEW",  "ALL",
+                                   "PROGRAMMING", "NEWS", "GAMES",
+                                   "MUSIC", "PC98", "TRAVEL"};
+
+// A list of one to five names, as people write it: "(A B)", "(A,B)" or
+// "(A, B)", the last of which leaves an empty word behind each comma.
+std::string name_list(Random& random) {
+  std::string list = "(";
+  unsigned style = random.below(3);
+  for (unsigned i = 1 + random.below(5); i > 0; --i) {
+    list += random.pick(kNames);
+    if (i > 1)
+      list += style == 0 ? " " : style == 1 ? "," : ", ";
+  }
+  return list + ")";
+}
+
+}  // namespace
+
+std::string user_command_line(Random& random) {
+  std::string line;
+  unsigned form = random.below(100);
+  if (form < 6)
+    return random.pick(kUserComments);
+  if (form < 9)
+    return "";
+  if (form < 13) {
+    line = "SIG ";
+    line += random.below(3) == 0 ? random.pick(kWideNames)
+                                 : random.pick(kNames);
+    return line;
+  }
+  if (form < 18)
+    line = "\t";  // an indented block
+  if (form < 30) {  // an area command with UP or TL and topics
+    line += random.pick(kAreas);
+    line += random.below(2) ? " UP " : " TL ";
+    line += random.pick(kUserTopics);
+    for (unsigned i = random.below(3); i > 0; --i) {
+      line += ' ';
+      line += random.pick(kUserTopics);
+    }
+    return line;
+  }
+  if (form < 48) {  // reading an area
+    line += random.pick(kAreas);
+    line += ' ';
+    line += random.pick(kUserTopics);
+    if (random.below(3) == 0) {
+      line += ' ';
+      line += random.pick(kUserTopics);
+    }
+    return line;
+  }
+  if (form < 64) {  // a message with a text and its addressees
+    line = random.below(2) ? "MAIL SEND -" : "FORUM WRITE -";
+    line += random.pick(kUserTexts);
+    line += ' ';
+    line += name_list(random);
+    if (random.below(4) == 0)
+      line += " #";  // sent once: "-ATO" takes the line out afterwards
+    return line;
+  }
+  if (form < 71) {
+    line = random.below(2) ? "KAIGI " : "CLUB ";
+    return line + name_list(random);
+  }
+  if (form < 81) {  // files
+    line = random.pick(kCommands);
+    line += ' ';
+    line += random.pick(kFiles);
+    if (random.below(2)) {
+      line += random.below(2) ? " " : ", ";
+      line += random.pick(kFiles);
+    }
+    return line;
+  }
+  if (form < 86)
+    return random.below(2) ? "SEND MEMO.TXT" : "INBOX";
+  if (form < 90) {  // a command put off for tonight
+    line = random.pick(kAreas);
+    line += " READ ; not tonight";
+    return line;
+  }
+  if (form < 92) {  // longer than one piece
+    line = "DOWNLOAD";
+    while (line.size() < 150 + random.below(100)) {
+      line += ", ";
+      line += random.pick(kFiles);
+    }
+    return line;
+  }
+  line = random.pick(kCommands);
+  line += ' ';
+  line += random.pick(kTopics);
+  line += " -";
+  line += random.pick(kUserTexts);
+  return line;
+}
+
 std::string command_file(size_t bytes) {
   Random random;
   std::string file;

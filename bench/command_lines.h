@@ -33,6 +33,16 @@ struct Random {
 // One command line, without its line end.
 std::string command_line(Random& random);
 
+// One command line of the forms people write by hand, without its line
+// end: the commands of the example file in the proportions of an evening
+// round, with what hand-written files hold besides: comment blocks, lists
+// written "A, B" (which leave empty words), texts with blanks and
+// Shift JIS in them, tabs, trailing "#" marks and comments behind a
+// command. Longer lines and more separators than command_line's, so more
+// work per byte. The same seed always gives the same lines, and no line
+// (nor a later piece of a long one) begins with an end command.
+std::string user_command_line(Random& random);
+
 // Command lines, each ending in CR LF, until at least `bytes` bytes.
 std::string command_file(size_t bytes);
 

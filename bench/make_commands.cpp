@@ -1,9 +1,10 @@
 // Writes a command file for the benchmarks to standard output: the lines of
 // command_lines.h, CR LF, until the file holds at least BYTES bytes. The
 // same size always gives the same bytes. With --end the file closes with an
-// EXIT line, the only end command in it.
+// EXIT line, the only end command in it. With --users the lines are those
+// of user_command_line, the forms people write by hand.
 //
-// Usage: make_commands BYTES [--end]
+// Usage: make_commands BYTES [--end] [--users]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +13,24 @@
 #include "command_lines.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--end"))) {
-    std::fprintf(stderr, "usage: make_commands BYTES [--end]\n");
+  bool end = false;
+  bool users = false;
+  bool usage = argc < 2;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--end") == 0)
+      end = true;
+    else if (std::strcmp(argv[i], "--users") == 0)
+      users = true;
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: make_commands BYTES [--end] [--users]\n");
     return 2;
   }
-  char* end = nullptr;
-  unsigned long long wanted = std::strtoull(argv[1], &end, 10);
-  if (end == argv[1] || *end != 0) {
+  char* number_end = nullptr;
+  unsigned long long wanted = std::strtoull(argv[1], &number_end, 10);
+  if (number_end == argv[1] || *number_end != 0) {
     std::fprintf(stderr, "make_commands: not a byte count: %s\n", argv[1]);
     return 2;
   }
@@ -28,14 +40,14 @@ int main(int argc, char** argv) {
   while (written < wanted) {
     chunk.clear();
     while (chunk.size() < 65536 && written + chunk.size() < wanted) {
-      chunk += command_line(random);
+      chunk += users ? user_command_line(random) : command_line(random);
       chunk += "\r\n";
     }
     if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size())
       break;
     written += chunk.size();
   }
-  if (argc == 3)
+  if (end)
     std::fputs("EXIT\r\n", stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("make_commands");

@@ -55,7 +55,10 @@ struct FilterFrame {
 };
 
 const unsigned short kCarry = 0x0001;
-const int kMaxHandles = 32;
+// A program's handle table in its PSP has 20 entries unless the program
+// grows it, which neither program does, so no handle it gets is 20 or
+// more.
+const int kMaxHandles = 20;
 const int kNameSize = 80;
 
 enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kSeek, kKinds };

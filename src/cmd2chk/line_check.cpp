@@ -120,30 +120,16 @@ struct Diagnosis {
 // -- The tool's reading, byte by byte -------------------------------------
 
 // Fills `tag_at` with the field that the tool stored each byte of the
-// first piece in, from context.fields, the piece's record. A byte is
-// stored when it is the command word's first byte, is ordinary, or is a
-// hyphen that did not begin the text; the record keeps the stored bytes
-// in their order, tagged with their field.
+// first piece in, from context.fields, the piece's record: each run of the
+// record says where its bytes stand in the piece's text.
 static void map_tool_fields(Diagnosis& diagnosis) {
   const CommandFields& fields = diagnosis.context->fields;
-  const char* text = diagnosis.context->line.first_piece.text;
   __builtin_memset(diagnosis.tag_at, kNoTag, sizeof diagnosis.tag_at);
-  int at = 0;
-  while (is_leading_filler(text[at]))
-    ++at;
-  int run = 0;
-  for (int stored = 0; at < diagnosis.text_end && stored < fields.count;
-       ++at) {
-    ByteClass found = byte_class(text[at]);
-    if (stored > 0 && found == kMark)
-      return;
-    if (stored > 0 && found != kPlain &&
-        (found != kHyphen || at == fields.hyphen_at))
-      continue;
-    while (run + 1 < fields.run_count && fields.runs[run + 1].start <= stored)
-      ++run;
-    diagnosis.tag_at[at] = fields.runs[run].tag;
-    ++stored;
+  for (int i = 0; i < fields.run_count; ++i) {
+    const FieldRun& run = fields.runs[i];
+    int end = run.start + run_length(run);
+    for (int at = run.start; at < end && at < diagnosis.text_end; ++at)
+      diagnosis.tag_at[at] = run.tag;
   }
 }
 
@@ -670,11 +656,11 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   }
   look_at_signature(diagnosis);
   if (status == 1) {
-    if (context.fields.count > 0)
+    if (stored_bytes(context.fields) > 0)
       note(diagnosis, kCommentMark, context.fields.ignored_at, -1, 1);
     return;
   }
-  if (context.fields.count == 0) {
+  if (stored_bytes(context.fields) == 0) {
     note(diagnosis, kLoneCharacter, plain.command_at, -1, 1);
     return;
   }

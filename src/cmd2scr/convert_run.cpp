@@ -11,16 +11,25 @@
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 
+// The record's runs point into the command stream's buffer, whose slack
+// covers the blocks that the translator moves them in.
+static_assert(kFieldReadSlack <= kStreamReadSlack,
+              "a field's blocks stay inside the reading buffer");
+
 // Translates every command line up to the first end command into the work
 // file and closes the body with "return". Gives 0, or 1 after a message.
+// Each piece is split where it stands in the command stream's buffer, and
+// its fields go from there straight into the work stream's.
 static int write_body(RunContext& context) {
   for (;;) {
-    ReadStatus status = read_piece(context.command, context.piece);
+    PieceSpan piece;
+    ReadStatus status = take_piece(context.command, piece);
     if (status == kReadFailed)
       return report(context, kFileReadError, kCommandSlot);
     if (status == kReadEnded)
       break;
-    if (tokenize_line(context.piece.text, context.fields) == kLineIgnored)
+    if (tokenize_piece(piece.text, piece.length, context.fields) ==
+        kLineIgnored)
       continue;
     TranslateResult translated = translate_line(context.fields, context.work);
     // A full disk is reported as soon as it shows, not after the whole file.

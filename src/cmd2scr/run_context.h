@@ -1,5 +1,5 @@
 // The state of one process: the command line, the streams that the runs
-// open, the piece buffer and the record of the current command line. The
+// open and the record of the current command line. The
 // entry point creates one and passes it by reference to everything else.
 #ifndef CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
 #define CMD2SCR_CMD2SCR_RUN_CONTEXT_H_
@@ -20,7 +20,6 @@ struct RunContext {
   TextStream console;  // standard output
   // The host's line end: "\n", or "\r\n" on DOS and Windows.
   const char* line_end;
-  PieceBuffer piece;
   CommandFields fields;
 };
 

@@ -16,9 +16,8 @@ void init_run_context(RunContext& context, Host& host) {
   init_stream(context.header);
   init_stream(context.script);
   open_console(context.console, host);
+  clear_fields(context.fields);
   context.line_end = "\n";
-  context.piece.text[0] = 0;
-  context.piece.length = 0;
 }
 
 const char* slot_name(const RunContext& context, Slot slot) {

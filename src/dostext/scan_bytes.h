@@ -8,6 +8,8 @@
 #include "dostext/dos_text.h"
 
 struct ByteScan {
+  static constexpr int kPlainTextReadAhead = 0;
+
   static int copy_plain_text(char* to, const char* from, int count) {
     int i = 0;
     for (; i < count && !needs_care_in_reading(from[i]); ++i)
@@ -15,16 +17,24 @@ struct ByteScan {
     return i;
   }
 
+  static int count_plain_text(const char* from, int count) {
+    int i = 0;
+    while (i < count && !needs_care_in_reading(from[i]))
+      ++i;
+    return i;
+  }
+
   static char* expand_line_feeds(char* to, const char* from, int length) {
     return put_crlf_line_ends(to, from, length);
   }
 
-  static const char* find_copy_stop(const char* from, const char* end,
-                                    bool cr_before) {
+  static const char* copy_to_copy_stop(char* to, const char* from,
+                                       const char* end, bool cr_before) {
     for (; from < end; ++from) {
       if (stops_text_copy(*from, cr_before))
         return from;
       cr_before = *from == '\r';
+      *to++ = *from;
     }
     return end;
   }

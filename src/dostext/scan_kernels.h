@@ -14,22 +14,34 @@
 // (tests/dostext/scan_kernels_test.cpp), whichever one the build uses.
 //
 // The contracts. Ranges are [from, end); no function reads outside the
-// range it is given, except skip_plain_lines as said there.
+// range it is given, except count_plain_text and skip_plain_lines as said
+// there.
 //
 //   int copy_plain_text(char* to, const char* from, int count)
 //     The number of bytes before the first one of the `count` at `from`
 //     that needs care in reading (CR, LF, 0x1A), `count` when none does.
 //     Copies them to `to`; it may also store into to[result, count).
 //
+//   int count_plain_text(const char* from, int count)
+//     The number of bytes before the first one of the `count` at `from`
+//     that needs care in reading (CR, LF, 0x1A), `count` when none does:
+//     copy_plain_text without the copy, for a reader that leaves the
+//     bytes where they are (take_piece). It may read up to
+//     kPlainTextReadAhead bytes behind the count (a constant of each
+//     variant), and never uses them: a piece mostly ends inside a block,
+//     which is then tested whole.
+//
 //   char* expand_line_feeds(char* to, const char* from, int length)
 //     Copies `length` bytes, each line feed as CR LF, to `to`, which has
 //     room for 2 * length bytes, and gives the end of what it wrote.
 //
-//   const char* find_copy_stop(const char* from, const char* end,
-//                              bool cr_before)
+//   const char* copy_to_copy_stop(char* to, const char* from,
+//                                 const char* end, bool cr_before)
 //     The first byte where a copy as DOS text stops (stops_text_copy): a
 //     0x1A, or a line feed whose byte before is no CR; `cr_before` tells
 //     whether the byte before `from` is one. Gives `end` when none.
+//     Copies the bytes before it to `to` in the same pass; it may also
+//     store up to to[end - from].
 //
 //   const char* find_byte(const char* from, const char* end, char byte)
 //     The first `byte`, or `end`.

@@ -18,7 +18,8 @@
 
 struct Sse2Scan {
   typedef WordScan<unsigned long long> Words;
-  static const int kBlockBytes = 16;
+  static constexpr int kBlockBytes = 16;
+  static constexpr int kPlainTextReadAhead = kBlockBytes - 1;
 
   // The 16 bytes at `from`, which need not be aligned.
   static __m128i load_block(const char* from) {
@@ -52,28 +53,71 @@ struct Sse2Scan {
     return i + Words::copy_plain_text(to + i, from + i, count - i);
   }
 
+  // The bytes of `block` that need care in reading, one bit each.
+  static unsigned reading_bits(__m128i block) {
+    return bits_of(_mm_or_si128(
+        _mm_or_si128(equal_to(block, '\r'), equal_to(block, '\n')),
+        equal_to(block, kEndOfFileMark)));
+  }
+
+  // Whole blocks, the last one reaching behind the count.
+  static int count_plain_text(const char* from, int count) {
+    for (int i = 0; i < count; i += kBlockBytes) {
+      unsigned special = reading_bits(load_block(from + i));
+      if (special != 0) {
+        int at = i + __builtin_ctz(special);
+        return at < count ? at : count;
+      }
+    }
+    return count;
+  }
+
   static char* expand_line_feeds(char* to, const char* from, int length) {
     return Words::expand_line_feeds(to, from, length);
   }
 
-  // A line feed is lone unless the bit below it, or the carry from the
-  // block before, marks a CR.
-  static const char* find_copy_stop(const char* from, const char* end,
-                                    bool cr_before) {
+  // The bytes of `block` where a copy stops: a 0x1A, or a line feed
+  // whose byte before, the same place in `before` (the 16 bytes one
+  // earlier), is no CR.
+  static __m128i copy_stops(__m128i block, __m128i before) {
+    return _mm_or_si128(_mm_andnot_si128(equal_to(before, '\r'),
+                                         equal_to(block, '\n')),
+                        equal_to(block, kEndOfFileMark));
+  }
+
+  // A line feed is lone unless the byte before it is a CR. For the first
+  // block that byte may lie before the range (`cr_before` tells), so its
+  // CR bits are shifted up; behind it the 16 bytes one earlier are loaded
+  // too, which tests 32 bytes for both at once. Each block is stored as
+  // it is tested.
+  static const char* copy_to_copy_stop(char* to, const char* from,
+                                       const char* end, bool cr_before) {
     const char* at = from;
-    unsigned carry = cr_before ? 1u : 0u;
-    for (; end - at >= kBlockBytes; at += kBlockBytes) {
+    if (end - at >= kBlockBytes) {
       __m128i block = load_block(at);
+      _mm_storeu_si128((__m128i*)to, block);
       unsigned cr = bits_of(equal_to(block, '\r'));
       unsigned lf = bits_of(equal_to(block, '\n'));
       unsigned eof = bits_of(equal_to(block, kEndOfFileMark));
-      unsigned stops = (lf & ~((cr << 1) | carry)) | eof;
+      unsigned stops = (lf & ~((cr << 1) | (cr_before ? 1u : 0u))) | eof;
       if (stops != 0)
         return at + __builtin_ctz(stops);
-      carry = cr >> (kBlockBytes - 1);
+      at += kBlockBytes;
+      for (; end - at >= 2 * kBlockBytes; at += 2 * kBlockBytes) {
+        __m128i low = load_block(at);
+        __m128i high = load_block(at + kBlockBytes);
+        _mm_storeu_si128((__m128i*)(to + (at - from)), low);
+        _mm_storeu_si128((__m128i*)(to + (at - from) + kBlockBytes), high);
+        __m128i low_stops = copy_stops(low, load_block(at - 1));
+        __m128i high_stops =
+            copy_stops(high, load_block(at + kBlockBytes - 1));
+        if (bits_of(_mm_or_si128(low_stops, high_stops)) != 0)
+          return at + __builtin_ctz(bits_of(low_stops) |
+                                    bits_of(high_stops) << kBlockBytes);
+      }
+      cr_before = at[-1] == '\r';
     }
-    return Words::find_copy_stop(at, end, at > from ? at[-1] == '\r'
-                                                    : cr_before);
+    return Words::copy_to_copy_stop(to + (at - from), at, end, cr_before);
   }
 
   static const char* find_byte(const char* from, const char* end,

@@ -21,7 +21,8 @@ inline int lowest_set_bit(unsigned long long x) { return __builtin_ctzll(x); }
 // `Word` is an unsigned type of 4 or 8 bytes.
 template <typename Word>
 struct WordScan {
-  static const int kWordBytes = (int)sizeof(Word);
+  static constexpr int kWordBytes = (int)sizeof(Word);
+  static constexpr int kPlainTextReadAhead = 0;
 
   // The word of bytes at `from`, which need not be aligned.
   static Word load_word(const char* from) {
@@ -81,6 +82,18 @@ struct WordScan {
     return i + ByteScan::copy_plain_text(to + i, from + i, count - i);
   }
 
+  static int count_plain_text(const char* from, int count) {
+    int i = 0;
+    for (; count - i >= kWordBytes; i += kWordBytes) {
+      Word marks = reading_marks(load_word(from + i));
+      if (marks != 0) {
+        i += first_marked_byte(marks);
+        break;
+      }
+    }
+    return i + ByteScan::count_plain_text(from + i, count - i);
+  }
+
   // Words without a line feed are moved whole.
   static char* expand_line_feeds(char* to, const char* from, int length) {
     int i = 0;
@@ -109,13 +122,16 @@ struct WordScan {
 
   // Text the tool wrote itself has only CR LF pairs, so the scan goes a
   // word at a time and stops only briefly at each line feed: the lowest
-  // mark is exact, and a line feed after a CR is passed over.
-  static const char* find_copy_stop(const char* from, const char* end,
-                                    bool cr_before) {
+  // mark is exact, and a line feed after a CR is passed over. Each word is
+  // stored whole as it is tested; the stores of words that overlap hold
+  // the same bytes.
+  static const char* copy_to_copy_stop(char* to, const char* from,
+                                       const char* end, bool cr_before) {
     const char* at = from;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     while (end - at >= kWordBytes) {
       Word word = load_word(at);
+      store_word(to + (at - from), word);
       Word marks = byte_marks(word, '\n') |
                    byte_marks(word, (unsigned char)kEndOfFileMark);
       if (marks == 0) {
@@ -131,7 +147,7 @@ struct WordScan {
 #endif
     if (at > from)
       cr_before = at[-1] == '\r';
-    return ByteScan::find_copy_stop(at, end, cr_before);
+    return ByteScan::copy_to_copy_stop(to + (at - from), at, end, cr_before);
   }
 
   // A hosted C library searches many bytes at a time; this is where the

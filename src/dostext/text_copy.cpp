@@ -1,11 +1,10 @@
 // The copy loop: it hands the unread bytes of the reading stream to the
 // copy's line policy, which takes what it can and writes it, then reads
 // more behind what is left, until the policy's text or the file ends.
-// Copying as DOS text has a fast path: find_copy_stop (scan_kernels.h:
-// bytes on DOS, 4-byte words on 32-bit Windows, SSE2 on x86-64) passes
-// every byte up to a lone line feed or a 0x1A, which are then moved with
-// one memcpy. bench/instruction_budget holds it (CI fails when a count
-// grows).
+// Copying as DOS text has a fast path: copy_to_copy_stop (scan_kernels.h:
+// bytes on DOS, 4-byte words on 32-bit Windows, SSE2 on x86-64) moves
+// every byte up to a lone line feed or a 0x1A in the pass that looks for
+// them. bench/instruction_budget holds it (CI fails when a count grows).
 #include "dostext/text_copy.h"
 
 #include "dostext/line_filter.h"
@@ -47,10 +46,10 @@ CopyStatus copy_buffered_text(LineCopy& copy, bool* text_ended) {
     }
     // The bytes whose copy fits even if every one became CR LF.
     int end = n - i < room / 2 ? n : i + room / 2;
-    const char* stop = Scan::find_copy_stop(bytes + i, bytes + end, cr_before);
-    int plain = (int)(stop - (bytes + i));
     char* out = room_start(to);
-    __builtin_memcpy(out, bytes + i, (unsigned)plain);
+    const char* stop =
+        Scan::copy_to_copy_stop(out, bytes + i, bytes + end, cr_before);
+    int plain = (int)(stop - (bytes + i));
     out += plain;
     if (plain > 0)
       cr_before = stop[-1] == '\r';

@@ -10,6 +10,9 @@
 #include "dostext/scan_kernels.h"
 #include "dostext/text.h"
 
+static_assert(Scan::kPlainTextReadAhead <= kStreamReadSlack,
+              "take_piece's scan stays inside the reading buffer");
+
 void init_stream(TextStream& stream) {
   stream.host = 0;
   stream.handle = kNoHandle;
@@ -87,7 +90,7 @@ bool stream_is_disk_file(const TextStream& stream) {
   return stream.host->is_disk_file(stream.handle) == 1;
 }
 
-ReadStatus read_more(TextStream& stream) {
+ReadStatus TextStream::read_behind_unread(TextStream& stream, int wanted) {
   if (stream.failed)
     return kReadFailed;
   if (stream.at_end)
@@ -98,7 +101,7 @@ ReadStatus read_more(TextStream& stream) {
   stream.position = 0;
   stream.filled = unread;
   int count = stream.host->read_bytes(stream.handle, stream.buffer + unread,
-                                      kStreamBufferSize - unread);
+                                      wanted);
   if (count < 0) {
     stream.failed = true;
     return kReadFailed;
@@ -108,6 +111,17 @@ ReadStatus read_more(TextStream& stream) {
   stream.moved += count;
   stream.filled += count;
   return count > 0 ? kReadSome : kReadEnded;
+}
+
+ReadStatus read_more(TextStream& stream) {
+  return TextStream::read_behind_unread(
+      stream, kStreamBufferSize - unread_count(stream));
+}
+
+ReadStatus read_behind_tail(TextStream& stream) {
+  int room = kStreamBufferSize + kPieceTailRoom - unread_count(stream);
+  return TextStream::read_behind_unread(
+      stream, room < kStreamBufferSize ? room : kStreamBufferSize);
 }
 
 void end_text_at_mark(TextStream& stream) {
@@ -240,6 +254,67 @@ ReadStatus read_piece(TextStream& stream, PieceBuffer& piece) {
   piece.text[count] = 0;
   piece.length = count;
   return count > 0 ? kReadSome : kReadEnded;
+}
+
+namespace {
+
+// Takes the piece of `length` characters at the start of the unread bytes
+// for `piece`, with the `line_end` bytes behind them (0, 1 or 2).
+ReadStatus give_piece(TextStream& stream, PieceSpan& piece, int length,
+                      int line_end) {
+  piece.text = unread_bytes(stream);
+  piece.length = length;
+  piece.ends_line = line_end > 0;
+  take_bytes(stream, length + line_end);
+  return kReadSome;
+}
+
+}  // namespace
+
+// take_piece for every piece: the rules are read_piece's; only the bytes
+// stay where they are. `known` counts the unread bytes already found to be
+// characters of the piece, so that none is looked at twice, also when
+// more is read behind them.
+ReadStatus take_any_piece(TextStream& stream, PieceSpan& piece) {
+  int known = 0;
+  for (;;) {
+    const char* from = unread_bytes(stream);
+    int available = unread_count(stream);
+    int limit = available < kMaxPieceLength ? available : kMaxPieceLength;
+    int at = known + Scan::count_plain_text(from + known, limit - known);
+    if (at < limit) {
+      char byte = from[at];
+      if (byte == '\n')
+        return give_piece(stream, piece, at, 1);
+      if (byte == kEndOfFileMark) {
+        if (at > 0)
+          return give_piece(stream, piece, at, 0);
+        end_text_at_mark(stream);
+        return kReadEnded;
+      }
+      // A CR: a line end with the LF right behind it, else a character.
+      if (at + 1 < available) {
+        if (from[at + 1] == '\n')
+          return give_piece(stream, piece, at, 2);
+        known = at + 1;
+        continue;
+      }
+      // The CR is the last byte read: what follows it is read next.
+    } else if (limit == kMaxPieceLength) {
+      return give_piece(stream, piece, limit, 0);
+    }
+    known = at;
+    ReadStatus read = read_behind_tail(stream);
+    if (read == kReadFailed)
+      return kReadFailed;
+    if (read == kReadEnded) {
+      // The file's text ends inside the piece, a CR at its end included.
+      int rest = unread_count(stream);
+      if (rest == 0)
+        return kReadEnded;
+      return give_piece(stream, piece, rest, 0);
+    }
+  }
 }
 
 int write_piece(TextStream& stream, const char* bytes, int length) {

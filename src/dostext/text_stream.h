@@ -23,12 +23,12 @@
 #define CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 
 #include "dostext/dos_text.h"
+#include "dostext/scan_kernels.h"
 #include "platform/host.h"
 #include "platform/host_limits.h"
 
-// Room for one piece: its characters and the terminating zero, with room
-// to spare.
-const int kPieceBufferSize = 256;
+// Room for one piece: its characters and the terminating zero.
+const int kPieceBufferSize = kMaxPieceLength + 1;
 
 // One piece as read_piece delivers it: up to 127 characters (a final line
 // feed counted) and a terminating zero. `length` counts every byte
@@ -37,6 +37,38 @@ struct PieceBuffer {
   char text[kPieceBufferSize];
   int length;
 };
+
+// One piece as take_piece finds it, where it stands in the reading buffer:
+// its `length` characters from `text`, without its line end. A piece
+// holds no line feed and no CR LF (each is a line end), so its characters
+// are its bytes in the file, as they stand. read_piece would give them
+// with a line feed behind when `ends_line`.
+struct PieceSpan {
+  const char* text;
+  int length;
+  bool ends_line;
+};
+
+// Room in a reading stream's buffer, beyond kStreamBufferSize, for the
+// unread start of a piece when more is read behind it: fewer than
+// kMaxPieceLength + 1 bytes, whose end is not known yet. With it, each
+// read asks for a whole kStreamBufferSize, as when nothing is left. The
+// small build (CMD2SCR_COMPACT) saves the room and reads less behind the
+// piece's start.
+#if defined(CMD2SCR_COMPACT)
+const int kPieceTailRoom = 0;
+#else
+const int kPieceTailRoom = kMaxPieceLength + 1;
+#endif
+
+// Bytes behind a reading stream's text that may be read, never used, by
+// code that moves a piece's bytes in whole blocks (none in the small
+// build, which moves exact counts).
+#if defined(CMD2SCR_COMPACT)
+const int kStreamReadSlack = 0;
+#else
+const int kStreamReadSlack = 32;
+#endif
 
 // True when the piece ends its line.
 inline bool piece_ends_line(const PieceBuffer& piece) {
@@ -69,8 +101,14 @@ class TextStream {
   FileLength moved;    // bytes the host took (writing) or gave (reading)
                        // since the open; kept by close_file
   int position;        // reading: the first unread byte in `buffer`
-  int filled;          // bytes held in `buffer`
-  char buffer[kStreamBufferSize];
+  int filled;          // bytes held in `buffer`: up to kStreamBufferSize,
+                       // and up to kPieceTailRoom more when take_piece
+                       // keeps a piece's start in front of a read
+  char buffer[kStreamBufferSize + kPieceTailRoom + kStreamReadSlack];
+
+  // read_more and read_behind_tail: moves the unread bytes to the start of
+  // the buffer and reads at most `wanted` bytes behind them.
+  static ReadStatus read_behind_unread(TextStream& stream, int wanted);
 
   // The functions below that keep these fields; everything else is built
   // on them.
@@ -90,6 +128,7 @@ class TextStream {
   friend FileLength unread_offset(const TextStream&);
   friend void take_bytes(TextStream&, int);
   friend ReadStatus read_more(TextStream&);
+  friend ReadStatus read_behind_tail(TextStream&);
   friend void end_text_at_mark(TextStream&);
   friend int room_left(const TextStream&);
   friend char* room_start(TextStream&);
@@ -176,6 +215,20 @@ inline Host& stream_host(const TextStream& stream) {
 
 // ---- Pieces and texts.
 
+// Finds the next piece in the reading buffer, as read_piece would give it,
+// without copying it: the characters up to the next line feed or CR LF,
+// at most 127 of them (a line end counted as one), up to a 0x1A. Gives
+// kReadSome with `piece` pointing into the buffer, valid until the next
+// call that changes the stream, and its bytes and line end taken;
+// kReadEnded when no character was left; or kReadFailed. The stream reads
+// what read_piece would read, in the same reads: when a piece runs past
+// the bytes read, its start moves to the front of the buffer and a whole
+// buffer is read behind it.
+inline ReadStatus take_piece(TextStream& stream, PieceSpan& piece);
+
+// take_piece for any piece: the general way, out of line.
+ReadStatus take_any_piece(TextStream& stream, PieceSpan& piece);
+
 // Reads the next piece into `piece`: the characters up to and including
 // the next line feed, at most 127 of them, CR LF taken as one line feed.
 // Gives kReadSome with a piece, kReadEnded with nothing stored when no
@@ -247,6 +300,12 @@ inline void take_bytes(TextStream& stream, int count) {
 // the file or of the text, kReadFailed after a read error.
 ReadStatus read_more(TextStream& stream);
 
+// Moves the unread bytes, fewer than kMaxPieceLength + 1, to the start of
+// the buffer and reads more behind them: up to kStreamBufferSize, as
+// read_more does on an empty buffer, where kPieceTailRoom leaves room for
+// them, else up to the buffer's end. Gives what read_more gives.
+ReadStatus read_behind_tail(TextStream& stream);
+
 // Ends the text of a reading stream whose first unread byte is a 0x1A:
 // nothing more is delivered, and text_ended_at_mark gives true.
 void end_text_at_mark(TextStream& stream);
@@ -288,5 +347,28 @@ inline void commit_bytes(TextStream& stream, const char* end) {
 // saves moving them into the buffer. Gives 0, or -1 when the host has
 // refused a write on this stream (now or before).
 int write_direct(TextStream& stream, const char* bytes, int length);
+
+// Most pieces are whole lines that end in CR LF or LF inside the bytes
+// read; the rest go the general way. Inline: the conversion takes every
+// piece of the command file with it.
+inline ReadStatus take_piece(TextStream& stream, PieceSpan& piece) {
+  const char* from = unread_bytes(stream);
+  int available = unread_count(stream);
+  int limit = available < kMaxPieceLength ? available : kMaxPieceLength;
+  int at = Scan::count_plain_text(from, limit);
+  if (at < limit && at + 1 < available) {
+    int line_end = from[at] == '\r' && from[at + 1] == '\n' ? 2
+                   : from[at] == '\n'                      ? 1
+                                                           : 0;
+    if (line_end != 0) {
+      piece.text = from;
+      piece.length = at;
+      piece.ends_line = true;
+      take_bytes(stream, at + line_end);
+      return kReadSome;
+    }
+  }
+  return take_any_piece(stream, piece);
+}
 
 #endif  // CMD2SCR_DOSTEXT_TEXT_STREAM_H_

@@ -13,7 +13,7 @@ struct ProgramUsage {
   const char* name;      // as it is called, and its manual page: "cmd2scr"
   const char* dos_name;  // the same on DOS and Windows: "CMD2SCR"
   const char* usage;     // its usage lines, each ended by a line feed
-  const char* version;   // its version line: "cmd2scr 1.0.0" and a line feed
+  const char* version;   // its version line: "cmd2scr 1.1.0" and a line feed
 };
 
 // What answer_usage_request gives for a command line that runs the

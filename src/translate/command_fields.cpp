@@ -2,54 +2,97 @@
 
 #include "dostext/text.h"
 
-// One past the last log byte of run `i`.
-static int run_end(const CommandFields& fields, int i) {
-  return i + 1 < fields.run_count ? fields.runs[i + 1].start : fields.count;
+namespace {
+
+// Moves the own bytes that runs still use to the start of the store, in
+// the order of the runs, and points the runs at their new place.
+void compact_own_store(CommandFields& fields) {
+  char kept[kOwnStoreSize];
+  int kept_count = 0;
+  for (int i = 0; i < fields.run_count; ++i) {
+    FieldRun& run = fields.runs[i];
+    if (run.start < kOwnRunStart)
+      continue;
+    int length = run_length(run);
+    __builtin_memcpy(kept + kept_count, run_bytes(fields, run),
+                     (unsigned)length);
+    run.start = (unsigned char)(kOwnRunStart + kept_count);
+    kept_count += length;
+  }
+  __builtin_memcpy(fields.own_store, kept, (unsigned)kept_count);
+  fields.own_count = kept_count;
 }
 
-void begin_chained_run(CommandFields& fields, int tag) {
-  int run = fields.run_count++;
-  fields.runs[run].tag = (unsigned char)tag;
-  fields.runs[run].start = (unsigned char)fields.count;
-  fields.next_run[run] = (unsigned char)kFieldLogSize;
-  // A field spread over several runs is rare (a second parenthesis): its
-  // chain is walked to its end.
-  int at = fields.first_run[tag];
-  while (fields.next_run[at] != kFieldLogSize)
-    at = fields.next_run[at];
-  fields.next_run[at] = (unsigned char)run;
+// Room for `length` more own bytes, which the record has room for: gives
+// their offset in the store. The store holds as much as the record, so
+// the bytes in use always leave room once made compact.
+int own_room(CommandFields& fields, int length) {
+  if (fields.own_count + length > kOwnStoreSize)
+    compact_own_store(fields);
+  return fields.own_count;
 }
 
-// Stores bytes known to fit, behind the log's last byte, in the field with
-// `tag`: the last run grows when it is that field's, else a run begins.
-static void store_bytes(CommandFields& fields, int tag, const char* bytes,
-                        int length) {
-  if (length <= 0)
-    return;
-  int last = fields.run_count - 1;
-  if (last < 0 || fields.runs[last].tag != tag)
-    begin_field_bytes(fields, tag);
-  __builtin_memcpy(fields.bytes + fields.count, bytes, (unsigned)length);
-  fields.count += length;
+// Makes first_run, the kMoreRuns marks and the count say again what the
+// runs hold, after runs were taken out.
+void index_runs(CommandFields& fields) {
+  __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
+  int runs = fields.run_count;
+  fields.run_count = 0;
+  for (int i = 0; i < runs; ++i) {
+    FieldRun run = fields.runs[i];
+    add_field_run(fields, run.tag, run.start, run_length(run));
+  }
 }
 
-// Number of log bytes that belong to the field with `tag`.
-static int tagged_count(const CommandFields& fields, int tag) {
+// Adds the `length` own bytes at offset `at` of the store to the end of
+// the field with `tag`, in runs of at most kMaxRunLength.
+void add_own_runs(CommandFields& fields, int tag, int at, int length) {
+  while (length > 0) {
+    int part = length < kMaxRunLength ? length : kMaxRunLength;
+    add_field_run(fields, tag, kOwnRunStart + at, part);
+    at += part;
+    length -= part;
+  }
+}
+
+// Takes every run of the field with `tag` out; the other runs keep their
+// order.
+void remove_runs(CommandFields& fields, int tag) {
+  int kept = 0;
+  for (int i = 0; i < fields.run_count; ++i) {
+    if (fields.runs[i].tag != tag)
+      fields.runs[kept++] = fields.runs[i];
+  }
+  fields.run_count = kept;
+  index_runs(fields);
+}
+
+// Number of bytes the field with `tag` holds.
+int tagged_count(const CommandFields& fields, int tag) {
   int found = 0;
   for (int i = 0; i < fields.run_count; ++i) {
     if (fields.runs[i].tag == tag)
-      found += run_end(fields, i) - fields.runs[i].start;
+      found += run_length(fields.runs[i]);
   }
   return found;
 }
 
 // True when one of the `length` bytes at `bytes` is a line feed.
-static bool holds_line_feed(const char* bytes, int length) {
+bool holds_line_feed(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
     if (bytes[i] == '\n')
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+int stored_bytes(const CommandFields& fields) {
+  int count = 0;
+  for (int i = 0; i < fields.run_count; ++i)
+    count += run_length(fields.runs[i]);
+  return count;
 }
 
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
@@ -59,9 +102,23 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
   if (byte == '\n')
     fields.may_hold_line_feed = true;
   int tag = field_tag(kind, index);
-  if (tag < 0 || fields.count >= kFieldLogSize)
+  if (tag < 0 || stored_bytes(fields) >= kFieldLogSize)
     return -1;
-  store_bytes(fields, tag, &byte, 1);
+  int at = own_room(fields, 1);
+  fields.own_store[at] = byte;
+  ++fields.own_count;
+  // A byte behind the last run's, for the same field, makes it longer.
+  int start = kOwnRunStart + at;
+  if (fields.run_count > 0) {
+    FieldRun& last = fields.runs[fields.run_count - 1];
+    int length = run_length(last);
+    if (last.tag == tag && last.start + length == start &&
+        length < kMaxRunLength) {
+      ++last.length_and_more;
+      return 0;
+    }
+  }
+  add_field_run(fields, tag, start, 1);
   return 0;
 }
 
@@ -70,20 +127,20 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
   if (capacity <= 0)
     return -1;
   int tag = field_tag(kind, index);
-  int i = kFieldLogSize;  // the run being read
-  if (tag >= 0 && tag_holds_bytes(fields, tag))
-    i = fields.first_run[tag];
   int length = 0;
   bool fits = true;
-  for (; i != kFieldLogSize && fits; i = fields.next_run[i]) {
-    int start = fields.runs[i].start;
-    int run_length = run_end(fields, i) - start;
-    if (length + run_length >= capacity) {
-      run_length = capacity - 1 - length;
+  int i = tag >= 0 ? fields.first_run[tag] - 1 : -1;
+  for (; i >= 0 && i < fields.run_count && fits; ++i) {
+    const FieldRun& run = fields.runs[i];
+    if (run.tag != tag)
+      continue;
+    int part = run_length(run);
+    if (length + part >= capacity) {
+      part = capacity - 1 - length;
       fits = false;
     }
-    __builtin_memcpy(out + length, fields.bytes + start, (unsigned)run_length);
-    length += run_length;
+    __builtin_memcpy(out + length, run_bytes(fields, run), (unsigned)part);
+    length += part;
   }
   out[length] = 0;
   return fits ? length : -1;
@@ -91,53 +148,14 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
 
 int copy_joined_field(const CommandFields& fields, int tag, char* out) {
   int length = 0;
-  for (int i = fields.first_run[tag]; i != kFieldLogSize;
-       i = fields.next_run[i]) {
-    int start = fields.runs[i].start;
-    int run_length = run_end(fields, i) - start;
-    copy_blocks(out + length, fields.bytes + start, run_length);
-    length += run_length;
+  for (int i = fields.first_run[tag] - 1; i < fields.run_count; ++i) {
+    const FieldRun& run = fields.runs[i];
+    if (run.tag != tag)
+      continue;
+    copy_blocks(out + length, run_bytes(fields, run), run_length(run));
+    length += run_length(run);
   }
   return length;
-}
-
-// Drops the bytes of the field with `tag`, keeping the order of the rest
-// and the offsets; runs that come to stand side by side for one field
-// become one. The record is rebuilt in place: the run and the bytes being
-// written never lie behind the ones still to be read.
-static void remove_tagged(CommandFields& fields, int tag) {
-  int old_count = fields.count;
-  int old_run_count = fields.run_count;
-  fields.count = 0;
-  fields.run_count = 0;
-  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
-  for (int i = 0; i < old_run_count; ++i) {
-    int run_tag = fields.runs[i].tag;
-    int start = fields.runs[i].start;
-    int end = i + 1 < old_run_count ? fields.runs[i + 1].start : old_count;
-    if (run_tag == tag || end == start)
-      continue;
-    begin_field_bytes(fields, run_tag);
-    __builtin_memmove(fields.bytes + fields.count, fields.bytes + start,
-                      (unsigned)(end - start));
-    fields.count += end - start;
-  }
-}
-
-// Replaces the bytes of run `run`, the one run of its field, by the
-// `length` bytes at `text` (at least one, with room for them) where the run
-// stands: the bytes behind it move, and the later runs' starts with them.
-static void replace_run(CommandFields& fields, int run, const char* text,
-                        int length) {
-  int start = fields.runs[run].start;
-  int end = run_end(fields, run);
-  int moved = length - (end - start);
-  __builtin_memmove(fields.bytes + end + moved, fields.bytes + end,
-                    (unsigned)(fields.count - end));
-  __builtin_memcpy(fields.bytes + start, text, (unsigned)length);
-  for (int i = run + 1; i < fields.run_count; ++i)
-    fields.runs[i].start = (unsigned char)(fields.runs[i].start + moved);
-  fields.count += moved;
 }
 
 int set_field(CommandFields& fields, FieldKind kind, int index,
@@ -146,24 +164,38 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   if (tag < 0)
     return -1;
   int length = text_length(text);
-  bool line_feed = holds_line_feed(text, length);
+  if (length > 0 && length <= 8 && !holds_line_feed(text, length)) {
+    char block[8] = {};
+    __builtin_memcpy(block, text, (unsigned)length);
+    if (rename_lone_run(fields, tag, block, length))
+      return 0;
+  }
+  int held = tagged_count(fields, tag);
+  if (stored_bytes(fields) - held + length > kFieldLogSize)
+    return -1;
+  if (holds_line_feed(text, length))
+    fields.may_hold_line_feed = true;
   // A field of one run, such as the command word that the translator
-  // renames, is replaced in place.
-  if (length > 0 && tag_holds_bytes(fields, tag) &&
-      fields.next_run[fields.first_run[tag]] == kFieldLogSize) {
-    int run = fields.first_run[tag];
-    int held = run_end(fields, run) - fields.runs[run].start;
-    if (length > kFieldLogSize - fields.count + held)
-      return -1;
-    replace_run(fields, run, text, length);
-    fields.may_hold_line_feed |= line_feed;
+  // renames, takes the new text where it stands in the order of the runs;
+  // its old bytes are given up first, so that the store has room.
+  if (length > 0 && length <= kMaxRunLength && held > 0 &&
+      !tag_is_joined(fields, tag)) {
+    FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+    run.length_and_more = 0;
+    int at = own_room(fields, length);
+    __builtin_memcpy(fields.own_store + at, text, (unsigned)length);
+    fields.own_count += length;
+    run.start = (unsigned char)(kOwnRunStart + at);
+    run.length_and_more = (unsigned char)length;
     return 0;
   }
-  int room = kFieldLogSize - fields.count + tagged_count(fields, tag);
-  if (length > room)
-    return -1;
-  remove_tagged(fields, tag);
-  store_bytes(fields, tag, text, length);
-  fields.may_hold_line_feed |= line_feed;
+  if (held > 0)
+    remove_runs(fields, tag);
+  if (length == 0)
+    return 0;
+  int at = own_room(fields, length);
+  __builtin_memcpy(fields.own_store + at, text, (unsigned)length);
+  fields.own_count += length;
+  add_own_runs(fields, tag, at, length);
   return 0;
 }

@@ -1,18 +1,21 @@
 // CommandFields: the record of one split command line.
 //
 // A line has two lists of words (the A words, from the command word on, and
-// the B words, from an opening parenthesis on) and two texts (C and D). One
-// piece of the command file holds at most 127 characters, and every stored
-// byte comes from a distinct position of it, so all fields of a line
-// together never hold more than 127 bytes. The record therefore keeps a
-// log of the stored bytes, in stored order, rather than a fixed slot per
-// field, and a list of runs: each run is a stretch of consecutive log bytes
-// that belong to one field, tagged with that field. Each field that holds
-// bytes knows its first run, and each run the next run of its field, so
-// reading a field goes straight to its bytes; a word is mostly one run.
-// 128 bytes hold every byte that a piece can give (the rewrite of a command
-// word to "SENDT" adds at most one more), and clearing the record resets
-// the counts and the 32 bytes that say which fields hold bytes.
+// the B words, from an opening parenthesis on) and two texts (C and D). The
+// record copies no byte of them: it keeps runs, each a stretch of bytes of
+// one field where the bytes stand, in the text the line was split from.
+// That text is a piece in the command stream's reading buffer for the
+// conversion (tokenize_piece), or the record's own copy of a text
+// (tokenize_line). Each byte is thus copied once, from the reading buffer
+// straight into the script line. A field is mostly one run; a field whose
+// bytes lie apart (a closing parenthesis inside a word, blanks in the D
+// text, a second parenthesis that fills the B words again) has several,
+// and is read by joining them.
+//
+// Every stored byte comes from a distinct position of a piece of at most
+// 127 characters, so a record holds at most 127 runs and 127 bytes from
+// its text. Bytes that come from elsewhere (append_field_byte, set_field:
+// the rewrite of a command word to "SENDT") go to the record's own bytes.
 #ifndef CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 #define CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 
@@ -26,19 +29,25 @@ const int kWordsPerList = 126;
 // Bytes the record holds, all fields together.
 const int kFieldLogSize = 128;
 
+// Characters of a text that the tokenizer looks at, at most: one piece.
+const int kSplitTextSize = 127;
+
 // Size of a buffer that any field's text fits into, its zero included.
 const int kFieldTextSize = kFieldLogSize + 1;
 
-// Room that copy_field needs: any field's text and a machine word more,
-// since it moves whole words and may write up to one past the text's end.
-const int kFieldCopySize = kFieldLogSize + 8;
+// Bytes that may be read behind the end of a text split into the record,
+// by the field scan (field_scan.h) and by code that moves fields in whole
+// blocks (copy_blocks): the text must be readable that far. The small
+// build reads exact counts.
+#if defined(CMD2SCR_COMPACT)
+const int kFieldReadSlack = 0;
+#else
+const int kFieldReadSlack = 32;
+#endif
 
-// Consecutive log bytes of one field: from `start` up to the next run's
-// start, or up to the count for the last run.
-struct FieldRun {
-  unsigned char tag;    // the field
-  unsigned char start;  // its first byte in the log
-};
+// Room that copy_field needs: any field's text and a block more, since it
+// moves whole blocks and may write up to 16 bytes past the text's end.
+const int kFieldCopySize = kFieldLogSize + 16;
 
 // Number of field tags: 126 A words, the C and D texts, 126 B words.
 const int kFieldTagCount = 2 * kWordsPerList + 2;
@@ -49,47 +58,102 @@ const int kCTextTag = kWordsPerList;
 const int kDTextTag = kWordsPerList + 1;
 const int kFirstBWordTag = kWordsPerList + 2;
 
-struct CommandFields {
-  int hyphen_at;   // offset in the piece of the hyphen that started the
-                   // D text, or -1
-  int ignored_at;  // offset in the piece of the semicolon or apostrophe
-                   // that ignores the line, or -1
-  bool may_hold_line_feed;  // a line feed may be among the stored bytes
-  int count;                      // bytes stored, all fields together
-  int run_count;                  // runs in use
-  // The stored bytes, in stored order, and a word of slack behind them
-  // that copy_field may read.
-  char bytes[kFieldLogSize + 8];
-  FieldRun runs[kFieldLogSize];   // the runs, in stored order
-  // One bit per tag: the field holds bytes. Only for those fields is
-  // first_run meaningful.
-  unsigned char holds_bytes[(kFieldTagCount + 7) / 8];
-  unsigned char first_run[kFieldTagCount];  // the field's first run
-  unsigned char next_run[kFieldLogSize];    // the run's field's next run,
-                                            // or kFieldLogSize for none
+// Runs a record holds: one per stored byte at most.
+const int kMaxFieldRuns = kFieldLogSize;
+
+// A run's start below this is an offset in the split text; from it on,
+// the start less this is an offset in the record's own store of bytes,
+// which holds what append_field_byte and set_field store.
+const int kOwnRunStart = kSplitTextSize + 1;
+const int kOwnStoreSize = 256 - kOwnRunStart;
+
+// Consecutive bytes of the field `tag`, from `start` (in the text or in
+// the own store). Three bytes: a record holds up to 128 of them.
+struct FieldRun {
+  unsigned char start;
+  unsigned char tag;
+  unsigned char length_and_more;  // the run's length, up to kMaxRunLength,
+                                  // and kMoreRuns on a field's first run
+                                  // when later runs follow
 };
 
-// Makes every field empty, sets both offsets to -1 and clears
-// may_hold_line_feed. Costs nothing per byte stored before; inline, since
-// the tokenizer clears the record for every piece.
+// Bytes in one run, and the bit that marks a field of several runs.
+const int kMaxRunLength = 0x7F;
+const int kMoreRuns = 0x80;
+
+// The number of bytes of `run`.
+inline int run_length(const FieldRun& run) {
+  return run.length_and_more & kMaxRunLength;
+}
+
+struct CommandFields {
+  int hyphen_at;   // offset in the text of the hyphen that started the D
+                   // text, or -1
+  int ignored_at;  // offset in the text of the semicolon or apostrophe
+                   // that ignores the line, or -1
+  bool may_hold_line_feed;  // a line feed may be among the stored bytes
+  const char* text;         // the text split into the record
+  int run_count;            // runs in use
+  int own_count;            // bytes in use in `own_store`
+  FieldRun runs[kMaxFieldRuns];  // in stored order
+  // The first run of each field, plus one; 0 for a field that holds no
+  // byte.
+  unsigned char first_run[kFieldTagCount];
+  // tokenize_line's copy of its text, which `text` then points to.
+  char own_text[kSplitTextSize + kFieldReadSlack];
+  char own_store[kOwnStoreSize + kFieldReadSlack];
+};
+
+static_assert(kMaxFieldRuns < 256, "a run number plus one fits a byte");
+static_assert(kOwnRunStart == kMoreRuns, "is_lone_text_run tests one bit");
+static_assert(kOwnStoreSize >= kFieldLogSize, "the own store holds a record");
+
+// True when `run` is a field's only run and its bytes stand in the text,
+// the usual case: the bytes are fields.text + run.start, and
+// run.length_and_more is their number. kOwnRunStart and kMoreRuns are
+// the same bit, so one test finds both.
+inline bool is_lone_text_run(const FieldRun& run) {
+  return ((run.start | run.length_and_more) & kMoreRuns) == 0;
+}
+
+// Where the bytes of `run` stand.
+inline const char* run_bytes(const CommandFields& fields,
+                             const FieldRun& run) {
+  return run.start < kOwnRunStart
+             ? fields.text + run.start
+             : fields.own_store + (run.start - kOwnRunStart);
+}
+
+// Makes every field empty, sets both offsets to -1, clears
+// may_hold_line_feed and forgets the text. Works on a record in any state.
 inline void clear_fields(CommandFields& fields) {
   fields.hyphen_at = -1;
   fields.ignored_at = -1;
   fields.may_hold_line_feed = false;
-  fields.count = 0;
+  fields.text = 0;
   fields.run_count = 0;
-  __builtin_memset(fields.holds_bytes, 0, sizeof fields.holds_bytes);
+  fields.own_count = 0;
+  __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
 }
 
-// Appends `byte` to the end of the field's text. Gives 0, or -1 with the
-// record unchanged when the byte is zero, the field does not exist (an
-// index outside 0 to kWordsPerList - 1 for a word, other than 0 for a
-// text) or the record is full. A line feed sets may_hold_line_feed.
-int append_field_byte(CommandFields& fields, FieldKind kind, int index,
-                      char byte);
+// clear_fields of a record that clear_fields made, or that has been
+// filled since (a record of static storage, all zero bytes, is one too):
+// only the fields that hold bytes are touched, so a record of a few words
+// is cleared with a few stores. Inline, since the conversion clears the
+// record for every piece.
+inline void reset_fields(CommandFields& fields) {
+  for (int i = 0; i < fields.run_count; ++i)
+    fields.first_run[fields.runs[i].tag] = 0;
+  fields.hyphen_at = -1;
+  fields.ignored_at = -1;
+  fields.may_hold_line_feed = false;
+  fields.text = 0;
+  fields.run_count = 0;
+  fields.own_count = 0;
+}
 
 // The tag of a field, or -1 when the record has no such field. Inline,
-// like the two tests below, since the translator asks for every field.
+// like the tests below, since the translator asks for every field.
 inline int field_tag(FieldKind kind, int index) {
   if (kind == kCText || kind == kDText)
     return index != 0 ? -1 : kind == kCText ? kCTextTag : kDTextTag;
@@ -100,7 +164,7 @@ inline int field_tag(FieldKind kind, int index) {
 
 // True when the field with `tag`, a valid tag, holds at least one byte.
 inline bool tag_holds_bytes(const CommandFields& fields, int tag) {
-  return (fields.holds_bytes[tag >> 3] >> (tag & 7)) & 1;
+  return fields.first_run[tag] != 0;
 }
 
 // True when the field holds at least one byte; false for fields that do
@@ -111,33 +175,41 @@ inline bool field_is_set(const CommandFields& fields, FieldKind kind,
   return tag >= 0 && tag_holds_bytes(fields, tag);
 }
 
-// Makes the last run one of the field with `tag`, a valid tag, so that
-// the caller can store bytes of that field straight at the end of the log:
-// at `bytes[count]` onward, raising `count`, up to kFieldLogSize. The
-// caller must store at least one byte (an empty run would make an empty
-// field count as set), and the log must not be full. Inline for the
-// tokenizer, which begins a run for nearly every word.
-inline void begin_field_bytes(CommandFields& fields, int tag);
+// The number of bytes stored, all fields together.
+int stored_bytes(const CommandFields& fields);
 
-// begin_field_bytes for a field that holds bytes in an earlier run: the
-// new run is linked behind them.
-void begin_chained_run(CommandFields& fields, int tag);
-
-inline void begin_field_bytes(CommandFields& fields, int tag) {
-  int last = fields.run_count - 1;
-  if (last >= 0 && fields.runs[last].tag == tag)
-    return;
-  if (tag_holds_bytes(fields, tag)) {
-    begin_chained_run(fields, tag);
-    return;
-  }
-  int run = fields.run_count++;
-  fields.runs[run].tag = (unsigned char)tag;
-  fields.runs[run].start = (unsigned char)fields.count;
-  fields.next_run[run] = (unsigned char)kFieldLogSize;
-  fields.holds_bytes[tag >> 3] |= (unsigned char)(1 << (tag & 7));
-  fields.first_run[tag] = (unsigned char)run;
+// True when the field with `tag`, which holds bytes, has more than one
+// run.
+inline bool tag_is_joined(const CommandFields& fields, int tag) {
+  return fields.runs[fields.first_run[tag] - 1].length_and_more & kMoreRuns;
 }
+
+// Adds `length` bytes (1 to kMaxRunLength) from `start` (an offset in the
+// text, or kOwnRunStart and more for the own store) to the end of the
+// field with `tag`, a valid tag, as a run of their own. The record must
+// have room for a run. Inline for the tokenizer, which adds a run for
+// nearly every word.
+inline void add_field_run(CommandFields& fields, int tag, int start,
+                          int length) {
+  int run = fields.run_count++;
+  FieldRun& added = fields.runs[run];
+  added.start = (unsigned char)start;
+  added.tag = (unsigned char)tag;
+  added.length_and_more = (unsigned char)length;
+  int first = fields.first_run[tag];
+  if (first == 0)
+    fields.first_run[tag] = (unsigned char)(run + 1);
+  else  // rare: the field is joined
+    fields.runs[first - 1].length_and_more |= kMoreRuns;
+}
+
+// Appends `byte` to the end of the field's text, in the record's own
+// bytes. Gives 0, or -1 with the record unchanged when the byte is zero,
+// the field does not exist (an index outside 0 to kWordsPerList - 1 for a
+// word, other than 0 for a text) or the record is full. A line feed sets
+// may_hold_line_feed.
+int append_field_byte(CommandFields& fields, FieldKind kind, int index,
+                      char byte);
 
 // Copies the field's text into `out` with a terminating zero (an empty
 // text for fields that do not exist). Gives its length, or -1 when it does
@@ -148,8 +220,9 @@ int read_field(const CommandFields& fields, FieldKind kind, int index,
 
 // Copies `length` bytes from `from` to `to`, rounded up to whole 8-byte
 // blocks up to 16: a field is mostly one short run, which this moves in
-// one or two fixed-size copies rather than a call. (Written as a loop, the
-// compiler would make it a call to memcpy again.)
+// one or two fixed-size copies rather than a call. Both sides must have
+// room for kFieldReadSlack bytes behind the `length`. (Written as a loop,
+// the compiler would make it a call to memcpy again.)
 inline void copy_blocks(char* to, const char* from, int length) {
 #if defined(CMD2SCR_COMPACT)
   __builtin_memcpy(to, from, (unsigned)length);  // one call: less code
@@ -172,14 +245,12 @@ int copy_joined_field(const CommandFields& fields, int tag, char* out);
 // length.
 inline int copy_tagged_field(const CommandFields& fields, int tag,
                              char* out) {
-  int run = fields.first_run[tag];
-  if (fields.next_run[run] != kFieldLogSize)
+  if (tag_is_joined(fields, tag))
     return copy_joined_field(fields, tag, out);
-  int start = fields.runs[run].start;
-  int end = run + 1 < fields.run_count ? fields.runs[run + 1].start
-                                       : fields.count;
-  copy_blocks(out, fields.bytes + start, end - start);
-  return end - start;
+  const FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+  int length = run.length_and_more;  // no kMoreRuns: the one run
+  copy_blocks(out, run_bytes(fields, run), length);
+  return length;
 }
 
 // copy_tagged_field by kind and index: gives 0 for an empty field or one
@@ -192,10 +263,36 @@ inline int copy_field(const CommandFields& fields, FieldKind kind, int index,
   return copy_tagged_field(fields, tag, out);
 }
 
-// Replaces the field's text by `text`; every other field keeps its bytes.
-// Gives 0, or -1 with the record unchanged when the field does not exist
-// or the record has no room for the new text.
+// Replaces the field's text by `text`, which must not lie in the record;
+// every other field keeps its bytes. Gives 0, or -1 with the record
+// unchanged when the field does not exist or the record has no room for
+// the new text.
 int set_field(CommandFields& fields, FieldKind kind, int index,
               const char* text);
+
+// set_field's usual case, the translator's rename of a command word in a
+// record straight from the tokenizer: the field with `tag`, a valid tag,
+// is one run in the text, no own byte is in use, and the new text, the
+// first `length` (1 to 8) of the 8 bytes at `block`, holds no line feed
+// and is at most one byte longer than the old. Such a record stores at
+// most kSplitTextSize bytes, all from the text, so the new text fits the
+// record and the store, and only the run changes. Gives false, with the
+// record unchanged, in any other case. Inline: the translator renames
+// every SEND and IN.
+static_assert(kSplitTextSize + 1 <= kFieldLogSize,
+              "a text's bytes and one more fit the record");
+inline bool rename_lone_run(CommandFields& fields, int tag, const char* block,
+                            int length) {
+  if (fields.own_count != 0 || !tag_holds_bytes(fields, tag))
+    return false;
+  FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+  if (!is_lone_text_run(run) || length > run.length_and_more + 1)
+    return false;
+  __builtin_memcpy(fields.own_store, block, 8);
+  fields.own_count = length;
+  run.start = (unsigned char)kOwnRunStart;
+  run.length_and_more = (unsigned char)length;
+  return true;
+}
 
 #endif  // CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_

@@ -5,25 +5,50 @@
 // ignores the whole line. After the first byte, runs of blanks and single
 // commas and slashes separate words, an opening parenthesis starts the B
 // words (from index 0 again), a hyphen among the A words starts the D text,
-// and a closing parenthesis is dropped. The last character of a complete
-// line, its line feed, is never looked at, nor is the first byte if it is
-// the line's last character before the line feed.
+// and a closing parenthesis is dropped. The line feed that ends a complete
+// line is never looked at, nor is the first byte if it is the last one
+// looked at.
 #ifndef CMD2SCR_TRANSLATE_TOKENIZER_H_
 #define CMD2SCR_TRANSLATE_TOKENIZER_H_
 
 #include "translate/command_fields.h"
+#include "translate/piece_split.h"
 
-// What tokenize_line made of a piece.
+// What the tokenizer made of a piece.
 enum TokenizeResult {
   kLineSplit = 0,    // the fields hold the line (all empty for a blank one)
   kLineIgnored = 1,  // the line is to be ignored; the fields may hold part
                      // of it
 };
 
-// Clears `fields` and splits the zero-terminated piece `text` into them.
-// A piece that does not end in a line feed (a last line without a line
-// end, the leading pieces of a long line, a text ended by a zero byte) is
-// split as though a line feed followed it. `text` is only read.
+// Clears `fields` (reset_fields: a record that clear_fields made, or that
+// a tokenize call filled) and splits the `length` characters at `text`
+// into runs that point into `text`: a piece without its line end, as
+// take_piece gives it, at most kSplitTextSize characters and no line
+// feed. A zero byte among them ends the text. The bytes must stay in
+// place while the record is read, and kFieldReadSlack bytes behind them must be readable. The
+// piece is split as though a line feed followed it.
+// Inline (piece_split.h): the conversion splits every piece with it. The
+// small build keeps one copy, out of line, for its size.
+#if defined(CMD2SCR_COMPACT)
+TokenizeResult tokenize_piece(const char* text, int length,
+                              CommandFields& fields);
+#else
+HOT_INLINE TokenizeResult tokenize_piece(const char* text, int length,
+                                         CommandFields& fields) {
+  reset_fields(fields);
+  if (length > kSplitTextSize)
+    length = kSplitTextSize;
+  return piece_split::split_piece(text, length, fields) ? kLineIgnored
+                                                        : kLineSplit;
+}
+#endif
+
+// Clears `fields` and splits the zero-terminated piece `text` into them,
+// as read_piece delivers it: tokenize_piece of its characters before a
+// final line feed (at most kSplitTextSize of them; a text longer than a
+// piece is cut there), which the record copies into its own bytes first.
+// `text` is only read and may go once this returns.
 TokenizeResult tokenize_line(const char* text, CommandFields& fields);
 
 #endif  // CMD2SCR_TRANSLATE_TOKENIZER_H_

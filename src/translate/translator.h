@@ -13,6 +13,7 @@
 
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
+#include "translate/script_lines.h"
 
 // The keyword whose prefix test A word 0 passes, as translate_line decides:
 // "SIG", an area keyword, "EXIT", "OFF", "QUIT", "SEND" or "IN". Gives null
@@ -30,7 +31,17 @@ enum TranslateResult {
 // (also when A word 0 is empty and nothing is written). The only change to
 // `fields` is the rewrite of a command word that begins with SEND or IN to
 // "SENDT" or "IN". Results of the writes are not looked at.
+// Inline (script_lines.h): the conversion translates every command with
+// it. The small build keeps one copy, out of line, for its size.
+#if defined(CMD2SCR_COMPACT)
 TranslateResult translate_line(CommandFields& fields, TextStream& work);
+#else
+HOT_INLINE TranslateResult translate_line(CommandFields& fields,
+                                          TextStream& work) {
+  return script_writer::write_script_lines(fields, work) ? kTranslatedEnd
+                                                        : kTranslatedLine;
+}
+#endif
 
 // Writes the assignment lines of `fields` to `work`: A[i] lines from A word
 // `first_a` and B[i] lines from B word `first_b`, each list up to its first

@@ -63,9 +63,11 @@ struct Placed {
 
 Placed place(const std::string& text, size_t alignment) {
   const std::string before(alignment + 1, '\r');
-  // A plain byte first, so that a result past the range's end shows.
+  // A plain byte first, so that a result past the range's end shows; at
+  // least 16 bytes, which count_plain_text may read.
   const std::string after = std::string("z\n\r\x1A#", 5) +
-                            std::string(1, '\0') + std::string("\r\n\n#", 4);
+                            std::string(1, '\0') +
+                            std::string("\r\n\n#\r\n\x1A\n\r\x1A", 10);
   std::string all = before + text + after;
   return Placed{std::vector<char>(all.begin(), all.end()), before.size(),
                 text.size()};
@@ -156,7 +158,7 @@ struct VariantNames {
 };
 TYPED_TEST_SUITE(ScanKernelTest, Variants, VariantNames);
 
-TYPED_TEST(ScanKernelTest, CopyPlainTextStopsWhereReadingNeedsCare) {
+TYPED_TEST(ScanKernelTest, CopyAndCountPlainTextStopWhereReadingNeedsCare) {
   this->for_each_placed([](const Placed& in) {
     // The piece buffer: guard bytes behind the count must stay.
     std::vector<char> to(in.length + 8, '?');
@@ -168,6 +170,9 @@ TYPED_TEST(ScanKernelTest, CopyPlainTextStopsWhereReadingNeedsCare) {
               std::string(in.from(), (size_t)plain));
     EXPECT_EQ(std::string(to.data() + count, 8), std::string(8, '?'))
         << "stored past the count";
+    EXPECT_EQ((size_t)TypeParam::count_plain_text(in.from(), count), expected)
+        << "count_plain_text";
+    EXPECT_LE(TypeParam::kPlainTextReadAhead, 16);
   });
 }
 
@@ -184,14 +189,19 @@ TYPED_TEST(ScanKernelTest, ExpandLineFeedsWritesEachAsCrLf) {
   });
 }
 
-TYPED_TEST(ScanKernelTest, FindCopyStopFindsLoneLineFeedsAndTheMark) {
+TYPED_TEST(ScanKernelTest, CopyToCopyStopCopiesUpToLoneLineFeedsAndTheMark) {
   this->for_each_placed([](const Placed& in) {
     for (bool cr_before : {false, true}) {
-      const char* stop = TypeParam::find_copy_stop(in.from(), in.end(),
-                                                   cr_before);
-      ASSERT_EQ((size_t)(stop - in.from()),
-                model_copy_stop(in.from(), in.length, cr_before))
+      // Room for the range, then guard bytes that must stay.
+      std::vector<char> to(in.length + 8, '?');
+      const char* stop = TypeParam::copy_to_copy_stop(to.data(), in.from(),
+                                                      in.end(), cr_before);
+      size_t copied = (size_t)(stop - in.from());
+      ASSERT_EQ(copied, model_copy_stop(in.from(), in.length, cr_before))
           << "CR before: " << cr_before;
+      EXPECT_EQ(std::string(to.data(), copied), std::string(in.from(), copied));
+      EXPECT_EQ(std::string(to.data() + in.length, 8), std::string(8, '?'))
+          << "stored past the range";
     }
   });
 }

@@ -4,7 +4,10 @@
 // each ends in one line feed; assignment lines come A, B, C, D, with the
 // indexes of each array rising one by one; then a gosub line and an empty
 // line; an SG or OWARI line stands alone, and only an OWARI line ends the
-// translation.
+// translation. A second computation reads the same bytes by the plain
+// rules (read_piece, which copies each piece out, tokenize_line of the
+// copy, and the tokenizer's rules a byte at a time): the same pieces, the
+// same fields and the same script lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_host.h"
+#include "tokenizer_model.h"
 #include "dostext/text_stream.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
@@ -95,30 +99,75 @@ void check_piece(const std::vector<std::string>& lines, int ended) {
   }
 }
 
+// True when a field of `fields` holds `expected`.
+bool field_holds(const CommandFields& fields, FieldKind kind, int index,
+                 const std::string& expected) {
+  if (!field_is_set(fields, kind, index))
+    return expected.empty();
+  char text[kFieldTextSize];
+  int length = read_field(fields, kind, index, text, kFieldTextSize);
+  return length >= 0 && std::string(text, (size_t)length) == expected;
+}
+
+// Checks a record against the tokenizer's rules for the piece `chars`.
+void check_fields(const CommandFields& fields, int result,
+                  const std::string& chars) {
+  ModelFields model = model_tokenize(chars);
+  check(result == model.result && fields.ignored_at == model.ignored_at &&
+        fields.hyphen_at == model.hyphen_at);
+  if (result == 1)
+    return;
+  for (int i = 0; i < kWordsPerList; ++i) {
+    check(field_holds(fields, kAWord, i, model.a[i]));
+    check(field_holds(fields, kBWord, i, model.b[i]));
+  }
+  check(field_holds(fields, kDText, 0, model.d));
+  check(!field_is_set(fields, kCText, 0));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
   FuzzHost host(data + 1, size - 1, chunk_from(data[0]));
-  static TextStream in;
-  static TextStream work;
+  FuzzHost plain_host(data + 1, size - 1, chunk_from(data[0]));
+  static TextStream in, plain_in;
+  static TextStream work, plain_work;
   static PieceBuffer line;
-  static CommandFields fields;
+  static CommandFields fields, plain_fields;
   check(open_for_reading(in, host, "in") == 0);
   check(open_for_writing(work, host, "work") == 0);
-  while (read_piece(in, line) == kReadSome) {
-    if (tokenize_line(line.text, fields) == 1)
+  check(open_for_reading(plain_in, plain_host, "in") == 0);
+  check(open_for_writing(plain_work, plain_host, "work") == 0);
+  for (;;) {
+    PieceSpan piece;
+    ReadStatus status = take_piece(in, piece);
+    check(status == read_piece(plain_in, line));
+    if (status != kReadSome)
+      break;
+    std::string chars(piece.text, (size_t)piece.length);
+    check(chars + (piece.ends_line ? "\n" : "") ==
+          std::string(line.text, (size_t)line.length));
+    int result = tokenize_piece(piece.text, piece.length, fields);
+    check_fields(fields, result, chars);
+    check(tokenize_line(line.text, plain_fields) == result);
+    if (result == 1)
       continue;
     host.written.clear();
+    plain_host.written.clear();
     int ended = translate_line(fields, work);
     check(ended == 0 || ended == 1);
-    check(flush_stream(work) == 0);
+    check(translate_line(plain_fields, plain_work) == ended);
+    check(flush_stream(work) == 0 && flush_stream(plain_work) == 0);
+    check(host.written == plain_host.written);
     check_piece(script_lines(host.written), ended);
     if (ended == 1)
       break;
   }
   close_file(in);
+  close_file(plain_in);
   check(close_file(work) == 0);
+  check(close_file(plain_work) == 0);
   return 0;
 }

@@ -6,7 +6,8 @@
 # messages and the exit status; with strace installed, also the sequence
 # of file system calls with their sizes, on which the fault sweeps rely.
 #
-# The corpus: the benchmark mixes of several sizes (bench/make_commands),
+# The corpus: the benchmark mixes of several sizes (bench/make_commands,
+# with and without --users),
 # random bytes, random command files with lone CRs, CR CR LF, zero bytes,
 # 0x1A in the middle and at the seams of a stream buffer, "#" marks and
 # lines longer than a buffer, the DOS fixtures and the fuzz seeds. Each file
@@ -52,6 +53,7 @@ mkdir -p "$corpus"
 for bytes in 0 1000 50000 $((buffer * 2 + 77)) 1000000; do
   "$make_commands" "$bytes" > "$corpus/mix-$bytes.txt"
   "$make_commands" "$bytes" --end > "$corpus/mix-$bytes-end.txt"
+  "$make_commands" "$bytes" --users > "$corpus/users-$bytes.txt"
 done
 cp "$root"/tests/dos/fixtures/*.TXT "$corpus/"
 for seed_file in "$root"/tests/fuzz/corpus/*/*; do

@@ -4,8 +4,6 @@
 #ifndef CMD2SCR_TESTS_SUPPORT_FIELD_APPEND_H_
 #define CMD2SCR_TESTS_SUPPORT_FIELD_APPEND_H_
 
-#include <cstring>
-
 #include "translate/command_fields.h"
 
 // Appends the `length` bytes at `bytes`, none of them zero, to the end of
@@ -14,19 +12,13 @@
 // the first ones). A line feed among them sets may_hold_line_feed.
 inline int append_field_bytes(CommandFields& fields, FieldKind kind,
                               int index, const char* bytes, int length) {
-  if (std::memchr(bytes, '\n', (size_t)length) != nullptr)
-    fields.may_hold_line_feed = true;
-  int tag = field_tag(kind, index);
-  if (tag < 0)
+  if (field_tag(kind, index) < 0)
     return -1;
-  int room = kFieldLogSize - fields.count;
-  int stored = length < room ? length : room;
-  if (stored > 0) {
-    begin_field_bytes(fields, tag);
-    std::memcpy(fields.bytes + fields.count, bytes, (size_t)stored);
-    fields.count += stored;
+  for (int i = 0; i < length; ++i) {
+    if (append_field_byte(fields, kind, index, bytes[i]) != 0)
+      return -1;
   }
-  return length <= room ? 0 : -1;
+  return 0;
 }
 
 #endif  // CMD2SCR_TESTS_SUPPORT_FIELD_APPEND_H_

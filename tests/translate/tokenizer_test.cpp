@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "field_append.h"
+#include "tokenizer_model.h"
 #include "memory_host.h"
 #include "dostext/text_stream.h"
 
@@ -274,8 +275,8 @@ TEST(TokenizerTest, LongLinesSplitPieceByPiece) {
 }
 
 // Texts longer than any piece lie outside what the record can hold: the
-// bytes beyond it are dropped, and nothing outside the record or in the
-// text changes.
+// tokenizer looks at a piece's worth of characters, and nothing outside
+// the record or in the text changes.
 TEST(TokenizerTest, TextLongerThanAPieceStaysInsideTheRecord) {
   struct Guarded {
     char before[16];
@@ -298,11 +299,11 @@ TEST(TokenizerTest, TextLongerThanAPieceStaysInsideTheRecord) {
     EXPECT_EQ(text, copy);
     EXPECT_EQ(std::string(guarded.before, 16), std::string(16, '#'));
     EXPECT_EQ(std::string(guarded.after, 16), std::string(16, '#'));
-    EXPECT_LE(guarded.fields.count, kFieldLogSize);
+    EXPECT_LE(stored_bytes(guarded.fields), kFieldLogSize);
   }
   CommandFields fields;
   tokenize_line(texts[0].c_str(), fields);
-  EXPECT_EQ(describe(fields), "A0:" + std::string(kFieldLogSize, 'x'));
+  EXPECT_EQ(describe(fields), "A0:" + std::string(kSplitTextSize, 'x'));
 }
 
 // The record's accessors, as the tokenizer and translator use them.
@@ -375,6 +376,19 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SEN"), -1);
   EXPECT_EQ(field_text(fields_, kAWord, 0), "SE");
   EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kFieldLogSize - 2, 'd'));
+
+  // A record straight from the tokenizer, its runs all in the text, is
+  // renamed where the run stands only while the new text fits: a command
+  // word of 2 bytes in a full piece takes 3 bytes, not 8.
+  std::string full_line = "ab " + std::string(kSplitTextSize - 3, 'x');
+  std::string readable = full_line + std::string(kFieldReadSlack, ' ');
+  ASSERT_EQ(tokenize_piece(readable.data(), (int)full_line.size(), fields_),
+            kLineSplit);
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "abcdefgh"), -1);
+  EXPECT_EQ(field_text(fields_, kAWord, 0), "ab");
+  EXPECT_EQ(set_field(fields_, kAWord, 0, "abc"), 0);
+  EXPECT_EQ(describe(fields_),
+            "A0:abc A1:" + std::string(kSplitTextSize - 3, 'x'));
 }
 
 TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
@@ -436,3 +450,67 @@ TEST(TokenizerTest, OffsetsOfTheHyphenAndTheIgnoringMark) {
     EXPECT_EQ(fields.ignored_at, c.ignored_at) << c.piece;
   }
 }
+
+namespace {
+
+// The difference between the record and the model's fields, or "".
+std::string compare_with_model(const CommandFields& fields, int result,
+                               const ModelFields& model) {
+  std::string out;
+  if (result != model.result)
+    return "result " + std::to_string(result);
+  if (fields.ignored_at != model.ignored_at)
+    out += " ignored_at " + std::to_string(fields.ignored_at);
+  if (fields.hyphen_at != model.hyphen_at)
+    out += " hyphen_at " + std::to_string(fields.hyphen_at);
+  if (result == 1)
+    return out;
+  for (int i = 0; i < kWordsPerList; ++i) {
+    if (field_text(fields, kAWord, i) != model.a[i])
+      out += " A" + std::to_string(i) + ":" + field_text(fields, kAWord, i);
+    if (field_text(fields, kBWord, i) != model.b[i])
+      out += " B" + std::to_string(i) + ":" + field_text(fields, kBWord, i);
+  }
+  if (field_text(fields, kDText, 0) != model.d)
+    out += " D:" + field_text(fields, kDText, 0);
+  if (field_is_set(fields, kCText, 0))
+    out += " C set";
+  return out;
+}
+
+// Random pieces of every length up to a full one, mostly of the bytes
+// that the tokenizer acts on, compared with the plain rules byte for byte:
+// tokenize_piece where the piece stands in a buffer, with bytes behind it
+// that would change the result were they looked at, and tokenize_line of
+// the piece as read_piece gives it.
+TEST(TokenizerTest, AgreesWithThePlainRules) {
+  const char alphabet[] = " ,/()-;'#\t\r\0\x82xyzXY";
+  unsigned state = 21;
+  auto next = [&state](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  CommandFields fields;
+  clear_fields(fields);  // tokenize_piece takes a record in order
+  for (int round = 0; round < 20000; ++round) {
+    int length = (int)next(kMaxPieceLength + 1);
+    if (round % 3 == 0)
+      length %= 24;
+    std::string chars;
+    for (int i = 0; i < length; ++i)
+      chars += next(3) == 0 ? (char)('a' + next(26))
+                            : alphabet[next(sizeof alphabet - 1)];
+    ModelFields model = model_tokenize(chars);
+    std::string buffer = chars + "a b(c)-d;'" + std::string(kFieldReadSlack, 'x');
+    int result = tokenize_piece(buffer.data(), length, fields);
+    ASSERT_EQ(compare_with_model(fields, result, model), "")
+        << "piece " << ::testing::PrintToString(chars);
+    if (chars.find('\0') == std::string::npos) {
+      result = tokenize_line((chars + "\n").c_str(), fields);
+      ASSERT_EQ(compare_with_model(fields, result, model), "")
+          << "line " << ::testing::PrintToString(chars);
+    }
+  }
+}
+
+}  // namespace
