@@ -124,15 +124,21 @@ inline const char* run_bytes(const CommandFields& fields,
              : fields.own_store + (run.start - kOwnRunStart);
 }
 
-// Makes every field empty, sets both offsets to -1, clears
-// may_hold_line_feed and forgets the text. Works on a record in any state.
-inline void clear_fields(CommandFields& fields) {
+// The part of clearing a record that does not depend on its runs: both
+// offsets -1, may_hold_line_feed false, no text, no runs, no own bytes.
+inline void clear_record_counts(CommandFields& fields) {
   fields.hyphen_at = -1;
   fields.ignored_at = -1;
   fields.may_hold_line_feed = false;
   fields.text = 0;
   fields.run_count = 0;
   fields.own_count = 0;
+}
+
+// Makes every field empty, sets both offsets to -1, clears
+// may_hold_line_feed and forgets the text. Works on a record in any state.
+inline void clear_fields(CommandFields& fields) {
+  clear_record_counts(fields);
   __builtin_memset(fields.first_run, 0, sizeof fields.first_run);
 }
 
@@ -144,12 +150,7 @@ inline void clear_fields(CommandFields& fields) {
 inline void reset_fields(CommandFields& fields) {
   for (int i = 0; i < fields.run_count; ++i)
     fields.first_run[fields.runs[i].tag] = 0;
-  fields.hyphen_at = -1;
-  fields.ignored_at = -1;
-  fields.may_hold_line_feed = false;
-  fields.text = 0;
-  fields.run_count = 0;
-  fields.own_count = 0;
+  clear_record_counts(fields);
 }
 
 // The tag of a field, or -1 when the record has no such field. Inline,

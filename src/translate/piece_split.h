@@ -193,6 +193,17 @@ HOT_INLINE bool split_piece(const char* text, int length,
   return split_words(text, at, length, fields);
 }
 
+// tokenize_piece (tokenizer.h): clears `fields` (reset_fields) and splits
+// at most kSplitTextSize of the `length` characters at `text` into it.
+// True when the line is to be ignored.
+HOT_INLINE bool split_new_piece(const char* text, int length,
+                                CommandFields& fields) {
+  reset_fields(fields);
+  if (length > kSplitTextSize)
+    length = kSplitTextSize;
+  return split_piece(text, length, fields);
+}
+
 }  // namespace piece_split
 
 #endif  // CMD2SCR_TRANSLATE_PIECE_SPLIT_H_

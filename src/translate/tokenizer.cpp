@@ -22,10 +22,7 @@ TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
 #if defined(CMD2SCR_COMPACT)
 TokenizeResult tokenize_piece(const char* text, int length,
                               CommandFields& fields) {
-  reset_fields(fields);
-  if (length > kSplitTextSize)
-    length = kSplitTextSize;
-  return piece_split::split_piece(text, length, fields) ? kLineIgnored
-                                                        : kLineSplit;
+  return piece_split::split_new_piece(text, length, fields) ? kLineIgnored
+                                                            : kLineSplit;
 }
 #endif

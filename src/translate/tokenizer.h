@@ -36,11 +36,8 @@ TokenizeResult tokenize_piece(const char* text, int length,
 #else
 HOT_INLINE TokenizeResult tokenize_piece(const char* text, int length,
                                          CommandFields& fields) {
-  reset_fields(fields);
-  if (length > kSplitTextSize)
-    length = kSplitTextSize;
-  return piece_split::split_piece(text, length, fields) ? kLineIgnored
-                                                        : kLineSplit;
+  return piece_split::split_new_piece(text, length, fields) ? kLineIgnored
+                                                            : kLineSplit;
 }
 #endif
 
