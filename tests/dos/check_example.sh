@@ -42,14 +42,11 @@ done
 printf 'EXIT\r\n' >"$base/c/W/X.TXT"
 cp "$com_file" "$base/d/CMD2CHK.COM"
 
-# run NAME ARGUMENTS: a line of the batch file that runs the checker into
-# D:\NAME.OUT and its errorlevel into D:\NAME.EL. DOSBox has no
-# %ERRORLEVEL%, so the batch file climbs the "if errorlevel N" ladder.
+# run NAME ARGUMENTS: the lines of the batch file that run the checker into
+# D:\NAME.OUT and its errorlevel into D:\NAME.EL.
 run() {
   echo "D:\\CMD2CHK.COM $2 > D:\\$1.OUT"
-  echo 'set EL=0'
-  for n in 1 2 3; do echo "if errorlevel $n set EL=$n"; done
-  echo "echo %EL%>D:\\$1.EL"
+  errorlevel_lines "D:\\$1.EL"
 }
 {
   echo '@echo off'

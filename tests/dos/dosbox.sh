@@ -49,3 +49,14 @@ remove_runs() {
     rm -rf "$1"
   fi
 }
+
+# errorlevel_lines TARGET [HIGHEST]: the batch lines that write the last
+# errorlevel, 0 to HIGHEST (default 3), into the DOS file TARGET. DOSBox has
+# no %ERRORLEVEL%, so they climb the "if errorlevel N" ladder, which holds
+# for every N up to the status.
+errorlevel_lines() {
+  local target=$1 highest=${2:-3} n
+  echo 'set EL=0'
+  for n in $(seq 1 "$highest"); do echo "if errorlevel $n set EL=$n"; done
+  echo "echo %EL%>$target"
+}

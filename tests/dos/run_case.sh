@@ -102,9 +102,7 @@ fi
 {
   echo '@echo off'
   echo "D:\\CMD2SCR.COM > D:\\OUT.TXT $tail"
-  echo 'set EL=0'
-  for n in $(seq 1 255); do echo "if errorlevel $n set EL=$n"; done
-  echo 'echo %EL%>D:\EL.TXT'
+  errorlevel_lines 'D:\EL.TXT' 255
 } | sed 's/$/\r/' >"$base/d/RUN.BAT"
 write_dosbox_conf "$base"
 [ ${#as_user[@]} -eq 0 ] || chown $nobody_id:$nobody_id "$base/d/RUN.BAT" \

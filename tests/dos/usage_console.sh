@@ -48,11 +48,9 @@ cp "$fault_tool" "$base/d/FAULTCMD.COM"
 cp "$screen_dump" "$base/d/SCREEN.COM"
 
 # errorlevel NAME: the batch lines that record the last errorlevel in
-# D:\NAME.EL; DOSBox has no %ERRORLEVEL%.
+# D:\NAME.EL.
 errorlevel() {
-  echo 'set EL=0'
-  for n in 1 2 3; do echo "if errorlevel $n set EL=$n"; done
-  echo "echo %EL%>D:\\$1.EL"
+  errorlevel_lines "D:\\$1.EL"
 }
 # run NAME PROGRAM ARGUMENTS: PROGRAM's output into D:\NAME.OUT.
 run() {

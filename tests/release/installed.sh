@@ -240,9 +240,7 @@ Description Keywords Author Maintained-by Platforms Copying-policy End " ] ||
       echo 'copy SCRIPT.SCR D:\SCRIPT1.SCR > NUL'
       echo 'del SCRIPT.SCR'
       echo 'CMD2CHK MISTAKES.TXT > D:\FINDINGS.TXT'
-      echo 'set EL=0'
-      for n in 1 2 3; do echo "if errorlevel $n set EL=$n"; done
-      echo 'echo %EL%>D:\EL.TXT'
+      errorlevel_lines 'D:\EL.TXT'
       echo 'ren HEADER.TXT HEADER.OLD'
       echo 'command /c RUN.BAT > D:\OUT2.TXT'
       echo 'ren HEADER.OLD HEADER.TXT'
