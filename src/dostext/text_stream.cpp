@@ -256,21 +256,6 @@ ReadStatus read_piece(TextStream& stream, PieceBuffer& piece) {
   return count > 0 ? kReadSome : kReadEnded;
 }
 
-namespace {
-
-// Takes the piece of `length` characters at the start of the unread bytes
-// for `piece`, with the `line_end` bytes behind them (0, 1 or 2).
-ReadStatus give_piece(TextStream& stream, PieceSpan& piece, int length,
-                      int line_end) {
-  piece.text = unread_bytes(stream);
-  piece.length = length;
-  piece.ends_line = line_end > 0;
-  take_bytes(stream, length + line_end);
-  return kReadSome;
-}
-
-}  // namespace
-
 // take_piece for every piece: the rules are read_piece's; only the bytes
 // stay where they are. `known` counts the unread bytes already found to be
 // characters of the piece, so that none is looked at twice, also when

@@ -348,6 +348,18 @@ inline void commit_bytes(TextStream& stream, const char* end) {
 // refused a write on this stream (now or before).
 int write_direct(TextStream& stream, const char* bytes, int length);
 
+// Takes the piece of `length` characters at the start of the unread bytes
+// for `piece`, with the `line_end` bytes behind them (0, 1 or 2): how both
+// ways of take_piece end.
+inline ReadStatus give_piece(TextStream& stream, PieceSpan& piece,
+                             int length, int line_end) {
+  piece.text = unread_bytes(stream);
+  piece.length = length;
+  piece.ends_line = line_end > 0;
+  take_bytes(stream, length + line_end);
+  return kReadSome;
+}
+
 // Most pieces are whole lines that end in CR LF or LF inside the bytes
 // read; the rest go the general way. Inline: the conversion takes every
 // piece of the command file with it.
@@ -360,13 +372,8 @@ inline ReadStatus take_piece(TextStream& stream, PieceSpan& piece) {
     int line_end = from[at] == '\r' && from[at + 1] == '\n' ? 2
                    : from[at] == '\n'                      ? 1
                                                            : 0;
-    if (line_end != 0) {
-      piece.text = from;
-      piece.length = at;
-      piece.ends_line = true;
-      take_bytes(stream, at + line_end);
-      return kReadSome;
-    }
+    if (line_end != 0)
+      return give_piece(stream, piece, at, line_end);
   }
   return take_any_piece(stream, piece);
 }

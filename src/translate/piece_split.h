@@ -28,16 +28,21 @@ namespace piece_split {
 // Where stored bytes go: the A words, the B words or the D text.
 enum FieldMode { kWordMode, kListMode, kTextMode };
 
-// The class of byte_classes.h as `mode` acts on it: a line feed inside
-// the text is stored like any byte (only tokenize_line's texts hold one),
-// and among the B words and in the D text a hyphen is too. A table for
-// each, but in the small build, which tests instead.
+// The class of byte_classes.h that `found` has as the mode acts on it: a
+// line feed inside the text is stored like any byte (only tokenize_line's
+// texts hold one), and among the B words and in the D text
+// (`hyphen_is_plain`) a hyphen is too.
+constexpr ByteClass acted_class(ByteClass found, bool hyphen_is_plain) {
+  return found == kLineFeed || (found == kHyphen && hyphen_is_plain)
+             ? kPlain
+             : found;
+}
+
+// acted_class of `byte` in `mode`: from a table for each mode, made from
+// the rule above; the small build asks the rule instead.
 #if defined(CMD2SCR_COMPACT)
 inline ByteClass mode_class(char byte, FieldMode mode) {
-  ByteClass found = byte_class(byte);
-  if (found == kLineFeed || (found == kHyphen && mode != kWordMode))
-    return kPlain;
-  return found;
+  return acted_class(byte_class(byte), mode != kWordMode);
 }
 #else
 struct ModeClasses {
@@ -46,12 +51,8 @@ struct ModeClasses {
 
 constexpr ModeClasses make_mode_classes(bool hyphen_is_plain) {
   ModeClasses classes = {};
-  for (int i = 0; i < 256; ++i) {
-    ByteClass found = kByteClasses.of[i];
-    if (found == kLineFeed || (found == kHyphen && hyphen_is_plain))
-      found = kPlain;
-    classes.of[i] = found;
-  }
+  for (int i = 0; i < 256; ++i)
+    classes.of[i] = acted_class(kByteClasses.of[i], hyphen_is_plain);
   return classes;
 }
 

@@ -24,16 +24,21 @@ namespace script_writer {
 // What a command word's keyword makes of the line.
 enum KeywordRole { kSignatureRole, kAreaRole, kEndRole, kRewriteRole };
 
-// A keyword that matches every command word it begins, in any case, and
-// what it does: the OWARI value of an end command, the fixed subroutine
-// name of a rewritten command word.
-// A name of the tool's own, zero-padded to 8 bytes so that it is moved as
-// one block: an OWARI value or a fixed subroutine name.
-struct Name {
+// A short text of the tool's own, zero-padded to 8 bytes so that it is
+// moved as one fixed-size block; only `length` bytes of it count. A line's
+// end (LineEnd: the closing quote or the gosub suffix, the CR LF, and for
+// a gosub line the empty line behind it), or a name (Name: an OWARI value,
+// a fixed subroutine name).
+struct ShortText {
   char text[8];
   int length;
 };
+typedef ShortText LineEnd;
+typedef ShortText Name;
 
+// A keyword that matches every command word it begins, in any case, and
+// what it does: the OWARI value of an end command, the fixed subroutine
+// name of a rewritten command word.
 struct Keyword {
   char word[8];  // the letters, zero-padded: read as one block natively
   int length;
@@ -45,14 +50,6 @@ struct Keyword {
 // fixed-size block; only `length` bytes of it count.
 struct Literal {
   char text[16];
-  int length;
-};
-
-// The end of a script line, kept in 8 bytes for the same reason: the
-// closing quote or the gosub suffix, the CR LF line end, and for a gosub
-// line the empty line behind it.
-struct LineEnd {
-  char text[8];
   int length;
 };
 
@@ -137,8 +134,8 @@ inline const int kAreaOptionCount =
 // True when the first `count` bytes of `bytes` are `letters`, upper-case
 // letters, in any case. A byte ORed with 0x20 equals a lower-case letter
 // only when the byte is that letter in either case.
-[[maybe_unused]] inline bool letters_match(const char* bytes,
-                                           const char* letters, int count) {
+inline bool letters_match(const char* bytes,
+                          const char* letters, int count) {
   for (int i = 0; i < count; ++i) {
     if ((bytes[i] | 0x20) != (letters[i] | 0x20))
       return false;
@@ -257,10 +254,10 @@ HOT_INLINE char* put_literal(char* to, const Literal& literal) {
   return to + literal.length;
 }
 
-// Puts the line end at `to` as one block and gives the line's end.
-HOT_INLINE char* put_line_end(char* to, const LineEnd& end) {
-  __builtin_memcpy(to, end.text, sizeof end.text);
-  return to + end.length;
+// Puts the short text at `to` as one block and gives the end of its text.
+HOT_INLINE char* put_short_text(char* to, const ShortText& text) {
+  __builtin_memcpy(to, text.text, sizeof text.text);
+  return to + text.length;
 }
 
 // Puts the start of a word line with the index 10 to 999 and gives its
@@ -353,7 +350,7 @@ HOT_INLINE void write_field_line(Lines& lines, const Literal& lead,
     return;
   to = put_literal(to, lead);
   to = put_field<Lines>(to, fields, first_run_of(fields, tag), tag);
-  lines.end_line(put_line_end(to, end));
+  lines.end_line(put_short_text(to, end));
 }
 
 // Writes one word line for each word of the list whose word 0 has the tag
@@ -377,7 +374,7 @@ HOT_INLINE void write_words(Lines& lines, const CommandFields& fields,
     to = put_word_lead(to, leads, index);
     to = put_field<Lines>(to, fields, fields.runs[run - 1],
                             list_tag + index);
-    lines.end_line(put_line_end(to, kQuotedEnd));
+    lines.end_line(put_short_text(to, kQuotedEnd));
   }
 }
 
@@ -403,9 +400,8 @@ inline void write_name_line(Lines& lines, const Literal& lead,
   char* to = lines.begin_line();
   if (to == 0)
     return;
-  to = put_literal(to, lead);
-  __builtin_memcpy(to, name.text, sizeof name.text);
-  lines.end_line(put_line_end(to + name.length, end));
+  to = put_short_text(put_literal(to, lead), name);
+  lines.end_line(put_short_text(to, end));
 }
 
 // Writes the SG line with A word 1, which may be empty.
@@ -417,7 +413,7 @@ inline void write_signature(Lines& lines, const CommandFields& fields) {
   to = put_literal(to, kSignatureLead);
   if (tag_holds_bytes(fields, 1))
     to = put_field<Lines>(to, fields, first_run_of(fields, 1), 1);
-  lines.end_line(put_line_end(to, kQuotedEnd));
+  lines.end_line(put_short_text(to, kQuotedEnd));
 }
 
 // The gosub line's end for an area command, and in `first_a` the first A

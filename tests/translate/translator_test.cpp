@@ -389,3 +389,50 @@ TEST(TranslatorTest, LineFeedInAFieldIsWrittenAsCrLf) {
   close_file(signature.stream);
   EXPECT_EQ(signature.host.files["W"], "SG = \"x\r\ny\"\r\n");
 }
+
+// The keyword test a byte at a time (the small build's) and as one block
+// (the native build's) agree with the rule: a byte matches an upper-case
+// letter when it is that letter in either case, and only the first
+// `count` bytes count. Both run here, whichever one the build uses.
+TEST(TranslatorTest, BothKeywordLetterTestsFollowTheRule) {
+  char bytes[8] = {};
+  char letter[8] = {};
+  for (int wanted = 'A'; wanted <= 'Z'; ++wanted) {
+    letter[0] = (char)wanted;
+    for (int byte = 0; byte < 256; ++byte) {
+      bytes[0] = (char)byte;
+      bool expected = byte == wanted || byte == (wanted | 0x20);
+      ASSERT_EQ(script_writer::letters_match(bytes, letter, 1), expected)
+          << "byte " << byte << ", letter " << (char)wanted;
+      ASSERT_EQ(script_writer::block_letters_match(bytes, letter, 1), expected)
+          << "byte " << byte << ", letter " << (char)wanted;
+    }
+  }
+  struct Row {
+    const char* bytes;
+    const char* letters;
+    int count;
+    bool matches;
+  };
+  const Row rows[] = {
+      {"forum", "FORUM", 5, true},    {"FORUX", "FORUM", 5, false},
+      {"xORUM", "FORUM", 5, false},   {"Up", "UP", 2, true},
+      {"UX", "UP", 2, false},         {"SIX", "SIG", 3, false},
+      {"sigma", "SIG", 3, true},      {"CIRCLEs", "CIRCLE", 6, true},
+      {"CIRCLf", "CIRCLE", 6, false}, {"quit", "QUIT", 4, true},
+  };
+  for (const Row& row : rows) {
+    char text[8] = {};
+    char padded[8] = {};
+    for (int i = 0; row.bytes[i] != 0 && i < 8; ++i)
+      text[i] = row.bytes[i];
+    for (int i = 0; row.letters[i] != 0 && i < 8; ++i)
+      padded[i] = row.letters[i];
+    EXPECT_EQ(script_writer::letters_match(text, padded, row.count),
+              row.matches)
+        << row.bytes;
+    EXPECT_EQ(script_writer::block_letters_match(text, padded, row.count),
+              row.matches)
+        << row.bytes;
+  }
+}
