@@ -11,39 +11,13 @@
 // failed), so every file is closed; the console still takes the message.
 #include "platform/dos_host.h"
 
+#include "platform/dos_call.h"
+
 // Set by the startup code's critical-error handler, like
 // cmd2scr_break_requested (dos_host.h).
 extern "C" volatile unsigned char cmd2scr_critical_ignored;
 
 namespace {
-
-// The registers an INT 21h service takes and gives back.
-struct DosRegisters {
-  unsigned short ax;
-  unsigned short bx;
-  unsigned short cx;
-  unsigned short dx;
-  unsigned short si;
-  unsigned short di;
-};
-
-// The offset of `pointer` in the program's segment.
-unsigned short offset_of(const void* pointer) {
-  return (unsigned short)(unsigned long)pointer;
-}
-
-// Calls INT 21h with `registers`, which receive AX, BX, CX and DX as the
-// service leaves them. Gives true when the service reports success (carry
-// clear); on failure AX holds the DOS error code.
-bool call_dos(DosRegisters& registers) {
-  bool carry;
-  asm volatile("int $0x21"
-               : "=@ccc"(carry), "+a"(registers.ax), "+b"(registers.bx),
-                 "+c"(registers.cx), "+d"(registers.dx)
-               : "S"(registers.si), "D"(registers.di)
-               : "memory");
-  return !carry;
-}
 
 // How a file service ended.
 enum FileCall {

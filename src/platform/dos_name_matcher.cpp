@@ -2,6 +2,8 @@
 // which give the files in the order DOS keeps them.
 #include "platform/name_matcher.h"
 
+#include "platform/dos_call.h"
+
 namespace {
 
 // The services of INT 21h that find files.
@@ -17,12 +19,8 @@ const int kTransferAreaSize = 43;
 
 // Calls INT 21h with AX, CX and DX; gives true when it reports success.
 bool call_dos(unsigned short ax, unsigned short cx, const void* dx) {
-  bool carry;
-  asm volatile("int $0x21"
-               : "=@ccc"(carry), "+a"(ax), "+c"(cx)
-               : "d"((unsigned short)(unsigned long)dx)
-               : "bx", "memory");
-  return !carry;
+  DosRegisters registers = {ax, 0, cx, offset_of(dx), 0, 0};
+  return call_dos(registers);
 }
 
 // DOS's find functions, with a transfer area of their own rather than the

@@ -1,0 +1,36 @@
+// The one way the DOS backend calls DOS: INT 21h with a set of registers,
+// success read from the carry flag. A .COM program has CS = DS = ES = SS,
+// so a near pointer is the offset of its object in DS. For the DOS host
+// (dos_host.cpp) and its name matcher (dos_name_matcher.cpp) only.
+#ifndef CMD2SCR_PLATFORM_DOS_CALL_H_
+#define CMD2SCR_PLATFORM_DOS_CALL_H_
+
+// The registers an INT 21h service takes and gives back.
+struct DosRegisters {
+  unsigned short ax;
+  unsigned short bx;
+  unsigned short cx;
+  unsigned short dx;
+  unsigned short si;
+  unsigned short di;
+};
+
+// The offset of `pointer` in the program's segment.
+inline unsigned short offset_of(const void* pointer) {
+  return (unsigned short)(unsigned long)pointer;
+}
+
+// Calls INT 21h with `registers`, which receive AX, BX, CX and DX as the
+// service leaves them. Gives true when the service reports success (carry
+// clear); on failure AX holds the DOS error code.
+inline bool call_dos(DosRegisters& registers) {
+  bool carry;
+  asm volatile("int $0x21"
+               : "=@ccc"(carry), "+a"(registers.ax), "+b"(registers.bx),
+                 "+c"(registers.cx), "+d"(registers.dx)
+               : "S"(registers.si), "D"(registers.di)
+               : "memory");
+  return !carry;
+}
+
+#endif  // CMD2SCR_PLATFORM_DOS_CALL_H_
