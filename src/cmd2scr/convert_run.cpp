@@ -50,6 +50,14 @@ static int script_is_read_file(RunContext& context) {
          slots_name_same_file(context, kScriptSlot, kWorkSlot);
 }
 
+// Gives 1 when the script file names the command file (open for reading),
+// whose text it would replace. A device named in both slots, the console
+// or a terminal, is read from and then written to, which loses nothing.
+static int script_is_command_file(RunContext& context) {
+  return stream_is_disk_file(context.command) &&
+         slots_name_same_file(context, kScriptSlot, kCommandSlot);
+}
+
 // Copies the header file and then the body, `body_length` bytes of the
 // work file, into the open script file and closes all three. Gives 0, or 1
 // after a message.
@@ -83,8 +91,8 @@ static int script_is_unwritable(RunContext& context) {
 // The checks made before anything is written, in this order: the command
 // file opens; the work slot names a file, which is neither the command nor
 // the header file; the header file opens; the script slot names a file,
-// which is neither the header nor the work file, and which can be
-// written. Leaves the command and header files open. Gives 0, or 1 after a
+// which is neither the header, the work nor the command file, and which
+// can be written. Leaves the command and header files open. Gives 0, or 1 after a
 // message.
 static int check_before_writing(RunContext& context) {
   if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
@@ -97,7 +105,7 @@ static int check_before_writing(RunContext& context) {
     return report(context, kFileUsedTwice, kWorkSlot);
   if (open_slot_for_reading(context, context.header, kHeaderSlot) != 0)
     return 1;
-  if (script_is_read_file(context))
+  if (script_is_read_file(context) || script_is_command_file(context))
     return report(context, kFileUsedTwice, kScriptSlot);
   if (slot_name(context, kScriptSlot)[0] == 0)
     return report(context, kFileWriteError, kScriptSlot);

@@ -29,6 +29,7 @@ extern const char kFileWriteError[];
 extern const char kFileReadError[];
 extern const char kFileUsedTwice[];
 extern const char kFileNameTooLong[];
+extern const char kFileExists[];
 
 // Prepares a context on `host`: empty slots, every file stream closed, the
 // console stream open, POSIX line ends (program_main sets the host's).

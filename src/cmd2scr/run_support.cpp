@@ -7,6 +7,7 @@ const char kFileWriteError[] = "file write error .. %s";
 const char kFileReadError[] = "file read error .. %s";
 const char kFileUsedTwice[] = "file used twice .. %s";
 const char kFileNameTooLong[] = "file name too long .. %s";
+const char kFileExists[] = "file exists .. %s";
 
 void init_run_context(RunContext& context, Host& host) {
   context.host = &host;

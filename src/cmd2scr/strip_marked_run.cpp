@@ -1,9 +1,7 @@
 // The "-ATO" run: the command file is filtered into the work file, then the
 // work file is copied back over the command file. The command file is opened
 // for writing only once the work file holds the whole filtered text and has
-// been opened again for reading, so a failure never loses that text. The
-// command file must be a file on a disk, since it is read twice and
-// rewritten.
+// been opened again for reading, so a failure never loses that text.
 #include "cmd2scr/runs.h"
 
 #include "dostext/text_copy.h"
@@ -38,18 +36,50 @@ static RunStatus copy_back(RunContext& context, FileLength filtered_length) {
   return delete_work_file(context);
 }
 
-RunStatus strip_marked_run(RunContext& context) {
-  // The command file is rewritten in place at the end: a FIFO, a pipe or
-  // a device could not take its text back. It is opened without waiting for
-  // a writer, so a FIFO that nobody writes is refused too.
+// Gives 1 when the work name is a file that holds text. An empty one is
+// taken as before; one with text is kept, since it may be the only whole
+// copy that a cut rewrite left (or a file named by mistake). A device or a
+// FIFO has no length and is refused by open_work_file.
+static int work_file_holds_text(RunContext& context) {
+  FileLength length;
+  return context.host->stored_length(slot_name(context, kWorkSlot),
+                                     &length) == 0 &&
+         length > 0;
+}
+
+// The checks made before anything is written, in this order, so that one
+// command line gets one answer: the command file opens, and it is a file
+// on a disk, since it is read twice and rewritten (a FIFO, a pipe or a
+// device could not take its text back; it is opened without waiting for a
+// writer, so a FIFO that nobody writes is refused too); the work slot
+// names a file, which is not the command file; the command file can be
+// written; the work name can be written; and it holds no text. Leaves the
+// command file open. Gives 0, or 1 after a message.
+static int check_before_writing(RunContext& context) {
   DiskFileOpen opened = open_disk_file(context, context.command,
                                        kCommandSlot, kStreamReading);
   if (opened == kDiskFileRefused)
     return report(context, kFileNotFound, kCommandSlot);
   if (opened == kNotADiskFile)
     return report(context, kFileWriteError, kCommandSlot);
+  if (slot_name(context, kWorkSlot)[0] == 0)
+    return report(context, kFileWriteError, kWorkSlot);
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
+  Host& host = *context.host;
+  if (host.probe_for_writing(slot_name(context, kCommandSlot)) !=
+      kProbeWritable)
+    return report(context, kFileWriteError, kCommandSlot);
+  if (host.probe_for_writing(slot_name(context, kWorkSlot)) != kProbeWritable)
+    return report(context, kFileWriteError, kWorkSlot);
+  if (work_file_holds_text(context))
+    return report(context, kFileExists, kWorkSlot);
+  return 0;
+}
+
+RunStatus strip_marked_run(RunContext& context) {
+  if (check_before_writing(context) != 0)
+    return kRunFailed;
   if (open_work_file(context) != 0)
     return kRunFailed;
   if (filter_command_file(context) != 0)

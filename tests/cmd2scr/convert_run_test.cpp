@@ -86,9 +86,27 @@ TEST_F(ConvertFixture, WorkFileNamingAnExistingFileIsReplacedThenDeleted) {
   EXPECT_EQ(host.files.count("TMP"), 0u);
 }
 
-TEST_F(ConvertFixture, ScriptFileMayBeTheCommandFile) {
-  EXPECT_EQ(convert("FORUM\r\n", "", {"CMD", "TMP", "HDR", "CMD"}), 0);
-  EXPECT_EQ(host.files["CMD"], "gosub FORUM\r\n\r\nreturn\r\n");
+// The script would replace the command file: refused by any spelling,
+// before anything is written. A device in both slots is read and then
+// written, which loses nothing.
+TEST_F(ConvertFixture, ScriptFileMayNotBeTheCommandFile) {
+  for (const char* script : {"CMD", "./CMD", "LINK"}) {
+    SCOPED_TRACE(script);
+    MemoryHost fresh;
+    host = fresh;
+    host.links["./CMD"] = "CMD";
+    host.links["LINK"] = "CMD";
+    EXPECT_EQ(convert("FORUM\r\n", "", {"CMD", "TMP", "HDR", script}), 1);
+    EXPECT_EQ(host.console, std::string("file used twice .. ") + script);
+    EXPECT_EQ(host.files["CMD"], "FORUM\r\n");
+    EXPECT_EQ(host.files.count("TMP"), 0u);
+  }
+  MemoryHost fresh;
+  host = fresh;
+  host.inject(kDevice, "CON");
+  host.files["CON"] = "";
+  EXPECT_EQ(convert("", "", {"CON", "TMP", "HDR", "CON"}), 0);
+  EXPECT_EQ(host.console, "");
 }
 
 TEST_F(ConvertFixture, FailedDeleteGives255) {

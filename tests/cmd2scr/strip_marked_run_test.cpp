@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -305,8 +306,11 @@ TEST_F(StripFixture, OpensOnlyCommandAndWorkFiles) {
   host.files["HDR"] = "h";
   host.files["OUT"] = "o";
   EXPECT_EQ(run("a\r\n#b\r\n", {"CMD", "TMP", "HDR", "OUT", "-ato"}), 0);
+  // Before anything is written, the command file and the work name are
+  // probed for writing and the work name measured.
   const std::vector<std::string> expected = {
-      "read CMD", "write TMP", "close CMD", "close TMP",
+      "read CMD", "probe CMD", "probe TMP", "length TMP", "write TMP",
+      "close CMD", "close TMP",
       // The work file is measured and opened again before the command
       // file is cut; the command file is measured once rewritten.
       "length TMP", "read TMP", "write CMD", "close CMD", "length CMD",
@@ -385,6 +389,14 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
        "file write error .. TMP", "kee", filtered},
       {"same name twice", kNoFault, "", {"CMD", "CMD", "-ato"},
        "file used twice .. CMD", nullptr, "-"},
+      // A command file that cannot be written is found before the work
+      // file is made.
+      {"command file is read-only", kReadOnly, "CMD", usual,
+       "file write error .. CMD", nullptr, "-"},
+      {"work file is a directory", kDirectory, "TMP", usual,
+       "file write error .. TMP", nullptr, "-"},
+      {"work file in a missing folder", kNoFolder, "TMP", usual,
+       "file write error .. TMP", nullptr, "-"},
   };
   for (const FailureCase& c : cases) {
     MemoryHost fresh;
@@ -404,6 +416,98 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       EXPECT_EQ(host.files["TMP"], c.work_after) << c.what;
     for (const std::string& call : host.calls)
       EXPECT_NE(call.rfind("delete", 0), 0u) << c.what << ": deleted a file";
+  }
+}
+
+// A work file that holds text may be the only whole copy a cut rewrite
+// left: it is kept, and nothing is written. An empty one is used, and
+// the conversion still replaces one with text.
+TEST_F(StripFixture, WorkFileWithTextIsKept) {
+  struct {
+    const char* what;
+    std::string work;
+    const char* link;  // the work name leads to this file, when set
+    int status;
+    const char* console;
+  } cases[] = {
+      {"work file with text", "keep\r\n", nullptr, 1, "file exists .. TMP"},
+      {"one byte", "x", nullptr, 1, "file exists .. TMP"},
+      {"a link to a file with text", "keep\r\n", "OTHER", 1,
+       "file exists .. TMP"},
+      {"empty work file", "", nullptr, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost fresh;
+    host = fresh;
+    host.files[c.link ? c.link : "TMP"] = c.work;
+    if (c.link)
+      host.links["TMP"] = c.link;
+    EXPECT_EQ(run("keep\r\n#drop\r\n"), c.status);
+    EXPECT_EQ(host.console, c.console);
+    if (c.status == 0) {
+      EXPECT_EQ(host.files["CMD"], "keep\r\n");
+      EXPECT_EQ(host.files.count("TMP"), 0u);
+      continue;
+    }
+    EXPECT_EQ(host.files["CMD"], "keep\r\n#drop\r\n");
+    EXPECT_EQ(host.files[c.link ? c.link : "TMP"], c.work);
+    for (const std::string& call : host.calls)
+      EXPECT_NE(call.rfind("write", 0), 0u) << call;
+  }
+  MemoryHost fresh;
+  host = fresh;
+  host.files["TMP"] = "old";
+  host.files["HDR"] = "";
+  EXPECT_EQ(run("FORUM\r\n", {"CMD", "TMP", "HDR", "OUT"}), 0);
+  EXPECT_EQ(host.files.count("TMP"), 0u);
+}
+
+// One command line gets one answer: with two slips in it, the check that
+// comes first in the run's order names its file, and nothing is written.
+TEST_F(StripFixture, ChecksComeInTheirOrder) {
+  struct Fault {
+    HostFault fault;
+    const char* file;
+  };
+  struct {
+    const char* what;
+    std::vector<Fault> faults;
+    std::vector<std::string> arguments;
+    const char* console;
+  } cases[] = {
+      {"missing command file before no work name", {{kMissing, "CMD"}},
+       {"CMD", "-ato"}, "file not found .. CMD"},
+      {"command file a device before no work name", {{kDevice, "CMD"}},
+       {"CMD", "-ato"}, "file write error .. CMD"},
+      {"no work name before a read-only command file", {{kReadOnly, "CMD"}},
+       {"CMD", "-ato"}, "file write error .. "},
+      {"work name the command file before it is read-only",
+       {{kReadOnly, "CMD"}}, {"CMD", "./CMD", "-ato"},
+       "file used twice .. ./CMD"},
+      {"read-only command file before a work directory",
+       {{kReadOnly, "CMD"}, {kDirectory, "TMP"}}, {"CMD", "TMP", "-ato"},
+       "file write error .. CMD"},
+      {"read-only command file before a work file with text",
+       {{kReadOnly, "CMD"}}, {"CMD", "OLD", "-ato"}, "file write error .. CMD"},
+      {"work name in a missing folder", {{kNoFolder, "TMP"}},
+       {"CMD", "TMP", "-ato"}, "file write error .. TMP"},
+      {"work name a device", {{kDevice, "TMP"}}, {"CMD", "TMP", "-ato"},
+       "file write error .. TMP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost fresh;
+    host = fresh;
+    host.files["CMD"] = "keep\r\n#drop\r\n";
+    host.files["OLD"] = "old text";
+    host.links["./CMD"] = "CMD";
+    for (const Fault& f : c.faults)
+      host.inject(f.fault, f.file);
+    const std::map<std::string, std::string> before = host.files;
+    EXPECT_EQ(run_in_memory(host, c.arguments), 1);
+    EXPECT_EQ(host.console, c.console);
+    EXPECT_TRUE(host.files == before) << "a file was written";
   }
 }
 

@@ -224,6 +224,16 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
       {"script file is the work file in a bound folder",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB/TMP.TXT"}, kBoundFolder, "SUB",
        "file used twice .. SUB/TMP.TXT", kWholeBody},
+      // The script would replace the command file, by any spelling.
+      {"script file is the command file",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "CMD.TXT"}, kPlain, "",
+       "file used twice .. CMD.TXT", kNoWork},
+      {"script file is the command file through another folder",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "SUB/../CMD.TXT"}, kPlain, "",
+       "file used twice .. SUB/../CMD.TXT", kNoWork},
+      {"script file links to the command file",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "CMDLINK.TXT"}, kPlain, "",
+       "file used twice .. CMDLINK.TXT", kNoWork},
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
        "file used twice .. LINK.TXT", kNoWork},
@@ -252,6 +262,7 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     mkdir((dir / "SUB").c_str(), 0777);
     ASSERT_EQ(symlink("HDR.TXT", (dir / "LINK.TXT").c_str()), 0);
     ASSERT_EQ(symlink("NEW.TXT", (dir / "DANGLING.TXT").c_str()), 0);
+    ASSERT_EQ(symlink("CMD.TXT", (dir / "CMDLINK.TXT").c_str()), 0);
     Launch launch = launch_for(c.means, dir, "read", c.target);
     if (!launch.skip_reason.empty()) {
       std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";

@@ -207,8 +207,12 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
       {"work file is the command file through a missing folder",
        {"CMD.TXT", "NODIR/../CMD.TXT", "-ato"}, kPlain, "", "",
        "file used twice .. NODIR/../CMD.TXT", 1, nullptr},
+      // Found before the work file is made.
       {"command file is read-only", {"RO.TXT", "TMP.TXT", "-ato"},
-       kUnprivileged, "", "", "file write error .. RO.TXT", 1, kFiltered},
+       kUnprivileged, "", "", "file write error .. RO.TXT", 1, nullptr},
+      {"command file is read-only, the work name a directory",
+       {"RO.TXT", "SUB", "-ato"}, kUnprivileged, "", "",
+       "file write error .. RO.TXT", 1, nullptr},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
        "read", "CMD.TXT", "file read error .. CMD.TXT", 1, ""},
       {"work file read-back error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
@@ -254,6 +258,83 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     if (c.work_after != nullptr)
       EXPECT_EQ(read_file(dir / "TMP.TXT"), c.work_after);
   }
+}
+
+// A rewrite cut by a failed write leaves the whole filtered text in the
+// work file alone. Running the same command again must keep it: the work
+// file holds text, so the run stops before anything is written, and the
+// user copies it back by hand.
+TEST(StripMarkedE2ETest, RerunAfterACutRewriteKeepsTheWorkFile) {
+  TempDir dir;
+  write_file(dir / "CMD.TXT", kOriginal);
+  Launch launch = launch_for(kFault, dir, "write", "CMD.TXT");
+  if (!launch.skip_reason.empty())
+    GTEST_SKIP() << launch.skip_reason;
+  const std::vector<std::string> arguments = {"CMD.TXT", "TMP.TXT", "-ATO"};
+  ToolResult cut = run_tool(dir.path(), arguments, launch.prefix);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.output, "file write error .. CMD.TXT");
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), "");
+  ASSERT_EQ(read_file(dir / "TMP.TXT"), kFiltered);
+
+  ToolResult again = run_tool(dir.path(), arguments);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.output, "file exists .. TMP.TXT");
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), "");
+  EXPECT_EQ(read_file(dir / "TMP.TXT"), kFiltered);
+}
+
+// The same through a rewrite that nothing can hold off: the process is
+// killed while it copies the text back. Wherever the kill lands, the
+// command file and the work file together keep the whole filtered text,
+// and a run after it never deletes the only whole copy.
+TEST(StripMarkedE2ETest, RerunAfterAKilledRewriteKeepsTheWorkFile) {
+  std::string text, filtered;
+  for (int i = 0; i < 400000; ++i) {
+    text += "FORUM LINE " + std::to_string(i) + (i % 2 ? "\r\n" : " # x\r\n");
+    if (i % 2)
+      filtered += "FORUM LINE " + std::to_string(i) + "\r\n";
+  }
+  int cuts = 0;
+  for (int attempt = 0; attempt < 20 && cuts < 2; ++attempt) {
+    TempDir dir;
+    write_file(dir / "CMD.TXT", text);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (chdir(dir.path().c_str()) != 0)
+        _exit(127);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      execl(kToolPath, kToolPath, "CMD.TXT", "TMP.TXT", "-ATO", (char*)nullptr);
+      _exit(127);
+    }
+    // Killed once the work file holds the whole text and the command file
+    // has been cut, or at once when the run is too quick to catch.
+    for (int wait = 0; wait < 20000; ++wait) {
+      struct stat command, work;
+      if (stat((dir / "CMD.TXT").c_str(), &command) == 0 &&
+          stat((dir / "TMP.TXT").c_str(), &work) == 0 &&
+          (size_t)work.st_size == filtered.size() &&
+          (size_t)command.st_size < filtered.size())
+        break;
+      usleep(50);
+    }
+    kill(child, SIGKILL);
+    int status;
+    waitpid(child, &status, 0);
+    if (!file_exists(dir / "TMP.TXT") ||
+        read_file(dir / "CMD.TXT") == filtered)
+      continue;  // not killed inside the copy back
+    ASSERT_TRUE(read_file(dir / "TMP.TXT") == filtered);
+    ++cuts;
+    ToolResult again = run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "-ATO"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.output, "file exists .. TMP.TXT");
+    EXPECT_TRUE(read_file(dir / "TMP.TXT") == filtered);
+  }
+  if (cuts == 0)
+    GTEST_SKIP() << "no kill landed inside the copy back";
 }
 
 // A FIFO or a pipe as the work file would take the text and give none back,
@@ -332,6 +413,12 @@ TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
     ASSERT_EQ(stat((dir / "NULLDEV").c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
   }
+  // A device named as the command file and as the script is read and then
+  // written: nothing is lost, and the conversion runs.
+  ToolResult both = run_tool(dir.path(),
+                             {"NULLDEV", "TMP.TXT", "HDR.TXT", "NULLDEV"});
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.output, "");
 }
 
 // A disk that fills in the middle of a write: the file size limit lets the
