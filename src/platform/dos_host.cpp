@@ -102,6 +102,24 @@ HostHandle open_by_name(unsigned short service, unsigned short cx,
   return result == kCallDone ? registers.ax : kNoHandle;
 }
 
+// DOS takes "/" as a folder separator in its file calls, but not in all
+// its answers: the probe's open of "NODIR/X" gives "file not found" where
+// "NODIR\X" gives "path not found" (DOSBox; DOS is tested in DOSBox only).
+// So every check (the probe, the name comparison, the canonical name)
+// reads a copy of the name with "/" as "\", and the file calls keep the
+// name as typed. A "/" is never the second byte of a double-byte
+// character, so the copy changes no character.
+struct CheckedName {
+  char text[kNameSlotSize];
+};
+
+void copy_for_checks(const char* name, CheckedName& copy) {
+  int i = 0;
+  for (; name[i] != 0 && i < kNameSlotSize - 1; ++i)
+    copy.text[i] = name[i] == '/' ? '\\' : name[i];
+  copy.text[i] = 0;
+}
+
 // Fills `canonical` with the full name DOS gives `name`: drive, root, every
 // directory spelled out, "." and ".." resolved, upper case. Gives true when
 // DOS could form it.
@@ -229,11 +247,16 @@ int DosHost::delete_name(const char* name) {
 }
 
 int DosHost::same_file(const char* a, const char* b) {
-  if (dos_names_equal(a, b, lead_bytes_))
+  CheckedName checked_a;
+  CheckedName checked_b;
+  copy_for_checks(a, checked_a);
+  copy_for_checks(b, checked_b);
+  if (dos_names_equal(checked_a.text, checked_b.text, lead_bytes_))
     return 1;
   char canonical_a[kCanonicalNameSize];
   char canonical_b[kCanonicalNameSize];
-  if (!canonical_name(a, canonical_a) || !canonical_name(b, canonical_b))
+  if (!canonical_name(checked_a.text, canonical_a) ||
+      !canonical_name(checked_b.text, canonical_b))
     return 0;
   return full_names_equal(canonical_a, canonical_b) ? 1 : 0;
 }
@@ -245,7 +268,10 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
   // folder, 5 for a directory or a read-only file, whose attributes
   // (4300h) then tell which. The attributes alone would not do: DOSBox
   // gives no read-only bit for a host file, and 2 for a missing folder.
-  DosRegisters registers = {kOpenForWriting, 0, 0, offset_of(name), 0, 0};
+  CheckedName checked;
+  copy_for_checks(name, checked);
+  DosRegisters registers = {kOpenForWriting, 0, 0, offset_of(checked.text),
+                            0, 0};
   FileCall result = call_file_service(registers);
   if (result != kCallFailed) {
     bool closed = close_standing(registers.ax);
@@ -260,7 +286,7 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
   if (registers.ax == kPathNotFound)
     return kProbeNoFolder;
   registers.ax = kGetAttributes;
-  registers.dx = offset_of(name);
+  registers.dx = offset_of(checked.text);
   if (call_dos_standing(registers) && (registers.cx & kDirectoryAttribute))
     return kProbeDirectory;
   return kProbeRefused;
