@@ -67,6 +67,12 @@ TEST_F(ConvertFixture, ScriptFileContents) {
        "a\r\nb\rc\r\nreturn\r\n"},
       {"header bytes behind a zero byte", "", bytes("a\0b\r\n"),
        bytes("a\0b\r\nreturn\r\n")},
+      // Blank and filler-only lines after commands leave nothing of the
+      // command before them.
+      {"blank lines after commands",
+       "FORUM ONE\r\n\r\nMAIL TWO\r\n   \r\n\t\r\nEXIT\r\n", "",
+       "A[1] = \"ONE\"\r\ngosub FORUM\r\n\r\n"
+       "A[1] = \"TWO\"\r\ngosub MAIL\r\n\r\nOWARI = \"OFF\"\r\nreturn\r\n"},
       {"a long line arrives in pieces", long_line + "\r\n", "",
        "gosub " + long_line.substr(0, 127) + "\r\n\r\n"
        "gosub " + long_line.substr(127) + "\r\n\r\nreturn\r\n"},
@@ -193,6 +199,12 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
       // is found short before the script is cut, the script once closed.
       {"work file loses its writes", kLoseWrites, "TMP", kUsual,
        "file write error .. TMP", kSomething, true},
+      // A host that keeps more than it was given: the script is longer
+      // than what was written. (The script has a second name, a link, so
+      // it is written by copying.)
+      {"script file keeps a stray byte", kKeepsExtraByte, "OUT",
+       {"CMD", "TMP", "HDR", "SECOND"}, "file write error .. SECOND",
+       kBody, false},
       {"script file loses its writes", kLoseWrites, "OUT", kUsual,
        "file write error .. OUT", kBody, false},
       {"work file read back short", kReadsEndEarly, "TMP", kUsual,
@@ -247,6 +259,7 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
     host.files["OUT"] = "old script";
     host.links["LINK"] = "HDR";
     host.links["./TMP"] = "TMP";
+    host.links["SECOND"] = "OUT";
     host.refuse_write_open.insert("RO");
     std::string file = c.file;
     host.inject(c.fault, file);

@@ -383,6 +383,8 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       // command file keeps the work file with the text.
       {"work file loses its writes", kLoseWrites, "TMP", usual,
        "file write error .. TMP", nullptr, ""},
+      {"command file keeps a stray byte", kKeepsExtraByte, "CMD", usual,
+       "file write error .. CMD", "keep\r\n?", filtered},
       {"command file loses its writes", kLoseWrites, "CMD", usual,
        "file write error .. CMD", "", filtered},
       {"work file read back short", kReadsEndEarly, "TMP", usual,

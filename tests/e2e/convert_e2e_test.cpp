@@ -237,6 +237,12 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
       {"script file links to the header",
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "LINK.TXT"}, kPlain, "",
        "file used twice .. LINK.TXT", kNoWork},
+      // The root folder exists: the name passes the probe, and only the
+      // create fails for a user who may not write there.
+      {"script file in the root folder",
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "/CMD2SCR-ROOT-TEST.SCR"},
+       kUnprivileged, "", "file write error .. /CMD2SCR-ROOT-TEST.SCR",
+       kWholeBody},
       {"script file is read-only", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "RO.TXT"},
        kUnprivileged, "", "file write error .. RO.TXT", kNoWork},
       {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},

@@ -39,6 +39,7 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kReadOnly: read_only.insert(name); break;
     case kLoseWrites: lose_writes.insert(name); break;
     case kReadsEndEarly: reads_end_early.insert(name); break;
+    case kKeepsExtraByte: keep_extra_byte.insert(name); break;
   }
 }
 
@@ -107,6 +108,8 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
     return -1;
   if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0)
     files[file->name].append(bytes, (size_t)count);
+  if (keep_extra_byte.count(file->name))
+    files[file->name].push_back('?');
   return 0;
 }
 

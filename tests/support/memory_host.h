@@ -28,6 +28,7 @@ enum HostFault {
   kReadOnly,         // an existing file that does not open for writing
   kLoseWrites,       // writes are taken as done, and none is kept
   kReadsEndEarly,    // reads end halfway through the file
+  kKeepsExtraByte,   // each write keeps one byte more than it was given
 };
 
 class MemoryHost : public Host {
@@ -64,6 +65,9 @@ class MemoryHost : public Host {
   // Names whose writes the host takes as done and then loses, as DOSBox
   // does on a full disk.
   std::set<std::string> lose_writes;
+  // Names whose writes each keep a stray byte behind the bytes given,
+  // reported as the bytes asked: the file grows past what was written.
+  std::set<std::string> keep_extra_byte;
   // Names whose reads end halfway through the file, though it is whole.
   std::set<std::string> reads_end_early;
   // Set when an open would have waited forever.
