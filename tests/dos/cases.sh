@@ -73,8 +73,8 @@ case_NOWORK() { tail='FORMS.TXT'; status=1; }
 case_NOHDR() { tail='FORMS.TXT WORK.TMP NOSUCH.TXT OLD.SCR'; status=1; }
 # A directory is no file to read.
 case_HDRDIR() { tail='FORMS.TXT WORK.TMP LOCKED OUT.SCR'; status=1; }
-# The command file cannot be rewritten: the filtered text stays in the work
-# file and the command file is untouched.
+# The command file cannot be rewritten: found before anything is written,
+# so no work file is made and the command file is untouched.
 case_ATORO() { tail='MARKED.TXT WORK.TMP -ATO'; read_only=MARKED.TXT; status=1; }
 case_TWICE() { tail='FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR'; status=1; }
 case_TWICEHDR() { tail='FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT'; status=1; }
