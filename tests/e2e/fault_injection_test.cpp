@@ -274,13 +274,19 @@ std::string call_path(const std::string& line) {
   return name.empty() ? descriptor_path : name;
 }
 
-// True when the last successful open of `path` before line `before` of the
-// log was for writing.
+// True when the handle that line `before` of the log closes was opened for
+// writing: the last successful open of `path` before it that gave that
+// handle (a run may hold one file open twice: the command file is probed
+// for writing while it is open for reading).
 bool last_open_was_for_writing(const std::vector<std::string>& log,
                                size_t before, const std::string& path) {
+  const std::string& closing = log[before];
+  size_t start = closing.find('(');
+  std::string handle =
+      closing.substr(start + 1, closing.find('<') - start - 1);
   for (size_t i = before; i-- > 0;) {
     if (call_name(log[i]) == "openat" && call_path(log[i]) == path &&
-        log[i].find(") = -1") == std::string::npos)
+        log[i].find(") = " + handle + "<") != std::string::npos)
       return log[i].find("O_WRONLY") != std::string::npos;
   }
   return false;
