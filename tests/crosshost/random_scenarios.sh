@@ -325,22 +325,17 @@ run_dos() {
   done
 }
 
-# A Windows build: one Wine start per scenario. A start that Wine itself
-# refuses (its "ShellExecuteEx failed" under load) is no outcome of the
-# tool: it is made again, at most twice, and said so.
+# A Windows build: one Wine start per scenario, through wine_start.sh,
+# which starts the program again should Wine itself refuse the start.
 run_windows() {
-  local name try
+  local name
   for name in "${scenarios[@]}"; do
     mapfile -t arguments <"$work/fixtures/$name.mixed"
-    for try in 1 2 3; do
-      (cd "$work/host/$name/W" &&
-         timeout --kill-after=5 60 wine "$tool" "${arguments[@]}" \
-           >"$work/host/$name.out" 2>"$work/host/$name.err" </dev/null)
-      echo $? >"$work/host/$name.status"
-      grep -q 'ShellExecuteEx failed' "$work/host/$name.err" || break
-      [ "$try" = 3 ] && break
-      echo "note $name: Wine refused to start the program; started again"
-    done
+    (cd "$work/host/$name/W" &&
+       timeout --kill-after=5 60 bash "$here/../windows/wine_start.sh" \
+         "$tool" "${arguments[@]}" >"$work/host/$name.out" \
+         2>"$work/host/$name.err" </dev/null)
+    echo $? >"$work/host/$name.status"
   done
 }
 

@@ -17,6 +17,7 @@ windows_exe=$1
 native_tool=$2
 work=$3
 examples=$4
+here=$(cd "$(dirname "$0")" && pwd)
 unset DISPLAY WAYLAND_DISPLAY
 
 if ! command -v wine >/dev/null; then
@@ -68,7 +69,8 @@ run_native() {
 run_windows() {
   local dir=$1
   shift
-  (cd "$dir" && wine "$windows_exe" "$@" >"$dir.console" </dev/null)
+  (cd "$dir" && bash "$here/wine_start.sh" "$windows_exe" "$@" \
+     >"$dir.console" </dev/null)
   echo $? >"$dir.status"
 }
 
@@ -393,7 +395,8 @@ batch() {
   local name=$1 dir
   new_case "$name" "$2"
   cp -a "$dir/fixture" "$dir/windows"
-  (cd "$dir/windows" && wine cmd /c RUN.BAT >"$dir/windows.console" </dev/null)
+  (cd "$dir/windows" && bash "$here/wine_start.sh" cmd /c RUN.BAT \
+     >"$dir/windows.console" </dev/null)
   echo $? >"$dir/windows.status"
   put "$dir/expected.console" "$3"
   if cmp -s "$dir/expected.console" "$dir/windows.console"; then
