@@ -198,14 +198,14 @@ expect 1 'file write error .. TMP.TXT'
 holds "$dir/TMP.TXT" 'old work'
 holds "$dir/OUT.SCR" "$old_script"
 
-# The command file can be read but not rewritten: its filtered text stays
-# in the work file.
+# The command file can be read but not rewritten: found by the probe
+# before the work file is made.
 new_case ato-held-command
 usual_files "$dir"
 holder=read held=CMD.TXT run CMD.TXT TMP.TXT -ATO
 expect 1 'file write error .. CMD.TXT'
 holds "$dir/CMD.TXT" "$command_text"
-holds "$dir/TMP.TXT" "$filtered_text"
+holds "$dir/TMP.TXT" -
 
 new_case ato-held-command-no-sharing
 usual_files "$dir"
@@ -222,7 +222,7 @@ if read_only "$dir/CMD.TXT"; then
   run CMD.TXT TMP.TXT -ATO
   expect 1 'file write error .. CMD.TXT'
   holds "$dir/CMD.TXT" "$command_text"
-  holds "$dir/TMP.TXT" "$filtered_text"
+  holds "$dir/TMP.TXT" -
 fi
 
 new_case read-only-script
@@ -244,7 +244,7 @@ if small_disk "$dir/disk" 64k; then
   run 'disk\CMD.TXT' TMP.TXT -ATO
   expect 1 'file write error .. disk\\CMD.TXT'
   holds "$dir/disk/CMD.TXT" "$command_text"
-  holds "$dir/TMP.TXT" "$filtered_text"
+  holds "$dir/TMP.TXT" -
 fi
 
 new_case write-protected-disk
