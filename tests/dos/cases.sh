@@ -78,6 +78,14 @@ case_HDRDIR() { tail='FORMS.TXT WORK.TMP LOCKED OUT.SCR'; status=1; }
 case_ATORO() { tail='MARKED.TXT WORK.TMP -ATO'; read_only=MARKED.TXT; status=1; }
 case_TWICE() { tail='FORMS.TXT FORMS.TXT HEADER.TXT OUT.SCR'; status=1; }
 case_TWICEHDR() { tail='FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT'; status=1; }
+# -ATO keeps a work file that holds text; the script may not replace the
+# command file, by any spelling.
+case_ATOOLDWORK() { tail='MARKED.TXT OLDWORK.TMP -ATO'; status=1; }
+case_SCRIPTISCMD() { tail='FORMS.TXT WORK.TMP HEADER.TXT FORMS.TXT'; status=1; }
+case_SCRIPTISCMDDOT() {
+  used_twice 'FORMS.TXT WORK.TMP HEADER.TXT C:LOCKED/../forms.txt' \
+    'C:LOCKED/../forms.txt' FORMS.TXT WORK.TMP HEADER.TXT FORMS.TXT
+}
 case_TWICEATO() { tail='MARKED.TXT MARKED.TXT -ATO'; status=1; }
 # 79 characters fit a slot: the name reaches DOS, which finds no such file.
 case_NAME79() {
@@ -181,6 +189,15 @@ case_SCRIPTNODIR() {
   tail='FORMS.TXT WORK.TMP HEADER.TXT NODIR\S.SCR'; status=1
   native=(FORMS.TXT WORK.TMP HEADER.TXT NODIR/S.SCR)
   console='file write error .. NODIR\S.SCR'
+}
+# DOS takes "/" as a folder separator too, and so do the checks: each of
+# these is refused before anything is written, as on Linux and Windows.
+case_SCRIPTNODIRSLASH() { tail='FORMS.TXT WORK.TMP HEADER.TXT NODIR/S.SCR'; status=1; }
+case_SCRIPTINFILE() { tail='FORMS.TXT WORK.TMP HEADER.TXT FORMS.TXT/S.SCR'; status=1; }
+case_SCRIPTINHDR() { tail='FORMS.TXT WORK.TMP HEADER.TXT HEADER.TXT/S'; status=1; }
+# With the work name a directory, the script name is still the one named.
+case_SCRIPTNODIRWORKDIR() {
+  tail='FORMS.TXT LOCKED HEADER.TXT ./NODIR/OUT.SCR'; status=1
 }
 case_SCRIPTRO() {
   tail='FORMS.TXT WORK.TMP HEADER.TXT OLD.SCR'; read_only=OLD.SCR; status=1
