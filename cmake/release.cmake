@@ -23,9 +23,14 @@ endif()
 set(CMD2SCR_DIST_DIR ${PROJECT_BINARY_DIR}/dist CACHE PATH
     "Where the release packages are written")
 
-# NEWS opens with the entry for this version.
+# NEWS opens with the entry for this version; changes not yet released
+# may stand above it, under the heading "Unreleased".
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_first_line LIMIT_COUNT 1)
-if(NOT news_first_line STREQUAL "cmd2scr ${PROJECT_VERSION}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_first_version
+     REGEX "^cmd2scr [0-9]" LIMIT_COUNT 1)
+if(NOT news_first_line STREQUAL "cmd2scr ${PROJECT_VERSION}" AND
+   NOT (news_first_line STREQUAL "Unreleased" AND
+        news_first_version STREQUAL "cmd2scr ${PROJECT_VERSION}"))
   message(FATAL_ERROR "NEWS must begin with the line "
                       "\"cmd2scr ${PROJECT_VERSION}\", not \"${news_first_line}\"")
 endif()
