@@ -92,8 +92,8 @@ static int script_is_unwritable(RunContext& context) {
 // file opens; the work slot names a file, which is neither the command nor
 // the header file; the header file opens; the script slot names a file,
 // which is neither the header, the work nor the command file, and which
-// can be written. Leaves the command and header files open. Gives 0, or 1 after a
-// message.
+// can be written. Leaves the command and header files open. Gives 0, or 1
+// after a message.
 static int check_before_writing(RunContext& context) {
   if (open_slot_for_reading(context, context.command, kCommandSlot) != 0)
     return 1;
