@@ -232,6 +232,22 @@ for page in "$source_dir"/doc/*.1; do
   done
 done
 
+# The example's header calls nothing (no line but its comments holds a
+# gosub), and its comments name exactly the subroutines that the
+# example's body calls, as "... body calls A, B and C;".
+header=$source_dir/examples/HEADER.TXT
+if tr -d '\r' <"$header" | grep -v "^'" | grep -q -i 'gosub'; then
+  fail "examples/HEADER.TXT" "the header calls a subroutine"
+fi
+named=$(tr -d '\r' <"$header" | sed -n "s/^' *//p" | tr '\n' ' ' |
+        sed -n 's/.*body calls \([^;]*\);.*/\1/p' |
+        sed -e 's/ and /, /' | tr -s ', ' '\n\n' | sort -u)
+called=$(tr -d '\r' <"$source_dir/examples/EXPECTED.SCR" |
+         sed -n 's/^gosub //p' | sort -u)
+if [ -z "$named" ] || [ "$named" != "$called" ]; then
+  fail "examples/HEADER.TXT" "its comments name [$(echo $named)], the body calls [$(echo $called)]"
+fi
+
 if [ "$examples_run" -eq 0 ]; then
   fail "documents" "no example with its output was found"
 fi
