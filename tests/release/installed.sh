@@ -108,8 +108,8 @@ case "$check" in
     [ ! -e "$top/share/doc/cmd2scr/README.md" ] ||
       fail "the developers' README.md is in the package"
     # The shipped README and NEWS speak of this version.
-    [ "$(head -1 "$top/share/doc/cmd2scr/NEWS")" = "cmd2scr $version" ] ||
-      fail "NEWS does not begin with cmd2scr $version"
+    [ "$(grep -m 1 '^cmd2scr [0-9]' "$top/share/doc/cmd2scr/NEWS")" = "cmd2scr $version" ] ||
+      fail "NEWS's first release is not cmd2scr $version"
     [ "$(head -1 "$top/share/doc/cmd2scr/README")" = "cmd2scr $version for Linux on x86-64" ] ||
       fail "README does not begin with cmd2scr $version for Linux on x86-64"
     # The README's way of reading a page in place works from the top folder.
@@ -136,9 +136,9 @@ case "$check" in
     if ! command -v lintian >/dev/null; then
       fail "lintian is missing (apt-get install lintian)"
     else
-      lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 ||
+      # Every warning fails too: each one is mended, none overridden.
+      lintian --fail-on warning,error "$deb" >"$work/lintian.txt" 2>&1 ||
         fail "lintian: $(cat "$work/lintian.txt")"
-      grep '^[EW]:' "$work/lintian.txt"
     fi
     ;;
   windows)
