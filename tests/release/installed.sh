@@ -75,6 +75,34 @@ check_manual() {  # check_manual PAGE
     fail "the manual's footer does not name cmd2scr $version"
   ! grep -q '@[A-Z_]*@' <<<"$text" || fail "the manual has a placeholder left"
 }
+# A manual as the DOS or Windows package ships it reads as that host's own
+# text: no Unix page header, no "$" prompt, no manual section references
+# or paths of the sources, no word broken across lines.
+check_host_manual() {  # check_host_manual FILE
+  local name=${1##*/} text
+  text=$(tr -d '\r' <"$1")
+  grep -q 'General Commands Manual' <<<"$text" && fail "$name has the Unix page header"
+  grep -q -E '^ *\$ ' <<<"$text" && fail "$name has a \$ prompt"
+  grep -q -E 'cmd2(scr|chk)\([0-9]\)' <<<"$text" && fail "$name refers to a manual section"
+  grep -q 'examples/' <<<"$text" && fail "$name names a path of the sources"
+  grep -q -E '[A-Za-z]-$' <<<"$text" &&
+    fail "$name breaks words across lines: $(grep -E '[A-Za-z]-$' <<<"$text" | head -3)"
+  grep -q -E '^ *C:\\[^>]*>CMD2' <<<"$text" || fail "$name shows no C:\\> prompt"
+}
+# The examples of TEXTS, with their output, run by HOST (see
+# tests/docs/text_examples.sh) in FOLDER.
+check_text_examples() {  # check_text_examples HOST FOLDER TEXT...
+  bash "$src/tests/docs/text_examples.sh" "$1" "$work/texts" "${@:2}" ||
+    fail "the examples of ${*:3} do not give the output shown"
+}
+# The manual pages as man shows them, into DIR, for check_text_examples.
+man_texts() {  # man_texts DIR PAGE...
+  local dir=$1 page
+  shift
+  for page; do
+    LC_ALL=C MANWIDTH=80 MANPAGER=cat man -l "$page" >"$dir/${page##*/}.txt" 2>/dev/null
+  done
+}
 upper() { tr '[:lower:]' '[:upper:]' <<<"$1"; }
 unpack_dir() {
   rm -rf "$work"
@@ -102,6 +130,22 @@ case "$check" in
     cp "$top/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$top/bin/cmd2scr"
     run_findings "$work" "$top/bin/cmd2chk"
+    # The README's and the manuals' examples, by this package's programs.
+    mkdir -p "$work/folder" "$work/man"
+    cp "$top/share/doc/cmd2scr/examples/"* "$work/folder/"
+    man_texts "$work/man" "$top"/share/man/man1/*.1
+    PATH=$top/bin:$PATH check_text_examples posix "$work/folder" \
+      "$top/share/doc/cmd2scr/README" "$work/man"/*.txt
+    # The README's way of removing the installed copy removes every file,
+    # here from a copy in a folder of the test's own.
+    mkdir -p "$work/prefix"
+    cp -R "$top/." "$work/prefix/"
+    grep -E '^  sudo rm ' "$top/share/doc/cmd2scr/README" |
+      sed -e 's/^  sudo //' -e "s|/usr/local/|$work/prefix/|g" >"$work/remove.sh"
+    [ -s "$work/remove.sh" ] || fail "README says nothing on removing the copy"
+    bash -e "$work/remove.sh" || fail "README's removal fails: $(cat "$work/remove.sh")"
+    left=$(find "$work/prefix" -type f)
+    [ -z "$left" ] || fail "README's removal leaves: $left"
     for f in README LICENSE NEWS; do
       [ -f "$top/share/doc/cmd2scr/$f" ] || fail "share/doc/cmd2scr/$f is missing"
     done
@@ -126,6 +170,11 @@ case "$check" in
     cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$dir/usr/bin/cmd2scr"
     run_findings "$work" "$dir/usr/bin/cmd2chk"
+    mkdir -p "$work/folder" "$work/man"
+    cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/folder/"
+    man_texts "$work/man" "$dir"/usr/share/man/man1/*.1.gz
+    PATH=$dir/usr/bin:$PATH check_text_examples posix "$work/folder" \
+      "$dir/usr/share/doc/cmd2scr/README" "$work/man"/*.txt
     for p in "${programs[@]}"; do
       [ -x "$dir/usr/bin/$p" ] || fail "/usr/bin/$p is missing"
       check_manual "$dir/usr/share/man/man1/$p.1.gz"
@@ -154,6 +203,13 @@ case "$check" in
       case "$f" in *.EXE) ;; *) is_dos_text "$f" || fail "${f##*/} is not CR LF text" ;; esac
     done
     check_screen_text "$top"
+    for p in "${programs[@]}"; do check_host_manual "$top/$(upper "$p").TXT"; done
+    # The README's and the manuals' examples, by CMD2SCR.EXE and
+    # CMD2CHK.EXE in a copy of the folder.
+    cp -R "$top" "$work/folder"
+    texts=("$work/folder/README.TXT")
+    for p in "${programs[@]}"; do texts+=("$work/folder/$(upper "$p").TXT"); done
+    check_text_examples wine "$work/folder" "${texts[@]}"
     [ "$(head -1 "$top/README.TXT" | tr -d '\r')" = "cmd2scr $version for Windows" ] ||
       fail "README.TXT does not begin with cmd2scr $version for Windows"
     # The advice on PATH names every program.
@@ -205,6 +261,16 @@ case "$check" in
       is_dos_text "$f" || fail "${f#"$c"/} is not CR LF text"
     done
     check_screen_text "$c/APPINFO" "$doc"
+    for p in "${programs[@]}"; do check_host_manual "$doc/$(upper "$p").DOC"; done
+    # The README's and the manuals' examples, by the package's programs in
+    # a DOSBox of their own, in a second copy of the package.
+    texts_base=$work/dosbox-texts
+    mkdir -p "$texts_base/c" "$texts_base/d" "$texts_base/home"
+    unzip -q "$zip" -d "$texts_base/c" || exit 1
+    texts=("$texts_base/c/DOC/CMD2SCR/README.TXT")
+    for p in "${programs[@]}"; do texts+=("$texts_base/c/DOC/CMD2SCR/$(upper "$p").DOC"); done
+    check_text_examples "dosbox:$texts_base:\\DOC\\CMD2SCR:C:\\BIN;Z:\\" \
+      "$texts_base/c/DOC/CMD2SCR" "${texts[@]}"
     [ "$(head -1 "$doc/README.TXT" | tr -d '\r')" = "cmd2scr $version for DOS" ] ||
       fail "README.TXT does not begin with cmd2scr $version for DOS"
     # The LSM entry: its fields in FreeDOS's order, each with a value.
