@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every example that the README and the manual pages show with its
 # output, and requires the output shown, so that no example can drift from
-# what the programs print.
+# what the programs print. (The packages' own texts, as shipped, are run
+# on their hosts by the release tests: text_examples.sh.)
 #
 # - README.md: a fenced block whose first line is `$ cmd2scr ...` or
 #   `$ cmd2chk ...` and that has more lines: those lines are the output.
@@ -12,6 +13,8 @@
 # - doc/*.1: a literal block after the comment `.\" example-input`, then one
 #   after `.\" example-script`: the script that a conversion of that command
 #   file (CR LF line ends) with an empty header must give.
+# - examples/HEADER.TXT: calls nothing, and its comments name exactly the
+#   subroutines that the example's body (EXPECTED.SCR) calls.
 #
 # The commands run in a copy of examples/, so a name in the output is the
 # shipped file's own name. Line ends are not compared (the manual pages
