@@ -103,6 +103,39 @@ man_texts() {  # man_texts DIR PAGE...
     LC_ALL=C MANWIDTH=80 MANPAGER=cat man -l "$page" >"$dir/${page##*/}.txt" 2>/dev/null
   done
 }
+# The manual's conversion example as the rendered FILE shows it (the
+# literal block after "For the command file", the one after "the script
+# is") made a session for check_text_examples: the command file and an
+# empty header go into FOLDER, and the session, written to OUT, converts
+# them with TOOL behind PROMPT and shows the script with SHOW.
+script_example_session() {  # script_example_session FILE FOLDER OUT PROMPT TOOL SHOW
+  local file=$1 folder=$2 out=$3 prompt=$4 tool=$5 show=$6
+  # literal_after END: the indented block after the line that ends in
+  # END, without the empty lines at its end.
+  literal_after() {
+    tr -d '\r' <"$file" | awk -v end="$1" '
+      function indent_of(line) { match(line, /^ */); return RLENGTH }
+      !inside && substr($0, length($0) - length(end) + 1) == end { inside = 1; next }
+      inside && !started && $0 == "" { next }
+      inside && !started { started = 1; block = indent_of($0) }
+      started && $0 != "" && indent_of($0) < block { exit }
+      started { print substr($0, block + 1) }
+    ' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  }
+  literal_after 'For the command file' >"$work/example-input.txt"
+  literal_after 'the script is' | sed 's/^/  /' >"$work/example-script.txt"
+  if [ ! -s "$work/example-input.txt" ] || [ ! -s "$work/example-script.txt" ]; then
+    fail "${file##*/} shows no conversion example"
+    return
+  fi
+  sed 's/$/\r/' "$work/example-input.txt" >"$folder/EXAMPLE.TXT"
+  : >"$folder/EMPTY.TXT"
+  {
+    echo "  ${prompt}$tool EXAMPLE.TXT WORK.TMP EMPTY.TXT EXAMPLE.SCR"
+    echo "  ${prompt}$show EXAMPLE.SCR"
+    cat "$work/example-script.txt"
+  } >"$out"
+}
 upper() { tr '[:lower:]' '[:upper:]' <<<"$1"; }
 unpack_dir() {
   rm -rf "$work"
@@ -134,8 +167,10 @@ case "$check" in
     mkdir -p "$work/folder" "$work/man"
     cp "$top/share/doc/cmd2scr/examples/"* "$work/folder/"
     man_texts "$work/man" "$top"/share/man/man1/*.1
+    script_example_session "$work/man/cmd2scr.1.txt" "$work/folder" \
+      "$work/script-example.txt" '$ ' cmd2scr cat
     PATH=$top/bin:$PATH check_text_examples posix "$work/folder" \
-      "$top/share/doc/cmd2scr/README" "$work/man"/*.txt
+      "$top/share/doc/cmd2scr/README" "$work/man"/*.txt "$work/script-example.txt"
     # The README's way of removing the installed copy removes every file,
     # here from a copy in a folder of the test's own.
     mkdir -p "$work/prefix"
@@ -173,8 +208,10 @@ case "$check" in
     mkdir -p "$work/folder" "$work/man"
     cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/folder/"
     man_texts "$work/man" "$dir"/usr/share/man/man1/*.1.gz
+    script_example_session "$work/man/cmd2scr.1.gz.txt" "$work/folder" \
+      "$work/script-example.txt" '$ ' cmd2scr cat
     PATH=$dir/usr/bin:$PATH check_text_examples posix "$work/folder" \
-      "$dir/usr/share/doc/cmd2scr/README" "$work/man"/*.txt
+      "$dir/usr/share/doc/cmd2scr/README" "$work/man"/*.txt "$work/script-example.txt"
     for p in "${programs[@]}"; do
       [ -x "$dir/usr/bin/$p" ] || fail "/usr/bin/$p is missing"
       check_manual "$dir/usr/share/man/man1/$p.1.gz"
@@ -209,7 +246,9 @@ case "$check" in
     cp -R "$top" "$work/folder"
     texts=("$work/folder/README.TXT")
     for p in "${programs[@]}"; do texts+=("$work/folder/$(upper "$p").TXT"); done
-    check_text_examples wine "$work/folder" "${texts[@]}"
+    script_example_session "$work/folder/CMD2SCR.TXT" "$work/folder" \
+      "$work/script-example.txt" 'C:\>' CMD2SCR TYPE
+    check_text_examples wine "$work/folder" "${texts[@]}" "$work/script-example.txt"
     [ "$(head -1 "$top/README.TXT" | tr -d '\r')" = "cmd2scr $version for Windows" ] ||
       fail "README.TXT does not begin with cmd2scr $version for Windows"
     # The advice on PATH names every program.
@@ -269,8 +308,10 @@ case "$check" in
     unzip -q "$zip" -d "$texts_base/c" || exit 1
     texts=("$texts_base/c/DOC/CMD2SCR/README.TXT")
     for p in "${programs[@]}"; do texts+=("$texts_base/c/DOC/CMD2SCR/$(upper "$p").DOC"); done
+    script_example_session "$texts_base/c/DOC/CMD2SCR/CMD2SCR.DOC" \
+      "$texts_base/c/DOC/CMD2SCR" "$work/script-example.txt" 'C:\>' CMD2SCR TYPE
     check_text_examples "dosbox:$texts_base:\\DOC\\CMD2SCR:C:\\BIN;Z:\\" \
-      "$texts_base/c/DOC/CMD2SCR" "${texts[@]}"
+      "$texts_base/c/DOC/CMD2SCR" "${texts[@]}" "$work/script-example.txt"
     [ "$(head -1 "$doc/README.TXT" | tr -d '\r')" = "cmd2scr $version for DOS" ] ||
       fail "README.TXT does not begin with cmd2scr $version for DOS"
     # The LSM entry: its fields in FreeDOS's order, each with a value.
