@@ -23,16 +23,17 @@ endif()
 set(CMD2SCR_DIST_DIR ${PROJECT_BINARY_DIR}/dist CACHE PATH
     "Where the release packages are written")
 
-# NEWS opens with the entry for this version; changes not yet released
-# may stand above it, under the heading "Unreleased".
-file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_first_line LIMIT_COUNT 1)
-file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_first_version
-     REGEX "^cmd2scr [0-9]" LIMIT_COUNT 1)
-if(NOT news_first_line STREQUAL "cmd2scr ${PROJECT_VERSION}" AND
-   NOT (news_first_line STREQUAL "Unreleased" AND
-        news_first_version STREQUAL "cmd2scr ${PROJECT_VERSION}"))
+# NEWS opens with the entry for this version, or with the changes not yet
+# released ("Unreleased") and then that entry.
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_headings REGEX "^(cmd2scr [0-9]|Unreleased$)")
+list(GET news_headings 0 news_first_line)
+if(news_first_line STREQUAL "Unreleased")
+  list(GET news_headings 1 news_first_line)
+endif()
+if(NOT news_first_line STREQUAL "cmd2scr ${PROJECT_VERSION}")
   message(FATAL_ERROR "NEWS must begin with the line "
-                      "\"cmd2scr ${PROJECT_VERSION}\", not \"${news_first_line}\"")
+                      "\"cmd2scr ${PROJECT_VERSION}\" (after an \"Unreleased\" "
+                      "entry, if any), not \"${news_first_line}\"")
 endif()
 
 # The programs of this build, for the packages.

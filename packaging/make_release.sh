@@ -66,13 +66,9 @@ upper() { tr '[:lower:]' '[:upper:]' <<<"$1"; }
 dos_text() {  # dos_text FROM TO
   sed -e 's/\r$//' -e 's/$/\r/' "$1" >"$2"
 }
-# The manual page as plain text: no bold, underline or overstrike.
-plain_manual() {  # plain_manual PAGE TO
-  groff -mdoc -Tascii -P-cbou "$1" 2>"$work/groff.log" | sed -e 's/$/\r/' >"$2"
-  if [ -s "$work/groff.log" ]; then
-    cat "$work/groff.log" >&2
-    exit 1
-  fi
+# The manual page as plain text in the form of HOST (dos or windows).
+plain_manual() {  # plain_manual HOST PAGE TO
+  bash "$src/packaging/render_manual.sh" "$@"
 }
 need() {
   if [ ! -f "$1" ]; then
@@ -162,7 +158,7 @@ mkdir -p "$work/$windows"
 for p in "${programs[@]}"; do
   need "$stage/windows32/bin/$p.exe"
   cp "$stage/windows32/bin/$p.exe" "$work/$windows/$(upper "$p").EXE"
-  plain_manual "$manuals/$p.1" "$work/$windows/$(upper "$p").TXT"
+  plain_manual windows "$manuals/$p.1" "$work/$windows/$(upper "$p").TXT"
 done
 dos_documents "$readmes/windows.txt" "$work/$windows"
 settle "$work/$windows"
@@ -177,7 +173,7 @@ mkdir -p "$dos/APPINFO" "$dos/BIN" "$dos/DOC/CMD2SCR" "$dos/SOURCE/CMD2SCR"
 for p in "${programs[@]}"; do
   need "$dos_build/$(upper "$p").COM"
   cp "$dos_build/$(upper "$p").COM" "$dos/BIN/"
-  plain_manual "$manuals/$p.1" "$dos/DOC/CMD2SCR/$(upper "$p").DOC"
+  plain_manual dos "$manuals/$p.1" "$dos/DOC/CMD2SCR/$(upper "$p").DOC"
 done
 dos_documents "$readmes/dos.txt" "$dos/DOC/CMD2SCR"
 # The LSM entry in the form that FreeDOS's tools read: Begin3, a field

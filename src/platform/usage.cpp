@@ -54,7 +54,8 @@ const char* answer_text(const HostConventions& conventions,
   const char* only = arguments[1];
   if (is_option(only, "--version"))
     return program.version;
-  if (is_option(only, "--help") ||
+  // "-h" is where users of every host start.
+  if (is_option(only, "--help") || is_option(only, "-h") ||
       (conventions.dos_conventions && is_option(only, "/?")))
     return program.usage;
   return 0;

@@ -1,7 +1,7 @@
 // The command lines that ask a program about itself instead of running it,
-// answered alike by every program on every host: "--help" (or "/?" on DOS
-// and Windows) and "--version" as the only argument, and no argument at
-// all.
+// answered alike by every program on every host: "--help" or "-h" (or "/?"
+// on DOS and Windows) and "--version" as the only argument, and no argument
+// at all.
 #ifndef CMD2SCR_PLATFORM_USAGE_H_
 #define CMD2SCR_PLATFORM_USAGE_H_
 
@@ -21,15 +21,15 @@ struct ProgramUsage {
 const int kRunProgram = -1;
 
 // Answers arguments 1 to count-1 when they ask about the program rather
-// than run it: "--help" alone, in any case, or "/?" alone on DOS and
-// Windows, and no argument at all, with the usage lines and then the line
+// than run it: "--help" or "-h" alone, in any case, or "/?" alone on DOS
+// and Windows, and no argument at all, with the usage lines and then the line
 // that says where the manual is; "--version" alone, in any case, with the
 // version line. The lines go to standard output, ended as the host ends
 // them (CR LF on DOS and Windows). Gives the exit status: 0 for the usage
 // or the version, `failed` for no argument at all or when the host
 // refused the write. Gives kRunProgram, having written nothing, for any
-// other command line: a file named "--help" among other arguments is a
-// file.
+// other command line: a file named "--help" or "-h" among other arguments
+// is a file.
 int answer_usage_request(Host& host, const HostConventions& conventions,
                          const ProgramUsage& program, int count,
                          const char* const* arguments, int failed);

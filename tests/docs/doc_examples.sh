@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every example that the README and the manual pages show with its
 # output, and requires the output shown, so that no example can drift from
-# what the programs print.
+# what the programs print. (The packages' own texts, as shipped, are run
+# on their hosts by the release tests: text_examples.sh.)
 #
 # - README.md: a fenced block whose first line is `$ cmd2scr ...` or
 #   `$ cmd2chk ...` and that has more lines: those lines are the output.
@@ -12,6 +13,8 @@
 # - doc/*.1: a literal block after the comment `.\" example-input`, then one
 #   after `.\" example-script`: the script that a conversion of that command
 #   file (CR LF line ends) with an empty header must give.
+# - examples/HEADER.TXT: calls nothing, and its comments name exactly the
+#   subroutines that the example's body (EXPECTED.SCR) calls.
 #
 # The commands run in a copy of examples/, so a name in the output is the
 # shipped file's own name. Line ends are not compared (the manual pages
@@ -28,11 +31,6 @@ checker=$4
 
 failed=0
 examples_run=0
-
-fail() {  # fail WHERE WHAT
-  echo "FAIL: $1: $2"
-  failed=1
-}
 
 # Runs the command line `$1` (words split by blanks, the first naming
 # cmd2scr or cmd2chk) in a fresh copy of examples/ and prints its standard
@@ -59,97 +57,8 @@ unescape_roff() {
   sed -e 's/\\&//g' -e 's/\\(dq/"/g' -e 's/\\(aq/'"'"'/g' -e 's/\\e/\\/g'
 }
 
-# Prints file $1 with every run of white space (line ends included) taken
-# as one blank, without blanks at either end.
-fold_white_space() {
-  tr -s ' \n\t' '   ' <"$1" | sed -e 's/^ //' -e 's/ $//'
-}
-
-# Compares the expected text in file $2 with the actual in $3, for the
-# example named $1; $4 is "exact" (line by line) or "folded" (white space
-# runs taken as one blank). A line "..." in the expected text stands for
-# any lines of the output: the lines shown must then come in that order,
-# the first at the start unless "..." comes first, the last at the end
-# unless "..." comes last.
-compare_output() {
-  local where=$1 expected=$2 actual=$3 mode=$4
-  examples_run=$((examples_run + 1))
-  tr -d '\r' <"$actual" >"$actual.lf"
-  # A message has no line end of its own: take the output as lines.
-  if [ -s "$actual.lf" ] && [ "$(tail -c 1 "$actual.lf" | od -An -c | tr -d ' ')" != '\n' ]; then
-    echo >>"$actual.lf"
-  fi
-  if ! grep -qx '\.\.\.' "$expected"; then
-    if [ "$mode" = folded ]; then
-      [ "$(fold_white_space "$expected")" = "$(fold_white_space "$actual.lf")" ] && return
-    else
-      cmp -s "$expected" "$actual.lf" && return
-    fi
-    fail "$where" "the output differs from the one shown"
-    diff "$expected" "$actual.lf"
-    return
-  fi
-  # An excerpt: each stretch between "..." lines, taken as one text, must
-  # be found in the output, in order.
-  local text pieces
-  if [ "$mode" = folded ]; then
-    text=" $(fold_white_space "$actual.lf") "
-  else
-    text=$'\n'$(cat "$actual.lf")$'\n'
-  fi
-  awk -v mode="$mode" '
-    /^\.\.\.$/ { print "\001"; next }
-    { print }
-  ' "$expected" >"$expected.pieces"
-  local rest=$text first=1 anchored_start=1 piece="" line
-  [ "$(head -n 1 "$expected")" = "..." ] && anchored_start=0
-  local ok=1
-  while IFS= read -r line || [ -n "$line" ]; do
-    if [ "$line" = $'\001' ]; then
-      if [ -n "$piece" ]; then
-        excerpt_find || ok=0
-      fi
-      piece=""
-      first=0
-      continue
-    fi
-    piece+="$line"$'\n'
-  done <"$expected.pieces"
-  if [ -n "$piece" ]; then
-    excerpt_find last || ok=0
-  fi
-  [ "$ok" -eq 1 ] && return
-  fail "$where" "the lines shown are not in the output, in that order"
-  cat "$actual.lf"
-}
-
-# Finds `piece` (lines) in `rest`, the output not yet matched, and cuts
-# `rest` behind it. At the start it must stand first unless the example
-# starts with "..."; with "last" it must stand at the end. Gives 1 when it
-# is not found.
-excerpt_find() {
-  local wanted
-  if [ "$mode" = folded ]; then
-    wanted=" $(printf '%s' "$piece" | tr -s ' \n\t' '   ' | sed -e 's/^ //' -e 's/ $//') "
-  else
-    wanted=$'\n'$piece
-  fi
-  case "$rest" in
-    *"$wanted"*) ;;
-    *) return 1 ;;
-  esac
-  if [ "$first" -eq 1 ] && [ "$anchored_start" -eq 1 ] &&
-     [ "${rest#"$wanted"}" = "$rest" ]; then
-    return 1
-  fi
-  if [ "${1:-}" = last ]; then
-    [ "${rest%"$wanted"}" != "$rest" ] || return 1
-  fi
-  rest=${rest#*"$wanted"}
-  # The blank or line end that closed the piece opens what follows.
-  if [ "$mode" = folded ]; then rest=" $rest"; else rest=$'\n'$rest; fi
-  return 0
-}
+# shellcheck source=tests/docs/examples_lib.sh
+. "$(dirname "$0")/examples_lib.sh"
 
 mkdir -p "$work"
 
@@ -231,6 +140,22 @@ for page in "$source_dir"/doc/*.1; do
     compare_output "$name: $first" "$block.expected" "$block.actual" folded
   done
 done
+
+# The example's header calls nothing (no line but its comments holds a
+# gosub), and its comments name exactly the subroutines that the
+# example's body calls, as "... body calls A, B and C;".
+header=$source_dir/examples/HEADER.TXT
+if tr -d '\r' <"$header" | grep -v "^'" | grep -q -i 'gosub'; then
+  fail "examples/HEADER.TXT" "the header calls a subroutine"
+fi
+named=$(tr -d '\r' <"$header" | sed -n "s/^' *//p" | tr '\n' ' ' |
+        sed -n 's/.*body calls \([^;]*\);.*/\1/p' |
+        sed -e 's/ and /, /' | tr -s ', ' '\n\n' | sort -u)
+called=$(tr -d '\r' <"$source_dir/examples/EXPECTED.SCR" |
+         sed -n 's/^gosub //p' | sort -u)
+if [ -z "$named" ] || [ "$named" != "$called" ]; then
+  fail "examples/HEADER.TXT" "its comments name [$(echo $named)], the body calls [$(echo $called)]"
+fi
 
 if [ "$examples_run" -eq 0 ]; then
   fail "documents" "no example with its output was found"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# CMD2SCR.COM and CMD2CHK.COM in DOSBox: "--help" (in any case), "/?" and
-# "--version" as the only argument print the usage with the manual's place,
-# or the version, with CR LF line ends and errorlevel 0; "--help" among
-# other arguments is a file name. On the console the tool's message ends
+# CMD2SCR.COM and CMD2CHK.COM in DOSBox: "--help" and "-h" (in any case),
+# "/?" and "--version" as the only argument print the usage with the
+# manual's place, or the version, with CR LF line ends and errorlevel 0;
+# "--help" and "-h" among other arguments are file names. On the console the tool's message ends
 # its line: SCREEN.COM records the text screen after each run, and the
 # next line of the batch file must start at the left of the next row
 # (DOSBox starts a row at its left for a lone line feed too, so the screen
@@ -72,11 +72,15 @@ on_screen() {
   run HELP CMD2SCR.COM --help
   run HELPCAP CMD2SCR.COM --HELP
   run SLASH CMD2SCR.COM '/?'
+  run SHORT CMD2SCR.COM -h
+  run SHORTCAP CMD2SCR.COM -H
   run VERSION CMD2SCR.COM --version
   run FILEHELP CMD2SCR.COM '--help WORK.TMP'
+  run FILESHRT CMD2SCR.COM '-h WORK.TMP'
   run MESSAGE CMD2SCR.COM 'NONE.TXT WORK.TMP HDR.TXT OUT.SCR'
   run CHKHELP CMD2CHK.COM --help
   run CHKSLASH CMD2CHK.COM '/?'
+  run CHKSHORT CMD2CHK.COM -H
   run CHKVER CMD2CHK.COM --Version
   run CHKNONE CMD2CHK.COM ''
   run CHKCALLS CMD2CHK.COM --calls
@@ -139,7 +143,7 @@ usage+='       cmd2scr command-file work-file -ATO\r\n'
 usage+='manual: DOC\\CMD2SCR\\CMD2SCR.DOC\r\n'
 checker_usage='usage: cmd2chk [--calls] file ...\r\n'
 checker_usage+='manual: DOC\\CMD2SCR\\CMD2CHK.DOC\r\n'
-for name in HELP HELPCAP SLASH; do
+for name in HELP HELPCAP SLASH SHORT SHORTCAP; do
   expect_level $name 0
   expect_output $name "$usage"
 done
@@ -147,9 +151,11 @@ expect_level VERSION 0
 expect_output VERSION "cmd2scr $version\r\n"
 expect_level FILEHELP 1
 expect_output FILEHELP 'file not found .. --help'
+expect_level FILESHRT 1
+expect_output FILESHRT 'file not found .. -h'
 expect_level MESSAGE 1
 expect_output MESSAGE 'file not found .. NONE.TXT'
-for name in CHKHELP CHKSLASH; do
+for name in CHKHELP CHKSLASH CHKSHORT; do
   expect_level $name 0
   expect_output $name "$checker_usage"
 done

@@ -117,6 +117,7 @@ void expect_runs(const ProgramCase* cases, size_t count) {
     // A file named as an option, to show that among other arguments it is
     // a file.
     write_file(dir / "--help", "FORUM\r\n");
+    write_file(dir / "-h", "FORUM\r\n");
     const std::string& tool = c.checker ? kChecker : std::string(kToolPath);
     ToolResult result = c.terminal ? run_on_terminal(dir.path(), c.arguments, tool)
                                    : run_tool(dir.path(), c.arguments, {}, tool);
@@ -124,6 +125,7 @@ void expect_runs(const ProgramCase* cases, size_t count) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(read_file(dir / "--help"), "FORUM\r\n");
+    EXPECT_EQ(read_file(dir / "-h"), "FORUM\r\n");
   }
 }
 
@@ -131,6 +133,8 @@ TEST(UsageE2ETest, HelpVersionAndNoArguments) {
   const ProgramCase cases[] = {
       {"help", false, false, {"--help"}, 0, kToolUsage},
       {"help in capitals", false, false, {"--HELP"}, 0, kToolUsage},
+      {"-h", false, false, {"-h"}, 0, kToolUsage},
+      {"checker -H", true, false, {"-H"}, 0, kCheckerUsage},
       {"version", false, false, {"--version"}, 0, "cmd2scr " CMD2SCR_VERSION "\n"},
       {"no arguments", false, false, {}, 1, kToolUsage},
       {"/? is a file here", false, false, {"/?"}, 1, "file not found .. /?"},
@@ -152,6 +156,10 @@ TEST(UsageE2ETest, AFileNamedLikeAnOptionAmongOthersIsAFile) {
       {"converted", false, false, {"--help", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, 0, ""},
       {"missing work name", false, false, {"--help", "HDR.TXT"}, 1,
        "file not found .. "},
+      {"-h converted", false, false, {"-h", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, 0, ""},
+      {"-h checked", true, false, {"CMD.TXT", "-h"}, 1,
+       "-h:1:1: no end command (EXIT, OFF or QUIT): the script gets no "
+       "OWARI line; end the file with one\n"},
       {"checked", true, false, {"--help", "CMD.TXT"}, 1,
        "--help:1:1: no end command (EXIT, OFF or QUIT): the script gets no "
        "OWARI line; end the file with one\n"},

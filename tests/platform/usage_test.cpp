@@ -51,6 +51,9 @@ TEST(UsageTest, TheCommandLinesThatAskAndTheirAnswers) {
       {{"--HELP"}, kPosix, 0, usage},
       {{"--Help"}, kDos, 0, dos_usage},
       {{"/?"}, kDos, 0, dos_usage},
+      {{"-h"}, kPosix, 0, usage},
+      {{"-H"}, kPosix, 0, usage},
+      {{"-h"}, kDos, 0, dos_usage},
       {{"--version"}, kPosix, 0, "prog 9.8.7\n"},
       {{"--VERSION"}, kDos, 0, "prog 9.8.7\r\n"},
       // No argument at all: the usage, and the program's failure.
@@ -76,9 +79,9 @@ TEST(UsageTest, EveryOtherCommandLineRunsTheProgram) {
   const std::vector<std::string> cases[] = {
       // Elsewhere "/?" is a file name, and so is every near miss.
       {"/?"}, {"/?x"}, {"--helpx"}, {"--hel"}, {"-help"}, {"--versio"},
-      {""}, {"-ATO"},
-      // Among other arguments "--help" is a file name.
-      {"--help", "TMP"}, {"CMD", "--version"},
+      {"-hx"}, {"-"}, {"h"}, {"--h"}, {""}, {"-ATO"},
+      // Among other arguments "--help" and "-h" are file names.
+      {"--help", "TMP"}, {"CMD", "--version"}, {"-h", "TMP"}, {"CMD", "-h"},
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments[0]);

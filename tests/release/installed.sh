@@ -75,6 +75,67 @@ check_manual() {  # check_manual PAGE
     fail "the manual's footer does not name cmd2scr $version"
   ! grep -q '@[A-Z_]*@' <<<"$text" || fail "the manual has a placeholder left"
 }
+# A manual as the DOS or Windows package ships it reads as that host's own
+# text: no Unix page header, no "$" prompt, no manual section references
+# or paths of the sources, no word broken across lines.
+check_host_manual() {  # check_host_manual FILE
+  local name=${1##*/} text
+  text=$(tr -d '\r' <"$1")
+  grep -q 'General Commands Manual' <<<"$text" && fail "$name has the Unix page header"
+  grep -q -E '^ *\$ ' <<<"$text" && fail "$name has a \$ prompt"
+  grep -q -E 'cmd2(scr|chk)\([0-9]\)' <<<"$text" && fail "$name refers to a manual section"
+  grep -q 'examples/' <<<"$text" && fail "$name names a path of the sources"
+  grep -q -E '[A-Za-z]-$' <<<"$text" &&
+    fail "$name breaks words across lines: $(grep -E '[A-Za-z]-$' <<<"$text" | head -3)"
+  grep -q -E '^ *C:\\[^>]*>CMD2' <<<"$text" || fail "$name shows no C:\\> prompt"
+}
+# The examples of TEXTS, with their output, run by HOST (see
+# tests/docs/text_examples.sh) in FOLDER.
+check_text_examples() {  # check_text_examples HOST FOLDER TEXT...
+  bash "$src/tests/docs/text_examples.sh" "$1" "$work/texts" "${@:2}" ||
+    fail "the examples of ${*:3} do not give the output shown"
+}
+# The manual pages as man shows them, into DIR, for check_text_examples.
+man_texts() {  # man_texts DIR PAGE...
+  local dir=$1 page
+  shift
+  for page; do
+    LC_ALL=C MANWIDTH=80 MANPAGER=cat man -l "$page" >"$dir/${page##*/}.txt" 2>/dev/null
+  done
+}
+# The manual's conversion example as the rendered FILE shows it (the
+# literal block after "For the command file", the one after "the script
+# is") made a session for check_text_examples: the command file and an
+# empty header go into FOLDER, and the session, written to OUT, converts
+# them with TOOL behind PROMPT and shows the script with SHOW.
+script_example_session() {  # script_example_session FILE FOLDER OUT PROMPT TOOL SHOW
+  local file=$1 folder=$2 out=$3 prompt=$4 tool=$5 show=$6
+  # literal_after END: the indented block after the line that ends in
+  # END, without the empty lines at its end.
+  literal_after() {
+    tr -d '\r' <"$file" | awk -v end="$1" '
+      function indent_of(line) { match(line, /^ */); return RLENGTH }
+      !inside && substr($0, length($0) - length(end) + 1) == end { inside = 1; next }
+      inside && !started && $0 == "" { next }
+      inside && !started { started = 1; block = indent_of($0) }
+      started && $0 != "" && indent_of($0) < block { exit }
+      started { print substr($0, block + 1) }
+    ' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  }
+  literal_after 'For the command file' >"$work/example-input.txt"
+  literal_after 'the script is' | sed 's/^/  /' >"$work/example-script.txt"
+  if [ ! -s "$work/example-input.txt" ] || [ ! -s "$work/example-script.txt" ]; then
+    fail "${file##*/} shows no conversion example"
+    return
+  fi
+  sed 's/$/\r/' "$work/example-input.txt" >"$folder/EXAMPLE.TXT"
+  : >"$folder/EMPTY.TXT"
+  {
+    echo "  ${prompt}$tool EXAMPLE.TXT WORK.TMP EMPTY.TXT EXAMPLE.SCR"
+    echo "  ${prompt}$show EXAMPLE.SCR"
+    cat "$work/example-script.txt"
+  } >"$out"
+}
 upper() { tr '[:lower:]' '[:upper:]' <<<"$1"; }
 unpack_dir() {
   rm -rf "$work"
@@ -102,17 +163,32 @@ case "$check" in
     cp "$top/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$top/bin/cmd2scr"
     run_findings "$work" "$top/bin/cmd2chk"
+    # The README's and the manuals' examples, by this package's programs.
+    mkdir -p "$work/folder" "$work/man"
+    cp "$top/share/doc/cmd2scr/examples/"* "$work/folder/"
+    man_texts "$work/man" "$top"/share/man/man1/*.1
+    script_example_session "$work/man/cmd2scr.1.txt" "$work/folder" \
+      "$work/script-example.txt" '$ ' cmd2scr cat
+    PATH=$top/bin:$PATH check_text_examples posix "$work/folder" \
+      "$top/share/doc/cmd2scr/README" "$work/man"/*.txt "$work/script-example.txt"
+    # The README's way of removing the installed copy removes every file,
+    # here from a copy in a folder of the test's own.
+    mkdir -p "$work/prefix"
+    cp -R "$top/." "$work/prefix/"
+    grep -E '^  sudo rm ' "$top/share/doc/cmd2scr/README" |
+      sed -e 's/^  sudo //' -e "s|/usr/local/|$work/prefix/|g" >"$work/remove.sh"
+    [ -s "$work/remove.sh" ] || fail "README says nothing on removing the copy"
+    bash -e "$work/remove.sh" || fail "README's removal fails: $(cat "$work/remove.sh")"
+    left=$(find "$work/prefix" -type f)
+    [ -z "$left" ] || fail "README's removal leaves: $left"
     for f in README LICENSE NEWS; do
       [ -f "$top/share/doc/cmd2scr/$f" ] || fail "share/doc/cmd2scr/$f is missing"
     done
     [ ! -e "$top/share/doc/cmd2scr/README.md" ] ||
       fail "the developers' README.md is in the package"
-    # The shipped README and NEWS speak of this version: NEWS's first
-    # version heading is this one's (changes not yet released may stand
-    # above it, under "Unreleased").
-    [ "$(grep -m1 '^cmd2scr [0-9]' "$top/share/doc/cmd2scr/NEWS")" = \
-      "cmd2scr $version" ] ||
-      fail "NEWS does not begin with cmd2scr $version"
+    # The shipped README and NEWS speak of this version.
+    [ "$(grep -m 1 '^cmd2scr [0-9]' "$top/share/doc/cmd2scr/NEWS")" = "cmd2scr $version" ] ||
+      fail "NEWS's first release is not cmd2scr $version"
     [ "$(head -1 "$top/share/doc/cmd2scr/README")" = "cmd2scr $version for Linux on x86-64" ] ||
       fail "README does not begin with cmd2scr $version for Linux on x86-64"
     # The README's way of reading a page in place works from the top folder.
@@ -129,6 +205,13 @@ case "$check" in
     cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/"
     run_example "$work" "$dir/usr/bin/cmd2scr"
     run_findings "$work" "$dir/usr/bin/cmd2chk"
+    mkdir -p "$work/folder" "$work/man"
+    cp "$dir/usr/share/doc/cmd2scr/examples/"* "$work/folder/"
+    man_texts "$work/man" "$dir"/usr/share/man/man1/*.1.gz
+    script_example_session "$work/man/cmd2scr.1.gz.txt" "$work/folder" \
+      "$work/script-example.txt" '$ ' cmd2scr cat
+    PATH=$dir/usr/bin:$PATH check_text_examples posix "$work/folder" \
+      "$dir/usr/share/doc/cmd2scr/README" "$work/man"/*.txt "$work/script-example.txt"
     for p in "${programs[@]}"; do
       [ -x "$dir/usr/bin/$p" ] || fail "/usr/bin/$p is missing"
       check_manual "$dir/usr/share/man/man1/$p.1.gz"
@@ -139,9 +222,9 @@ case "$check" in
     if ! command -v lintian >/dev/null; then
       fail "lintian is missing (apt-get install lintian)"
     else
-      lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 ||
+      # Every warning fails too: each one is mended, none overridden.
+      lintian --fail-on warning,error "$deb" >"$work/lintian.txt" 2>&1 ||
         fail "lintian: $(cat "$work/lintian.txt")"
-      grep '^[EW]:' "$work/lintian.txt"
     fi
     ;;
   windows)
@@ -157,6 +240,15 @@ case "$check" in
       case "$f" in *.EXE) ;; *) is_dos_text "$f" || fail "${f##*/} is not CR LF text" ;; esac
     done
     check_screen_text "$top"
+    for p in "${programs[@]}"; do check_host_manual "$top/$(upper "$p").TXT"; done
+    # The README's and the manuals' examples, by CMD2SCR.EXE and
+    # CMD2CHK.EXE in a copy of the folder.
+    cp -R "$top" "$work/folder"
+    texts=("$work/folder/README.TXT")
+    for p in "${programs[@]}"; do texts+=("$work/folder/$(upper "$p").TXT"); done
+    script_example_session "$work/folder/CMD2SCR.TXT" "$work/folder" \
+      "$work/script-example.txt" 'C:\>' CMD2SCR TYPE
+    check_text_examples wine "$work/folder" "${texts[@]}" "$work/script-example.txt"
     [ "$(head -1 "$top/README.TXT" | tr -d '\r')" = "cmd2scr $version for Windows" ] ||
       fail "README.TXT does not begin with cmd2scr $version for Windows"
     # The advice on PATH names every program.
@@ -208,6 +300,18 @@ case "$check" in
       is_dos_text "$f" || fail "${f#"$c"/} is not CR LF text"
     done
     check_screen_text "$c/APPINFO" "$doc"
+    for p in "${programs[@]}"; do check_host_manual "$doc/$(upper "$p").DOC"; done
+    # The README's and the manuals' examples, by the package's programs in
+    # a DOSBox of their own, in a second copy of the package.
+    texts_base=$work/dosbox-texts
+    mkdir -p "$texts_base/c" "$texts_base/d" "$texts_base/home"
+    unzip -q "$zip" -d "$texts_base/c" || exit 1
+    texts=("$texts_base/c/DOC/CMD2SCR/README.TXT")
+    for p in "${programs[@]}"; do texts+=("$texts_base/c/DOC/CMD2SCR/$(upper "$p").DOC"); done
+    script_example_session "$texts_base/c/DOC/CMD2SCR/CMD2SCR.DOC" \
+      "$texts_base/c/DOC/CMD2SCR" "$work/script-example.txt" 'C:\>' CMD2SCR TYPE
+    check_text_examples "dosbox:$texts_base:\\DOC\\CMD2SCR:C:\\BIN;Z:\\" \
+      "$texts_base/c/DOC/CMD2SCR" "${texts[@]}" "$work/script-example.txt"
     [ "$(head -1 "$doc/README.TXT" | tr -d '\r')" = "cmd2scr $version for DOS" ] ||
       fail "README.TXT does not begin with cmd2scr $version for DOS"
     # The LSM entry: its fields in FreeDOS's order, each with a value.

@@ -120,7 +120,7 @@ EOF
 
 # ---- The runs.
 header=$scratch/HEADER.TXT
-printf '%s\r\n' "' compare header" 'gosub START' > "$header"
+printf '%s\r\n' "' compare header" 'LOG = "ON"' > "$header"
 commands=$scratch/COMMANDS.TXT
 printf '%s\r\n' 'SIG me' 'FORUM READ 12' 'EXIT' > "$commands"
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# cmd2scr.exe and cmd2chk.exe under Wine: "--help" (in any case), "/?" and
-# "--version" as the only argument print the usage with the manual's place,
+# cmd2scr.exe and cmd2chk.exe under Wine: "--help" and "-h" (in any case),
+# "/?" and "--version" as the only argument print the usage with the manual's place,
 # or the version, with CR LF line ends and status 0; no argument at all the
-# usage, with the tool's status 1 and the checker's 2; "--help" among other
-# arguments is a file name. The tool's message keeps its bytes alone in a
+# usage, with the tool's status 1 and the checker's 2; "--help" and "-h"
+# among other arguments are file names. The tool's message keeps its bytes alone in a
 # file and in a pipe, and ends its line on a console: run on a terminal
 # (script, from util-linux), Wine gives the program a console and draws it
 # on the terminal, so the next line must start on a line of its own. Wine
@@ -54,12 +54,16 @@ checker_usage='usage: cmd2chk [--calls] file ...\r\nmanual: CMD2CHK.TXT\r\n'
 expect 0 "$usage" "$tool" --help
 expect 0 "$usage" "$tool" --HELP
 expect 0 "$usage" "$tool" /?
+expect 0 "$usage" "$tool" -h
+expect 0 "$usage" "$tool" -H
 expect 0 "cmd2scr $version\r\n" "$tool" --version
 expect 1 "$usage" "$tool"
 expect 1 'file not found .. --help' "$tool" --help TMP.TXT
+expect 1 'file not found .. -h' "$tool" -h TMP.TXT
 expect 1 'file not found .. NONE.TXT' "$tool" NONE.TXT TMP.TXT HDR.TXT OUT.TXT
 expect 0 "$checker_usage" "$checker" --help
 expect 0 "$checker_usage" "$checker" /?
+expect 0 "$checker_usage" "$checker" -h
 expect 0 "cmd2chk $version\r\n" "$checker" --Version
 expect 2 "$checker_usage" "$checker"
 expect 2 "$checker_usage" "$checker" --calls
