@@ -233,17 +233,18 @@ enum RenameTarget {
   kPlainFile,    // a file on a disk, of one link, no link or junction
   kNoSuchFile,   // nothing of that name, in a folder that exists
   kNotPlain,     // a device, a folder, a link, a file of several links,
-                 // or a name Windows will not say more about
+                 // one that another program holds open without letting it
+                 // be deleted, or a name Windows will not say more about
 };
 
-// Looks at `name` without opening its text: the open asks for no access
-// and follows no link. Devices (CON, NUL) are told by their file type.
-// Fills `info` for a plain file.
+// Looks at `name` without opening its text: the open asks only for the
+// right to delete, which a rename needs too, and follows no link. Devices
+// (CON, NUL) are told by their file type. Fills `info` for a plain file.
 RenameTarget look_at(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
   HANDLE handle = CreateFileA(
-      name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-      NULL);
+      name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      NULL, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
   if (handle == INVALID_HANDLE_VALUE)
     return GetLastError() == ERROR_FILE_NOT_FOUND ? kNoSuchFile : kNotPlain;
   bool plain = GetFileType(handle) == FILE_TYPE_DISK &&
@@ -256,12 +257,26 @@ RenameTarget look_at(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
   return plain ? kPlainFile : kNotPlain;
 }
 
+// ReplaceFile of the full names: Wine's refuses a name without a folder.
+bool replace_file(const char* replaced, const char* replacement) {
+  char replaced_full[kFullNameSize];
+  char replacement_full[kFullNameSize];
+  DWORD length = GetFullPathNameA(replaced, kFullNameSize, replaced_full, NULL);
+  if (length == 0 || length >= (DWORD)kFullNameSize)
+    return false;
+  length = GetFullPathNameA(replacement, kFullNameSize, replacement_full, NULL);
+  if (length == 0 || length >= (DWORD)kFullNameSize)
+    return false;
+  return ReplaceFileA(replaced_full, replacement_full, NULL,
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL) != 0;
+}
+
 }  // namespace
 
 // MoveFileEx without MOVEFILE_COPY_ALLOWED stays on one volume; ReplaceFile
 // keeps the old script's attributes, owner and access list on the new text.
-// Either fails while another program holds the script open without
-// sharing its deletion, and the run copies instead.
+// A script that another program holds open without sharing its deletion
+// is found so before either is tried, and the run copies instead.
 int WindowsHost::replace_by_rename(const char* from, const char* to) {
   if (windows_break_requested())
     return -1;
@@ -275,10 +290,7 @@ int WindowsHost::replace_by_rename(const char* from, const char* to) {
     case kPlainFile:
       if (script.dwVolumeSerialNumber != work.dwVolumeSerialNumber)
         return -1;
-      return ReplaceFileA(to, from, NULL, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                          NULL, NULL)
-                 ? 0
-                 : -1;
+      return replace_file(to, from) ? 0 : -1;
     case kNotPlain:
       break;
   }
