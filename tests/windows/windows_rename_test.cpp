@@ -87,10 +87,11 @@ std::string text_of(const char* name) {
   return text;
 }
 
-const char kWork[] = "rename-work.tmp";
-const char kScript[] = "rename-script.tmp";
+// CTest runs the tests at once in one folder: each has names of its own.
 
 TEST(WindowsRenameTest, MoveFileExOntoAMissingScript) {
+  const char* kWork = "move-work.tmp";
+  const char* kScript = "move-script.tmp";
   WindowsHost host;
   CountedCalls counted;
   DeleteFileA(kScript);
@@ -107,6 +108,8 @@ TEST(WindowsRenameTest, MoveFileExOntoAMissingScript) {
 // text on Windows (Wine keeps less). A name without a folder is one Wine's
 // ReplaceFile refuses unless it is given in full.
 TEST(WindowsRenameTest, ReplaceFileOverAnExistingScript) {
+  const char* kWork = "replace-work.tmp";
+  const char* kScript = "replace-script.tmp";
   WindowsHost host;
   CountedCalls counted;
   put(kScript, "old");
@@ -122,6 +125,8 @@ TEST(WindowsRenameTest, ReplaceFileOverAnExistingScript) {
 // Where a rename would change more than the script's text, or cannot be
 // made, nothing changes and the run copies.
 TEST(WindowsRenameTest, NoRenameWhereItWouldChangeMore) {
+  const char* kWork = "kept-work.tmp";
+  const char* kScript = "kept-script.tmp";
   WindowsHost host;
   CountedCalls counted;
   put(kWork, "new");
