@@ -311,10 +311,9 @@ bool has_no_attributes(const char* name) {
 }
 
 // Gives true when `info` (from lstat) is a plain file of one link that the
-// user owns: a rename moves such a name without changing any other.
-bool is_own_plain_file(const struct stat& info) {
-  return S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-         info.st_uid == geteuid();
+// user `user` owns: a rename moves such a name without changing any other.
+bool is_own_plain_file(const struct stat& info, uid_t user) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == user;
 }
 
 // The permissions a file created now gets: those create_truncate asks
@@ -328,15 +327,16 @@ mode_t created_mode() {
 }  // namespace
 
 int PosixHost::replace_by_rename(const char* from, const char* to) {
+  uid_t user = geteuid();
   struct stat work;
-  if (lstat(from, &work) != 0 || !is_own_plain_file(work) ||
+  if (lstat(from, &work) != 0 || !is_own_plain_file(work, user) ||
       !has_no_attributes(from))
     return -1;
   struct stat script;
   mode_t mode;
   gid_t group = work.st_gid;
   if (lstat(to, &script) == 0) {
-    if (!is_own_plain_file(script) || script.st_dev != work.st_dev ||
+    if (!is_own_plain_file(script, user) || script.st_dev != work.st_dev ||
         !has_no_attributes(to))
       return -1;
     mode = script.st_mode & 07777;
