@@ -1,10 +1,13 @@
-// The conversion run: command file -> work file (the script body) ->
-// script file (header text, then the body). Every check that can be made
-// before the work file exists is made first, so that a slip in the names
-// (a name left out, two names swapped) stops the run before any file is
-// created or cut. The header file stays open while the body is written:
-// at most three files are open at once (command, header and work file;
-// then header, work and script file).
+// The conversion run: command file -> work file (the header's text, then
+// the script body) -> script file. Every check that can be made before the
+// work file exists is made first, so that a slip in the names (a name left
+// out, two names swapped) stops the run before any file is created or cut.
+// The finished work file then takes the script's place in one step where
+// the host can rename it (so an existing script keeps its old text until
+// the new one is whole), or else is copied into the script byte for byte:
+// the files a late failure leaves are the same on every host. At most three
+// files are open at once (command, header and work file; then work and
+// script file).
 #include "cmd2scr/runs.h"
 
 #include "dostext/text.h"
@@ -58,23 +61,31 @@ static int script_is_command_file(RunContext& context) {
          slots_name_same_file(context, kScriptSlot, kCommandSlot);
 }
 
-// Copies the header file and then the body, `body_length` bytes of the
-// work file, into the open script file and closes all three. Gives 0, or 1
-// after a message.
-static int write_script(RunContext& context, FileLength body_length) {
-  if (copy_pieces(context, context.header, kHeaderSlot, context.script,
-                  kScriptSlot) != 0)
+// Copies the header's text into the new work file, in front of the body,
+// and closes the header file. Gives 0, or 1 after a message.
+static int write_header(RunContext& context) {
+  if (copy_pieces(context, context.header, kHeaderSlot, context.work,
+                  kWorkSlot) != 0)
     return 1;
-  if (open_slot_for_reading(context, context.work, kWorkSlot) != 0)
-    return 1;
-  if (copy_pieces(context, context.work, kWorkSlot, context.script,
-                  kScriptSlot) != 0 ||
-      check_work_read_back(context, body_length) != 0)
-    return 1;
+  return close_slot_after_reading(context, context.header, kHeaderSlot);
+}
+
+// Copies the finished work file, `work_length` bytes, byte for byte into
+// the script file and deletes it. The script file is opened for writing
+// only once the work file is open again, so a work file that cannot be
+// read leaves an existing script as it was.
+static RunStatus copy_work_file(RunContext& context, FileLength work_length) {
+  if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
+      open_slot_for_writing(context, context.script, kScriptSlot) != 0)
+    return kRunFailed;
+  if (report_copy(context, copy_unchanged(context.work, context.script),
+                  kWorkSlot, kScriptSlot) != 0 ||
+      check_work_read_back(context, work_length) != 0)
+    return kRunFailed;
   if (close_slot_after_reading(context, context.work, kWorkSlot) != 0 ||
-      close_slot_after_reading(context, context.header, kHeaderSlot) != 0)
-    return 1;
-  return close_slot_after_writing(context, context.script, kScriptSlot);
+      close_slot_after_writing(context, context.script, kScriptSlot) != 0)
+    return kRunFailed;
+  return delete_work_file(context);
 }
 
 // Gives 1 after "file write error .. %s" when the script slot names a
@@ -117,21 +128,22 @@ RunStatus convert_run(RunContext& context) {
     return kRunFailed;
   if (open_work_file(context) != 0)
     return kRunFailed;
+  if (write_header(context) != 0)
+    return kRunFailed;
   if (write_body(context) != 0)
     return kRunFailed;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
     return kRunFailed;
   if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
     return kRunFailed;
-  FileLength body_length = bytes_moved(context.work);
 
   // The work file exists now, so a link or another spelling that leads to
-  // it shows only here.
+  // it shows only here; a rename of two names of one file would do nothing.
   if (script_is_read_file(context))
     return report(context, kFileUsedTwice, kScriptSlot);
-  if (open_slot_for_writing(context, context.script, kScriptSlot) != 0)
-    return kRunFailed;
-  if (write_script(context, body_length) != 0)
-    return kRunFailed;
-  return delete_work_file(context);
+  // A refused rename has changed nothing: the copy follows without a word.
+  if (context.host->replace_by_rename(slot_name(context, kWorkSlot),
+                                      slot_name(context, kScriptSlot)) == 0)
+    return kRunCompleted;
+  return copy_work_file(context, bytes_moved(context.work));
 }

@@ -41,7 +41,8 @@ const char* slot_name(const RunContext& context, Slot slot);
 // How a run ended. Its low eight bits are the process exit status: 0, 1 and
 // 255.
 enum RunStatus {
-  kRunCompleted = 0,      // the run completed and deleted its work file
+  kRunCompleted = 0,      // the run completed: its work file is deleted,
+                          // or renamed onto the script
   kRunFailed = 1,         // the run stopped after a failure message
   kRunWorkFileKept = -1,  // the run completed, but its work file could not
                           // be deleted

@@ -79,6 +79,21 @@ class Host {
     return -1;
   }
 
+  // Puts the closed file `from` in the place of `to` in one step, so that
+  // `to` holds its old text until it holds the new text whole. Made only
+  // where nothing else about `to` changes: `from` is a plain file of one
+  // link (no symbolic link); `to` is missing, or a plain file of one link
+  // on the same file system that the user may give to itself (owner,
+  // group, permissions; no access lists or other attributes of its own);
+  // `from` gets `to`'s group and permissions first, or those of a file
+  // created now when `to` is missing. Gives 0 when renamed; -1 when not, with
+  // both files as they were (a device, a link, another file system, a
+  // host that cannot, a refused rename), and the caller copies instead.
+  // A Host that cannot rename keeps this default.
+  virtual int replace_by_rename(const char* /*from*/, const char* /*to*/) {
+    return -1;
+  }
+
   // The handle of standard output; it is never closed by the tool.
   virtual HostHandle console_output() = 0;
 

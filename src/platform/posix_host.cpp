@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -297,6 +298,62 @@ int PosixHost::stored_length(const char* name, FileLength* length) {
     return -1;
   *length = (FileLength)info.st_size;
   return 0;
+}
+
+namespace {
+
+// Gives true when `name` carries no extended attribute: no access list and
+// no security label, which a rename would take away from a script or give
+// to one. A file system without them has none.
+bool has_no_attributes(const char* name) {
+  ssize_t size = llistxattr(name, nullptr, 0);
+  return size == 0 || (size < 0 && errno == ENOTSUP);
+}
+
+// Gives true when `info` (from lstat) is a plain file of one link that the
+// user `user` owns: a rename moves such a name without changing any other.
+bool is_own_plain_file(const struct stat& info, uid_t user) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == user;
+}
+
+// The permissions a file created now gets: those create_truncate asks
+// for, less the process's mask, which can only be read by setting it.
+mode_t created_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+int PosixHost::replace_by_rename(const char* from, const char* to) {
+  uid_t user = geteuid();
+  struct stat work;
+  if (lstat(from, &work) != 0 || !is_own_plain_file(work, user) ||
+      !has_no_attributes(from))
+    return -1;
+  struct stat script;
+  mode_t mode;
+  gid_t group = work.st_gid;
+  if (lstat(to, &script) == 0) {
+    if (!is_own_plain_file(script, user) || script.st_dev != work.st_dev ||
+        !has_no_attributes(to))
+      return -1;
+    mode = script.st_mode & 07777;
+    group = script.st_gid;
+  } else if (errno == ENOENT) {
+    mode = created_mode();
+  } else {
+    return -1;
+  }
+  // The group first: a change of group takes away the set-group bit.
+  if (group != work.st_gid && chown(from, (uid_t)-1, group) != 0)
+    return -1;
+  if (mode != (work.st_mode & 07777) && chmod(from, mode) != 0)
+    return -1;
+  // Another file system behind a bind mount or a folder that may not be
+  // written refuses here; the work file then only has other permissions.
+  return rename(from, to) == 0 ? 0 : -1;
 }
 
 // The shell has expanded every file name with "*" or "?" before the

@@ -19,6 +19,8 @@ class PosixHost : public Host {
   int same_file(const char* a, const char* b) override;
   WriteProbe probe_for_writing(const char* name) override;
   int stored_length(const char* name, FileLength* length) override;
+  // rename(2), where the conditions of Host::replace_by_rename hold.
+  int replace_by_rename(const char* from, const char* to) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;

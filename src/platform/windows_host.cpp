@@ -226,6 +226,77 @@ int WindowsHost::stored_length(const char* name, FileLength* length) {
   return 0;
 }
 
+namespace {
+
+// What looking at a name for a rename found.
+enum RenameTarget {
+  kPlainFile,    // a file on a disk, of one link, no link or junction
+  kNoSuchFile,   // nothing of that name, in a folder that exists
+  kNotPlain,     // a device, a folder, a link, a file of several links,
+                 // one that another program holds open without letting it
+                 // be deleted, or a name Windows will not say more about
+};
+
+// Looks at `name` without opening its text: the open asks only for the
+// right to delete, which a rename needs too, and follows no link. Devices
+// (CON, NUL) are told by their file type. Fills `info` for a plain file.
+RenameTarget look_at(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE handle = CreateFileA(
+      name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      NULL, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+  if (handle == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? kNoSuchFile : kNotPlain;
+  bool plain = GetFileType(handle) == FILE_TYPE_DISK &&
+               GetFileInformationByHandle(handle, info) &&
+               (info->dwFileAttributes &
+                (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+               info->nNumberOfLinks == 1;
+  if (!CloseHandle(handle))
+    return kNotPlain;
+  return plain ? kPlainFile : kNotPlain;
+}
+
+// ReplaceFile of the full names: Wine's refuses a name without a folder.
+bool replace_file(const char* replaced, const char* replacement) {
+  char replaced_full[kFullNameSize];
+  char replacement_full[kFullNameSize];
+  DWORD length = GetFullPathNameA(replaced, kFullNameSize, replaced_full, NULL);
+  if (length == 0 || length >= (DWORD)kFullNameSize)
+    return false;
+  length = GetFullPathNameA(replacement, kFullNameSize, replacement_full, NULL);
+  if (length == 0 || length >= (DWORD)kFullNameSize)
+    return false;
+  return ReplaceFileA(replaced_full, replacement_full, NULL,
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL) != 0;
+}
+
+}  // namespace
+
+// MoveFileEx without MOVEFILE_COPY_ALLOWED stays on one volume; ReplaceFile
+// keeps the old script's attributes, owner and access list on the new text.
+// A script that another program holds open without sharing its deletion
+// is found so before either is tried, and the run copies instead.
+int WindowsHost::replace_by_rename(const char* from, const char* to) {
+  if (windows_break_requested())
+    return -1;
+  BY_HANDLE_FILE_INFORMATION work;
+  BY_HANDLE_FILE_INFORMATION script;
+  if (look_at(from, &work) != kPlainFile)
+    return -1;
+  switch (look_at(to, &script)) {
+    case kNoSuchFile:
+      return MoveFileExA(from, to, 0) ? 0 : -1;
+    case kPlainFile:
+      if (script.dwVolumeSerialNumber != work.dwVolumeSerialNumber)
+        return -1;
+      return replace_file(to, from) ? 0 : -1;
+    case kNotPlain:
+      break;
+  }
+  return -1;
+}
+
 HostHandle WindowsHost::console_output() {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   // NULL: the process was started without standard output.

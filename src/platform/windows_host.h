@@ -38,6 +38,8 @@ class WindowsHost : public Host {
   int same_file(const char* a, const char* b) override;
   WriteProbe probe_for_writing(const char* name) override;
   int stored_length(const char* name, FileLength* length) override;
+  // MoveFileEx onto a missing script, ReplaceFile over an existing one.
+  int replace_by_rename(const char* from, const char* to) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;

@@ -13,7 +13,9 @@ namespace {
 const char kHeader[] = "' header\r\ninit\r\n";
 const std::vector<std::string> kUsual = {"CMD", "TMP", "HDR", "OUT"};
 
-// Converts CMD with the header HDR into OUT, through TMP.
+// Converts CMD with the header HDR into OUT, through TMP. The host renames
+// the finished work file onto the script unless `renames` is cleared, when
+// it is copied as on a host that cannot rename.
 struct ConvertFixture : ::testing::Test {
   MemoryHost host;
   int convert(const std::string& commands, const std::string& header = kHeader,
@@ -22,24 +24,71 @@ struct ConvertFixture : ::testing::Test {
     host.files["HDR"] = header;
     return run_in_memory(host, arguments);
   }
+  // Starts over with a fresh host that renames or not.
+  void reset(bool renames) {
+    MemoryHost fresh;
+    host = fresh;
+    host.renames = renames;
+  }
 };
 
+const bool kBothPaths[] = {true, false};
+
+const char* path_name(bool renames) {
+  return renames ? "rename path" : "copy path";
+}
+
 TEST_F(ConvertFixture, OneCommandLineEndToEnd) {
-  EXPECT_EQ(convert("MAIL SEND (ALICE BOB)\r\n"), 0);
-  EXPECT_EQ(host.files["OUT"],
-            std::string(kHeader) +
-                "A[1] = \"SEND\"\r\nB[0] = \"ALICE\"\r\nB[1] = \"BOB\"\r\n"
-                "gosub MAILSL\r\n\r\nreturn\r\n");
-  EXPECT_EQ(host.console, "");
+  // The script name is tried before the work file is made; the header's
+  // text goes into the work file first, then the body; each written file
+  // is measured once closed. The work file then takes the script's place,
+  // or, where the host does not rename it, is copied into the script,
+  // which is opened for writing only once the work file is open again.
+  const std::vector<std::string> before_rename = {
+      "read CMD", "read HDR", "probe OUT", "write TMP", "close HDR",
+      "close CMD", "close TMP", "length TMP", "rename TMP OUT"};
+  const std::vector<std::string> copy = {
+      "read TMP", "write OUT", "close TMP", "close OUT", "length OUT",
+      "delete TMP"};
+  for (bool renames : kBothPaths) {
+    SCOPED_TRACE(path_name(renames));
+    reset(renames);
+    host.files["OUT"] = "old script";
+    EXPECT_EQ(convert("MAIL SEND (ALICE BOB)\r\n"), 0);
+    EXPECT_EQ(host.files["OUT"],
+              std::string(kHeader) +
+                  "A[1] = \"SEND\"\r\nB[0] = \"ALICE\"\r\nB[1] = \"BOB\"\r\n"
+                  "gosub MAILSL\r\n\r\nreturn\r\n");
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.files.count("TMP"), 0u);
+    std::vector<std::string> expected = before_rename;
+    if (!renames)
+      expected.insert(expected.end(), copy.begin(), copy.end());
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_LE(host.most_open, 3);
+  }
+}
+
+// A rename that the host refuses (another file system, a file held open
+// elsewhere) is followed by the copy without a word; so is a script name
+// that is a device or a link.
+TEST_F(ConvertFixture, RefusedRenameFallsBackToTheCopy) {
+  const char* script = "' header\r\ninit\r\ngosub FORUM\r\n\r\nreturn\r\n";
+  for (const char* refused : {"TMP", "OUT"}) {
+    reset(true);
+    host.fail_renames.insert(refused);
+    EXPECT_EQ(convert("FORUM\r\n"), 0) << refused;
+    EXPECT_EQ(host.console, "") << refused;
+    EXPECT_EQ(host.files["OUT"], script) << refused;
+    EXPECT_EQ(host.files.count("TMP"), 0u) << refused;
+    EXPECT_EQ(host.calls.back(), "delete TMP") << refused;
+  }
+  reset(true);
+  host.links["LINK"] = "OUT";
+  EXPECT_EQ(convert("FORUM\r\n", kHeader, {"CMD", "TMP", "HDR", "LINK"}), 0);
+  EXPECT_EQ(host.files["OUT"], script);
+  EXPECT_EQ(host.files.count("LINK"), 0u) << "the link was replaced";
   EXPECT_EQ(host.files.count("TMP"), 0u);
-  // The script name is tried before the work file is made; each written
-  // file is measured once closed.
-  const std::vector<std::string> expected = {
-      "read CMD", "read HDR", "probe OUT", "write TMP", "close CMD",
-      "close TMP", "length TMP", "write OUT", "read TMP", "close TMP",
-      "close HDR", "close OUT", "length OUT", "delete TMP"};
-  EXPECT_EQ(host.calls, expected);
-  EXPECT_LE(host.most_open, 3);
 }
 
 struct ScriptCase {
@@ -77,56 +126,74 @@ TEST_F(ConvertFixture, ScriptFileContents) {
        "gosub " + long_line.substr(0, 127) + "\r\n\r\n"
        "gosub " + long_line.substr(127) + "\r\n\r\nreturn\r\n"},
   };
-  for (const ScriptCase& c : cases) {
-    MemoryHost fresh;
-    host = fresh;
-    EXPECT_EQ(convert(c.commands, c.header), 0) << c.what;
-    EXPECT_EQ(host.files["OUT"], c.script) << c.what;
-    EXPECT_EQ(host.files.count("TMP"), 0u) << c.what;
+  for (bool renames : kBothPaths) {
+    for (const ScriptCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + path_name(renames));
+      reset(renames);
+      EXPECT_EQ(convert(c.commands, c.header), 0);
+      EXPECT_EQ(host.files["OUT"], c.script);
+      EXPECT_EQ(host.files.count("TMP"), 0u);
+    }
   }
 }
 
 TEST_F(ConvertFixture, WorkFileNamingAnExistingFileIsReplacedThenDeleted) {
-  host.files["TMP"] = "old";
-  EXPECT_EQ(convert("FORUM\r\n"), 0);
-  EXPECT_EQ(host.files.count("TMP"), 0u);
+  for (bool renames : kBothPaths) {
+    reset(renames);
+    host.files["TMP"] = "old";
+    EXPECT_EQ(convert("FORUM\r\n"), 0) << path_name(renames);
+    EXPECT_EQ(host.files.count("TMP"), 0u) << path_name(renames);
+  }
 }
 
 // The script would replace the command file: refused by any spelling,
 // before anything is written. A device in both slots is read and then
 // written, which loses nothing.
 TEST_F(ConvertFixture, ScriptFileMayNotBeTheCommandFile) {
-  for (const char* script : {"CMD", "./CMD", "LINK"}) {
-    SCOPED_TRACE(script);
-    MemoryHost fresh;
-    host = fresh;
-    host.links["./CMD"] = "CMD";
-    host.links["LINK"] = "CMD";
-    EXPECT_EQ(convert("FORUM\r\n", "", {"CMD", "TMP", "HDR", script}), 1);
-    EXPECT_EQ(host.console, std::string("file used twice .. ") + script);
-    EXPECT_EQ(host.files["CMD"], "FORUM\r\n");
-    EXPECT_EQ(host.files.count("TMP"), 0u);
+  for (bool renames : kBothPaths) {
+    for (const char* script : {"CMD", "./CMD", "LINK"}) {
+      SCOPED_TRACE(std::string(script) + ", " + path_name(renames));
+      reset(renames);
+      host.links["./CMD"] = "CMD";
+      host.links["LINK"] = "CMD";
+      EXPECT_EQ(convert("FORUM\r\n", "", {"CMD", "TMP", "HDR", script}), 1);
+      EXPECT_EQ(host.console, std::string("file used twice .. ") + script);
+      EXPECT_EQ(host.files["CMD"], "FORUM\r\n");
+      EXPECT_EQ(host.files.count("TMP"), 0u);
+    }
+    reset(renames);
+    host.inject(kDevice, "CON");
+    host.files["CON"] = "";
+    EXPECT_EQ(convert("", "", {"CON", "TMP", "HDR", "CON"}), 0)
+        << path_name(renames);
+    EXPECT_EQ(host.console, "") << path_name(renames);
   }
-  MemoryHost fresh;
-  host = fresh;
-  host.inject(kDevice, "CON");
-  host.files["CON"] = "";
-  EXPECT_EQ(convert("", "", {"CON", "TMP", "HDR", "CON"}), 0);
-  EXPECT_EQ(host.console, "");
 }
 
+// 255 is the copy's answer to a work file that it could not delete; a
+// renamed work file leaves nothing to delete.
 TEST_F(ConvertFixture, FailedDeleteGives255) {
-  host.refuse_delete.insert("TMP");
-  EXPECT_EQ(convert("FORUM\r\n"), 255);
-  EXPECT_EQ(host.console, "");
-  EXPECT_EQ(host.files["OUT"], std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n");
+  for (bool renames : kBothPaths) {
+    reset(renames);
+    host.refuse_delete.insert("TMP");
+    EXPECT_EQ(convert("FORUM\r\n"), renames ? 0 : 255) << path_name(renames);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.files["OUT"],
+              std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n");
+  }
 }
 
-// What a failed run has left of the files.
+// What a run with a fault has left of the files. An existing script keeps
+// its old text in every case but kScriptCut. A host that renames is
+// followed by the copy when it refuses the rename, so the copy's column is
+// also the one of a refused rename.
 enum Left {
   kUntouched,  // every file as it was: nothing created, cut or written
-  kBody,       // the work file holds the complete body
-  kSomething,  // the failure came while writing
+  kWorkPart,   // the failure came while the work file was written
+  kWorkWhole,  // the work file holds the header's text, then the body
+  kScriptCut,  // the work file is whole, the script was cut or written
+  kCompleted,  // the fault was never met: the run completed (status 0, no
+               // message, the script whole, the work file gone)
 };
 
 struct FailureCase {
@@ -134,153 +201,169 @@ struct FailureCase {
   HostFault fault;
   const char* file;
   std::vector<std::string> arguments;
-  const char* console;
-  Left left;
-  bool script_kept;  // an existing script file keeps its old text
+  const char* console;  // where the run fails
+  Left renamed;         // on a host that renames the work file
+  Left copied;          // on a host that copies it
 };
 
 TEST_F(ConvertFixture, FailuresStopWithAMessage) {
-  const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
+  const std::string work = std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n";
   const FailureCase cases[] = {
       // No argument at all: the usage (this host names no manual), and the
       // status 1 of old.
       {"no arguments", kNoFault, "", {},
        "usage: cmd2scr command-file work-file header-file script-file\n"
        "       cmd2scr command-file work-file -ATO\n",
-       kUntouched, true},
+       kUntouched, kUntouched},
       {"command file missing", kMissing, "CMD", kUsual, "file not found .. CMD",
-       kUntouched, true},
+       kUntouched, kUntouched},
       {"only a command file", kNoFault, "", {"CMD"}, "file write error .. ",
-       kUntouched, true},
+       kUntouched, kUntouched},
       {"no header file name", kNoFault, "", {"CMD", "TMP"},
-       "file not found .. ", kUntouched, true},
+       "file not found .. ", kUntouched, kUntouched},
       {"work file cannot be created", kRefuseWriteOpen, "TMP", kUsual,
-       "file write error .. TMP", kUntouched, true},
+       "file write error .. TMP", kUntouched, kUntouched},
       // A device or a FIFO would swallow the body and leave a script without
       // it; a FIFO that nobody reads would stall the open.
       {"work file is a device", kDevice, "TMP", kUsual,
-       "file write error .. TMP", kUntouched, true},
+       "file write error .. TMP", kUntouched, kUntouched},
       {"work file is a FIFO", kFifo, "TMP", kUsual, "file write error .. TMP",
-       kUntouched, true},
+       kUntouched, kUntouched},
       {"work file write fails", kFailWrites, "TMP", kUsual,
-       "file write error .. TMP", kSomething, true},
+       "file write error .. TMP", kWorkPart, kWorkPart},
       {"work file close fails", kFailCloses, "TMP", kUsual,
-       "file write error .. TMP", kBody, true},
+       "file write error .. TMP", kWorkWhole, kWorkWhole},
       {"command file read fails", kFailReads, "CMD", kUsual,
-       "file read error .. CMD", kSomething, true},
+       "file read error .. CMD", kWorkPart, kWorkPart},
       {"command file close fails", kFailReadCloses, "CMD", kUsual,
-       "file read error .. CMD", kBody, true},
+       "file read error .. CMD", kWorkWhole, kWorkWhole},
       {"header file missing", kMissing, "HDR", kUsual, "file not found .. HDR",
-       kUntouched, true},
+       kUntouched, kUntouched},
       {"header missing though the script names it", kMissing, "HDR",
-       {"CMD", "TMP", "HDR", "HDR"}, "file not found .. HDR", kUntouched, true},
+       {"CMD", "TMP", "HDR", "HDR"}, "file not found .. HDR", kUntouched,
+       kUntouched},
       // The missing header shows before the work file is tried.
       {"header missing and the work file cannot be created", kMissing, "HDR",
-       {"CMD", "RO", "HDR", "OUT"}, "file not found .. HDR", kUntouched, true},
+       {"CMD", "RO", "HDR", "OUT"}, "file not found .. HDR", kUntouched,
+       kUntouched},
       // The work name left out: the header would be the work file.
       {"work name left out", kNoFault, "", {"CMD", "HDR", "NEW"},
-       "file not found .. NEW", kUntouched, true},
+       "file not found .. NEW", kUntouched, kUntouched},
       {"work name left out, the script exists", kNoFault, "",
-       {"CMD", "HDR", "OUT"}, "file write error .. ", kUntouched, true},
+       {"CMD", "HDR", "OUT"}, "file write error .. ", kUntouched, kUntouched},
       {"work and header names swapped", kNoFault, "",
-       {"CMD", "HDR", "TMP", "OUT"}, "file not found .. TMP", kUntouched, true},
+       {"CMD", "HDR", "TMP", "OUT"}, "file not found .. TMP", kUntouched,
+       kUntouched},
       // A script name that cannot be written is refused before anything is
       // written; one that fails only when it is made (a full disk, say)
-      // leaves the body in the work file.
+      // leaves the header and the body in the work file.
       {"script file is a directory", kDirectory, "OUT", kUsual,
-       "file write error .. OUT", kUntouched, false},
+       "file write error .. OUT", kUntouched, kUntouched},
       {"script file in a folder that does not exist", kNoFolder, "OUT",
-       kUsual, "file write error .. OUT", kUntouched, false},
+       kUsual, "file write error .. OUT", kUntouched, kUntouched},
       {"script file is read-only", kReadOnly, "OUT", kUsual,
-       "file write error .. OUT", kUntouched, true},
+       "file write error .. OUT", kUntouched, kUntouched},
       {"script file cannot be created", kRefuseWriteOpen, "OUT", kUsual,
-       "file write error .. OUT", kBody, true},
+       "file write error .. OUT", kCompleted, kWorkWhole},
       // Writes that the host took as done but did not keep: the work file
-      // is found short before the script is cut, the script once closed.
+      // is found short before the script is touched, the script once
+      // closed.
       {"work file loses its writes", kLoseWrites, "TMP", kUsual,
-       "file write error .. TMP", kSomething, true},
+       "file write error .. TMP", kWorkPart, kWorkPart},
       // A host that keeps more than it was given: the script is longer
       // than what was written. (The script has a second name, a link, so
-      // it is written by copying.)
+      // it is written by copying on both paths.)
       {"script file keeps a stray byte", kKeepsExtraByte, "OUT",
        {"CMD", "TMP", "HDR", "SECOND"}, "file write error .. SECOND",
-       kBody, false},
+       kScriptCut, kScriptCut},
       {"script file loses its writes", kLoseWrites, "OUT", kUsual,
-       "file write error .. OUT", kBody, false},
+       "file write error .. OUT", kCompleted, kScriptCut},
       {"work file read back short", kReadsEndEarly, "TMP", kUsual,
-       "file write error .. TMP", kBody, false},
+       "file write error .. TMP", kCompleted, kScriptCut},
       {"script file write fails", kFailWrites, "OUT", kUsual,
-       "file write error .. OUT", kBody, false},
+       "file write error .. OUT", kCompleted, kScriptCut},
       {"script file close fails", kFailCloses, "OUT", kUsual,
-       "file write error .. OUT", kBody, false},
+       "file write error .. OUT", kCompleted, kScriptCut},
+      // The header is read into the work file before the body.
       {"header file read fails", kFailReads, "HDR", kUsual,
-       "file read error .. HDR", kBody, false},
+       "file read error .. HDR", kWorkPart, kWorkPart},
       {"header file close fails", kFailReadCloses, "HDR", kUsual,
-       "file read error .. HDR", kBody, false},
+       "file read error .. HDR", kWorkPart, kWorkPart},
       {"work file close after the read-back fails", kFailReadCloses, "TMP",
-       kUsual, "file read error .. TMP", kBody, false},
+       kUsual, "file read error .. TMP", kCompleted, kScriptCut},
       {"work file cannot be reopened", kRefuseReadOpen, "TMP", kUsual,
-       "file not found .. TMP", kBody, false},
+       "file not found .. TMP", kCompleted, kWorkWhole},
       {"work file read-back fails", kFailReads, "TMP", kUsual,
-       "file read error .. TMP", kBody, false},
+       "file read error .. TMP", kCompleted, kScriptCut},
       {"work file is the command file", kNoFault, "", {"CMD", "CMD", "HDR", "OUT"},
-       "file used twice .. CMD", kUntouched, true},
+       "file used twice .. CMD", kUntouched, kUntouched},
       {"work file is the header file", kNoFault, "", {"CMD", "HDR", "HDR", "OUT"},
-       "file used twice .. HDR", kUntouched, true},
+       "file used twice .. HDR", kUntouched, kUntouched},
       {"work file names a header that does not exist yet", kMissing, "HDR",
-       {"CMD", "HDR", "HDR", "OUT"}, "file used twice .. HDR", kUntouched, true},
+       {"CMD", "HDR", "HDR", "OUT"}, "file used twice .. HDR", kUntouched,
+       kUntouched},
       // Two spellings of one name are one file, whether or not it exists.
       {"header is the work file spelled another way", kNoFault, "",
        {"CMD", "TMP", "./TMP", "OUT"}, "file used twice .. TMP", kUntouched,
-       true},
+       kUntouched},
       {"script file is the header file", kNoFault, "", {"CMD", "TMP", "HDR", "HDR"},
-       "file used twice .. HDR", kUntouched, true},
+       "file used twice .. HDR", kUntouched, kUntouched},
       {"script file is the work file", kNoFault, "", {"CMD", "TMP", "HDR", "TMP"},
-       "file used twice .. TMP", kUntouched, true},
+       "file used twice .. TMP", kUntouched, kUntouched},
       {"script file is the work file spelled another way", kNoFault, "",
        {"CMD", "TMP", "HDR", "./TMP"}, "file used twice .. ./TMP", kUntouched,
-       true},
+       kUntouched},
       {"script file links to the header", kNoFault, "",
        {"CMD", "TMP", "HDR", "LINK"}, "file used twice .. LINK", kUntouched,
-       true},
+       kUntouched},
       // An empty argument fills none of the first three slots: OUT becomes
       // the header, and the script file has no name.
       {"empty argument", kNoFault, "", {"CMD", "TMP", "", "OUT"},
-       "file write error .. ", kUntouched, true},
+       "file write error .. ", kUntouched, kUntouched},
       // Behind the third name it replaces the script file's name.
       {"empty argument last", kNoFault, "", {"CMD", "TMP", "HDR", "OUT", ""},
-       "file write error .. ", kUntouched, true},
+       "file write error .. ", kUntouched, kUntouched},
   };
-  for (const FailureCase& c : cases) {
-    MemoryHost fresh;
-    host = fresh;
-    host.files["CMD"] = "FORUM\r\n";
-    host.files["HDR"] = kHeader;
-    host.files["OUT"] = "old script";
-    host.links["LINK"] = "HDR";
-    host.links["./TMP"] = "TMP";
-    host.links["SECOND"] = "OUT";
-    host.refuse_write_open.insert("RO");
-    std::string file = c.file;
-    host.inject(c.fault, file);
-    if (c.fault == kRefuseWriteOpen && file == "OUT")
-      host.fail_reads.insert("HDR");
-    const std::map<std::string, std::string> before = host.files;
-    EXPECT_EQ(run_in_memory(host, c.arguments), 1) << c.what;
-    EXPECT_EQ(host.console, c.console) << c.what;
-    if (c.left == kUntouched)
-      EXPECT_TRUE(host.files == before) << c.what << ": a file was written";
-    if (c.left == kBody)
-      EXPECT_EQ(host.files["TMP"], body) << c.what;
-    if (c.script_kept)
-      EXPECT_EQ(host.files["OUT"], "old script") << c.what;
-    EXPECT_EQ(host.files.count("CMD"), c.fault == kMissing && file == "CMD" ? 0u : 1u)
-        << c.what;
-    if (!(c.fault == kMissing && file == "HDR"))
-      EXPECT_EQ(host.files["HDR"], kHeader) << c.what;
-    EXPECT_LE(host.most_open, 3) << c.what;
-    for (const std::string& call : host.calls)
-      EXPECT_NE(call.rfind("delete", 0), 0u) << c.what << ": deleted a file";
+  for (bool renames : kBothPaths) {
+    for (const FailureCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + path_name(renames));
+      reset(renames);
+      host.files["CMD"] = "FORUM\r\n";
+      host.files["HDR"] = kHeader;
+      host.files["OUT"] = "old script";
+      host.links["LINK"] = "HDR";
+      host.links["./TMP"] = "TMP";
+      host.links["SECOND"] = "OUT";
+      host.refuse_write_open.insert("RO");
+      std::string file = c.file;
+      host.inject(c.fault, file);
+      const std::map<std::string, std::string> before = host.files;
+      Left left = renames ? c.renamed : c.copied;
+      int status = run_in_memory(host, c.arguments);
+      EXPECT_LE(host.most_open, 3);
+      EXPECT_EQ(host.files.count("CMD"),
+                c.fault == kMissing && file == "CMD" ? 0u : 1u);
+      if (!(c.fault == kMissing && file == "HDR"))
+        EXPECT_EQ(host.files["HDR"], kHeader);
+      if (left == kCompleted) {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(host.console, "");
+        EXPECT_EQ(host.files["OUT"], work);
+        EXPECT_EQ(host.files.count("TMP"), 0u);
+        continue;
+      }
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(host.console, c.console);
+      if (left == kUntouched)
+        EXPECT_TRUE(host.files == before) << "a file was written";
+      if (left == kWorkWhole || left == kScriptCut)
+        EXPECT_EQ(host.files["TMP"], work);
+      if (left != kScriptCut)
+        EXPECT_EQ(host.files.count("OUT") ? host.files["OUT"] : "(missing)",
+                  before.count("OUT") ? before.at("OUT") : "(missing)");
+      for (const std::string& call : host.calls)
+        EXPECT_NE(call.rfind("delete", 0), 0u) << "deleted a file";
+    }
   }
 }
 
@@ -299,13 +382,19 @@ TEST_F(ConvertFixture, UnwritableScriptNameIsRefusedFirst) {
   }
 }
 
-// A device is written as it is and is not measured.
+// A device is written as it is and is not measured: the copy, on a host
+// that renames too.
 TEST_F(ConvertFixture, ScriptFileMayBeADevice) {
-  host.inject(kDevice, "OUT");
-  EXPECT_EQ(convert("FORUM\r\n"), 0);
-  EXPECT_EQ(host.console, "");
-  for (const std::string& call : host.calls)
-    EXPECT_NE(call, "length OUT");
+  for (bool renames : kBothPaths) {
+    reset(renames);
+    host.inject(kDevice, "OUT");
+    EXPECT_EQ(convert("FORUM\r\n"), 0);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.files.count("TMP"), 0u);
+    for (const std::string& call : host.calls)
+      EXPECT_NE(call, "length OUT");
+    EXPECT_EQ(host.calls.back(), "delete TMP");
+  }
 }
 
 TEST_F(ConvertFixture, FullDiskStopsTheBodyEarly) {

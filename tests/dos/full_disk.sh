@@ -9,7 +9,7 @@
 # nothing:
 # - convert: the body (about 376 KB) fits beside the command file, the
 #   script does not: "file write error .. C:\OUT.SCR", and the work file
-#   holds the whole body;
+#   holds the header's text and the whole body;
 # - ato: every other line is marked, and a filler file leaves room for all
 #   of the filtered copy (about 150 KB) but its last, partial page, which
 #   is the one lost at the close: "file write error .. C:\WORK.TMP", and
@@ -57,6 +57,7 @@ case $mode in
     commands '; %039d'
     printf "' header\r\n" >"$base/files/HDR.TXT"
     awk -v n=$blocks 'BEGIN {
+      printf "\047 header\r\n"
       for (i = 0; i < n; i++) printf "A[1] = \"READ\"\r\ngosub FORUM\r\n\r\n"
       printf "return\r\n" }' >"$base/body"
     tail='C:\CMD.TXT C:\WORK.TMP C:\HDR.TXT C:\OUT.SCR'
@@ -118,7 +119,7 @@ if [ "$mode" = convert ]; then
   cmp -s "$base/files/HDR.TXT" "$base/after/HDR.TXT" ||
     fail "the header file changed"
   cmp -s "$base/body" "$base/after/WORK.TMP" ||
-    fail "the work file does not hold the whole body"
+    fail "the work file does not hold the header and the whole body"
 fi
 
 if [ $failed -ne 0 ]; then

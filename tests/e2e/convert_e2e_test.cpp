@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -131,7 +133,129 @@ TEST(ConvertE2ETest, ScriptFileMayBeAFifo) {
   EXPECT_EQ(read_file(dir / "GOT"), "h\r\ngosub FORUM\r\n\r\nreturn\r\n");
 }
 
-// What a failed run leaves in TMP.TXT.
+const char kScript[] = "h\r\ngosub FORUM\r\n\r\nreturn\r\n";
+
+ino_t inode_of(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Where it changes nothing else about the script, the finished work file
+// takes its place: an existing script keeps its old text, here still open,
+// until the new one is whole, and the new file gets the old one's group
+// and permissions; a new script gets the permissions of a file created
+// now, whatever the work file had before the run.
+TEST(ConvertE2ETest, WorkFileIsRenamedOntoTheScript) {
+  TempDir dir;
+  write_file(dir / "CMD.TXT", "FORUM\r\n");
+  write_file(dir / "HDR.TXT", "h\r\n");
+  write_file(dir / "OUT.TXT", "old");
+  ASSERT_EQ(chmod((dir / "OUT.TXT").c_str(), 0604), 0);
+  // A group of its own where the user may give one (as root).
+  bool group_set = chown((dir / "OUT.TXT").c_str(), (uid_t)-1, 65534) == 0;
+  write_file(dir / "TMP.TXT", "an old work file");
+  ASSERT_EQ(chmod((dir / "TMP.TXT").c_str(), 0600), 0);
+  ino_t old_script = inode_of(dir / "OUT.TXT");
+  int old_text = open((dir / "OUT.TXT").c_str(), O_RDONLY);
+  ASSERT_GE(old_text, 0);
+  mode_t mask = umask(027);
+  ToolResult replaced =
+      run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"});
+  write_file(dir / "TMP.TXT", "");
+  ASSERT_EQ(chmod((dir / "TMP.TXT").c_str(), 0600), 0);
+  ToolResult created =
+      run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", "NEW.TXT"});
+  umask(mask);
+  char kept[8] = {0};
+  EXPECT_EQ(read(old_text, kept, sizeof kept), 3);
+  close(old_text);
+  EXPECT_STREQ(kept, "old");
+  for (const ToolResult& result : {replaced, created}) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+  }
+  EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+  EXPECT_EQ(read_file(dir / "OUT.TXT"), kScript);
+  EXPECT_EQ(read_file(dir / "NEW.TXT"), kScript);
+  EXPECT_NE(inode_of(dir / "OUT.TXT"), old_script) << "copied, not renamed";
+  struct stat info;
+  ASSERT_EQ(stat((dir / "OUT.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  if (group_set)
+    EXPECT_EQ(info.st_gid, 65534u);
+  ASSERT_EQ(stat((dir / "NEW.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Where a rename would change more than the script's text (its other
+// link, the link that names it, an attribute of its own), or cannot be
+// made (another mount of the file system), the work file is copied into
+// the script file itself: the same text, the same file, no message.
+TEST(ConvertE2ETest, WorkFileIsCopiedWhereARenameWouldChangeMore) {
+  struct CopyCase {
+    const char* what;
+    const char* script;  // the name given; OUT.TXT is the file it reaches
+    std::function<bool(const TempDir&)> prepare;  // false: not here
+    Means means;
+  };
+  const CopyCase cases[] = {
+      {"a script of two links", "OUT.TXT",
+       [](const TempDir& dir) {
+         return link((dir / "OUT.TXT").c_str(), (dir / "TWIN.TXT").c_str()) == 0;
+       },
+       kPlain},
+      {"a symbolic link to the script", "LINK.TXT",
+       [](const TempDir& dir) {
+         return symlink("OUT.TXT", (dir / "LINK.TXT").c_str()) == 0;
+       },
+       kPlain},
+      {"a script with an extended attribute", "OUT.TXT",
+       [](const TempDir& dir) {
+         return setxattr((dir / "OUT.TXT").c_str(), "user.note", "x", 1, 0) == 0;
+       },
+       kPlain},
+      {"a script owned by another user", "OUT.TXT",
+       [](const TempDir& dir) {
+         return geteuid() == 0 && chown((dir / "OUT.TXT").c_str(), 65534,
+                                        (gid_t)-1) == 0;
+       },
+       kPlain},
+      // The rename is refused across mounts: the copy follows silently.
+      {"a script behind a bind mount", "SUB/OUT.TXT",
+       [](const TempDir& dir) { return mkdir((dir / "SUB").c_str(), 0777) == 0; },
+       kBoundFolder},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "CMD.TXT", "FORUM\r\n");
+    write_file(dir / "HDR.TXT", "h\r\n");
+    write_file(dir / "OUT.TXT", "old");
+    if (!c.prepare(dir)) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": not possible here\n";
+      continue;
+    }
+    Launch launch = launch_for(c.means, dir, "", "SUB");
+    if (!launch.skip_reason.empty()) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
+      continue;
+    }
+    ino_t script = inode_of(dir / "OUT.TXT");
+    ToolResult result =
+        run_tool(dir.path(), {"CMD.TXT", "TMP.TXT", "HDR.TXT", c.script},
+                 launch.prefix, launch.tool);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(read_file(dir / "OUT.TXT"), kScript);
+    EXPECT_EQ(inode_of(dir / "OUT.TXT"), script) << "renamed, not copied";
+    EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
+    if (file_exists(dir / "TWIN.TXT"))
+      EXPECT_EQ(read_file(dir / "TWIN.TXT"), kScript);
+  }
+}
+
+// What a failed run leaves in TMP.TXT: nothing, the header's text and the
+// whole body, or part of them.
 enum Work { kNoWork, kWholeBody, kAnyWork };
 
 struct FailureCase {
@@ -146,7 +270,7 @@ struct FailureCase {
 };
 
 TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
-  const char* body = "gosub FORUM\r\n\r\nreturn\r\n";
+  const char* work = "h\r\ngosub FORUM\r\n\r\nreturn\r\n";
   const FailureCase cases[] = {
       // No argument at all: the usage, and the status 1 of old.
       {"no arguments", {}, kPlain, "",
@@ -248,14 +372,15 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
       {"command file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kFault, "CMD.TXT", "file read error .. CMD.TXT", kAnyWork},
       {"header file read error", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
-       kFault, "HDR.TXT", "file read error .. HDR.TXT", kWholeBody},
+       kFault, "HDR.TXT", "file read error .. HDR.TXT", kAnyWork},
       // Writes the host takes as done and loses: the work file is found
-      // short before the script is cut, the script once it is closed.
+      // short before the script is touched, the script once it is closed.
+      // A script of two links is copied into, not renamed onto.
       {"work file loses its writes", {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        kLostWrites, "TMP.TXT", "file write error .. TMP.TXT", kAnyWork},
       {"script file loses its writes",
-       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, kLostWrites, "OUT.TXT",
-       "file write error .. OUT.TXT", kWholeBody},
+       {"CMD.TXT", "TMP.TXT", "HDR.TXT", "PAIR.TXT"}, kLostWrites, "PAIR.TXT",
+       "file write error .. PAIR.TXT", kWholeBody},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,6 +394,8 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     ASSERT_EQ(symlink("HDR.TXT", (dir / "LINK.TXT").c_str()), 0);
     ASSERT_EQ(symlink("NEW.TXT", (dir / "DANGLING.TXT").c_str()), 0);
     ASSERT_EQ(symlink("CMD.TXT", (dir / "CMDLINK.TXT").c_str()), 0);
+    write_file(dir / "PAIR.TXT", "old");
+    ASSERT_EQ(link((dir / "PAIR.TXT").c_str(), (dir / "TWIN.TXT").c_str()), 0);
     Launch launch = launch_for(c.means, dir, "read", c.target);
     if (!launch.skip_reason.empty()) {
       std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
@@ -280,15 +407,15 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(read_file(dir / "CMD.TXT"), "FORUM\r\n");
     EXPECT_EQ(read_file(dir / "HDR.TXT"), "h\r\n");
-    // The header is read only once the script file has been created.
-    bool script_cut = std::string(c.what) == "header file read error" ||
-                      std::string(c.target) == "OUT.TXT";
-    if (!script_cut)
-      EXPECT_EQ(read_file(dir / "OUT.TXT"), "old");
+    // Only the copy into a script cuts it, and only after the work file is
+    // whole.
+    EXPECT_EQ(read_file(dir / "OUT.TXT"), "old");
+    if (std::string(c.target) != "PAIR.TXT")
+      EXPECT_EQ(read_file(dir / "TWIN.TXT"), "old");
     EXPECT_EQ(read_file(dir / "RO.TXT"), "old");
     EXPECT_FALSE(file_exists(dir / "NEW.TXT"));
     if (c.work == kWholeBody)
-      EXPECT_EQ(read_file(dir / "TMP.TXT"), body);
+      EXPECT_EQ(read_file(dir / "TMP.TXT"), work);
     if (c.work == kNoWork)
       EXPECT_FALSE(file_exists(dir / "TMP.TXT"));
   }

@@ -1,8 +1,11 @@
 // Every system call that the built tool makes on its files, made to fail in
 // turn with strace's fault injection: the N-th read, write, close, open,
 // stat and unlink for every N the run reaches, the N-th write reported as
-// done for one byte and never made (a host that loses a write), and for
-// "-ATO" a SIGKILL at the N-th write. Each run must end with the right exit
+// done for one byte and never made (a host that loses a write), a SIGKILL
+// at the N-th write ("-ATO", and the conversion that renames), and the
+// calls of the rename that puts the work file in the script's place
+// (rename, the look at attributes, the change of group and permissions),
+// each of which may only make the run copy instead, without a word. Each run must end with the right exit
 // status and a message naming the file concerned (a stat that fails may
 // also change nothing, where it only tells whether two names are one file
 // or whether a written file is a device), and must keep the user's files
@@ -10,6 +13,8 @@
 // - the command file holds its old text or exactly its filtered text, or
 //   the work file holds exactly the filtered text ("-ATO");
 // - the command and header files never change (conversion);
+// - where the work file is renamed onto the script, the script holds its
+//   old text or the whole new one, however the run ended;
 // - a run that reports success (0, or 255 when only the delete failed) has
 //   written its result completely;
 // - a run that failed deleted nothing.
@@ -52,6 +57,8 @@ struct Scenario {
   int command_lines;   // lines in the generated command file (4000 lines
                        // make about 160 KiB: several stream buffers)
   Fixture fixture = kUsualLines;
+  bool script_twin = false;  // conversion: the old script has a second link,
+                             // so the work file is copied into it
 };
 
 // The system calls of one kind of fault, as strace names them.
@@ -77,6 +84,16 @@ const Fault kStat = {"Stat", "newfstatat,?statx,?stat,?lstat,?fstat",
 // The write does nothing and gives back 1, as though it had taken one byte.
 const Fault kLoseWrite = {"LoseWrite", "write", "retval=1"};
 const Fault kKill = {"KillAtWrite", "write", "signal=SIGKILL"};
+// The calls that only the rename makes: a failure in any of them leaves
+// the copy to do the work. A rename across mounts fails with EXDEV.
+const Fault kRename = {"Rename", "rename,?renameat,?renameat2", "error=EXDEV"};
+const Fault kKillAtRename = {"KillAtRename", "rename,?renameat,?renameat2",
+                             "signal=SIGKILL"};
+const Fault kAttributes = {"Attributes", "llistxattr", "error=EIO"};
+const Fault kPermissions = {"Permissions", "chmod,?fchmodat,chown,?fchownat",
+                            "error=EPERM"};
+const char kRenameCalls[] =
+    "rename,renameat,renameat2,llistxattr,chmod,fchmodat,chown,fchownat";
 
 // The command file: marked and unmarked lines, lone LFs, a long line that
 // arrives in pieces, and (for `lines` > 1000) enough text to span several
@@ -183,7 +200,8 @@ Outcome run_traced(const Scenario& scenario, const Files& files,
       strace_path(), "-y", "-o", files.log,
       "-e",
       "trace=openat,open,creat,read,write,close,unlink,unlinkat,newfstatat,"
-      "?statx,?stat,?lstat,?fstat"};
+      "?statx,?stat,?lstat,?fstat,?rename,?renameat,?renameat2,llistxattr,"
+      "?chmod,?fchmodat,?chown,?fchownat"};
   if (!inject.empty()) {
     command.push_back("-e");
     command.push_back(inject);
@@ -363,8 +381,14 @@ class FaultInjectionTest
       write_file(files.command, fixture_text(scenario_));
     if (scenario_.header_exists)
       write_file(files.header, kHeaderText);
-    if (scenario_.mode == kConvert)
+    if (scenario_.mode == kConvert) {
+      // Permissions of its own, which the work file is given first.
+      unlink((files.dir + "/TWIN").c_str());
       write_file(files.script, kOldScript);
+      chmod(files.script.c_str(), 0604);
+      if (scenario_.script_twin)
+        link(files.script.c_str(), (files.dir + "/TWIN").c_str());
+    }
   }
 
   // Checks the files left by a run that ended with `status`, against the
@@ -390,6 +414,10 @@ class FaultInjectionTest
       if (reported_done)
         EXPECT_TRUE(text_of(files.script) == text_of_clean(files.script))
             << where << ": the script file reported as done is incomplete";
+      if (!scenario_.script_twin)
+        EXPECT_TRUE(text_of(files.script) == text_of_before(files.script) ||
+                    text_of(files.script) == text_of_clean(files.script))
+            << where << ": the script was cut before the new one was whole";
     }
     if (status == 0)
       EXPECT_EQ(after.count(files.work), 0u) << where;
@@ -479,7 +507,9 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
     std::string message = clean_console_;
     std::string path = call_path(log[at]);
     bool stat_fault = fault_.calls == kStat.calls;
-    if (fault_.action == kLoseWrite.action && path == files.console)
+    if (is_one_of(call_name(log[at]), kRenameCalls))
+      ;  // the copy takes over: the clean run's outcome
+    else if (fault_.action == kLoseWrite.action && path == files.console)
       message = clean_console_.substr(1);  // the lost byte is the first
     else if (!reported_before(log, at, files))
       message = expected_report(log, at, files, &status);
@@ -511,6 +541,8 @@ const Scenario kScenarios[] = {
     {"ConvertSmall", kConvert, true, true, 10},
     {"ConvertManyBuffers", kConvert, true, true, 4000},
     {"ConvertHeaderMissing", kConvert, false, true, 10},
+    {"ConvertCopySmall", kConvert, true, true, 10, kUsualLines, true},
+    {"ConvertCopyManyBuffers", kConvert, true, true, 4000, kUsualLines, true},
     {"StripSmall", kStrip, false, true, 10},
     {"StripManyBuffers", kStrip, false, true, 4000},
     {"StripCommandMissing", kStrip, false, false, 0},
@@ -529,15 +561,27 @@ INSTANTIATE_TEST_SUITE_P(
     ConvertRuns, FaultInjectionTest,
     ::testing::Combine(::testing::Values(kScenarios[0], kScenarios[1],
                                          kScenarios[2]),
+                       ::testing::Values(kRead, kWrite, kClose, kOpen, kStat,
+                                         kLoseWrite, kKill, kRename,
+                                         kKillAtRename, kAttributes,
+                                         kPermissions)),
+    test_name);
+
+// The script has a second link, so the work file is copied into it and
+// deleted.
+INSTANTIATE_TEST_SUITE_P(
+    ConvertCopyRuns, FaultInjectionTest,
+    ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen,
-                                         kUnlink, kStat, kLoseWrite)),
+                                         kUnlink, kStat, kLoseWrite,
+                                         kAttributes)),
     test_name);
 
 INSTANTIATE_TEST_SUITE_P(
     StripRuns, FaultInjectionTest,
-    ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4],
-                                         kScenarios[5], kScenarios[6],
-                                         kScenarios[7], kScenarios[8]),
+    ::testing::Combine(::testing::Values(kScenarios[5], kScenarios[6],
+                                         kScenarios[7], kScenarios[8],
+                                         kScenarios[9], kScenarios[10]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
                                          kStat, kLoseWrite, kKill)),
     test_name);

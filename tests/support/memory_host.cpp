@@ -40,6 +40,7 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kLoseWrites: lose_writes.insert(name); break;
     case kReadsEndEarly: reads_end_early.insert(name); break;
     case kKeepsExtraByte: keep_extra_byte.insert(name); break;
+    case kFailRenames: fail_renames.insert(name); break;
   }
 }
 
@@ -154,6 +155,27 @@ int MemoryHost::stored_length(const char* name, FileLength* length) {
   if (file == files.end())
     return -1;
   *length = (FileLength)file->second.size();
+  return 0;
+}
+
+int MemoryHost::replace_by_rename(const char* from, const char* to) {
+  calls.push_back(std::string("rename ") + from + " " + to);
+  if (!renames || fail_renames.count(from) || fail_renames.count(to))
+    return -1;
+  // Only a plain file takes the place of a missing name or of another
+  // plain file: a link, a device, a FIFO or a folder is copied into.
+  for (const char* name : {from, to}) {
+    if (links.count(name) || devices.count(name) || fifos.count(name) ||
+        directories.count(name) || no_folder.count(name) ||
+        read_only.count(name))
+      return -1;
+  }
+  auto work = files.find(from);
+  if (work == files.end())
+    return -1;
+  std::string text = work->second;
+  files.erase(work);
+  files[to] = text;
   return 0;
 }
 

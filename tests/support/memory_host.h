@@ -29,6 +29,7 @@ enum HostFault {
   kLoseWrites,       // writes are taken as done, and none is kept
   kReadsEndEarly,    // reads end halfway through the file
   kKeepsExtraByte,   // each write keeps one byte more than it was given
+  kFailRenames,      // replace_by_rename refuses (another file system)
 };
 
 class MemoryHost : public Host {
@@ -70,6 +71,11 @@ class MemoryHost : public Host {
   std::set<std::string> keep_extra_byte;
   // Names whose reads end halfway through the file, though it is whole.
   std::set<std::string> reads_end_early;
+  // Whether replace_by_rename renames (off: it never does, as on DOS), and
+  // the names for which it refuses, as another file system or a file held
+  // open elsewhere makes it.
+  bool renames = true;
+  std::set<std::string> fail_renames;
   // Set when an open would have waited forever.
   bool waited_forever = false;
   // Standard output is a terminal (or the console), not a file or a pipe.
@@ -78,7 +84,8 @@ class MemoryHost : public Host {
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
   // Every host call that names a file or ends a handle, in order, as
-  // "verb name" lines: read, write, close, delete, probe, length.
+  // "verb name" lines: read, write, close, delete, probe, length, and
+  // "rename FROM TO".
   std::vector<std::string> calls;
   // Highest number of file handles open at once.
   int most_open = 0;
@@ -92,6 +99,7 @@ class MemoryHost : public Host {
   int same_file(const char* a, const char* b) override;
   WriteProbe probe_for_writing(const char* name) override;
   int stored_length(const char* name, FileLength* length) override;
+  int replace_by_rename(const char* from, const char* to) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;

@@ -7,6 +7,9 @@
 # and header files unchanged, an old script kept, and in "-ATO" mode the
 # filtered text in the work file whenever the command file could not be
 # rewritten. (NUL as the work file is a case of compare_with_native.sh.)
+# Where the finished work file cannot take the script's place by a rename
+# (the script held open by a program that lets it be written but not
+# deleted, a script on another disk), the run copies it without a word.
 #
 # The read-only file needs chattr +i when run as root (root writes any
 # file whose mode forbids it, and so does Wine for root); the disks are
@@ -69,6 +72,7 @@ readonly header_text='head\r\n'
 readonly command_text='FORUM A\r\n# note\r\nMAIL B\r\n'
 readonly filtered_text='FORUM A\r\nMAIL B\r\n'
 readonly old_script='old script'
+readonly script_text='head\r\nA[1] = "A"\r\ngosub FORUM\r\n\r\ngosub note\r\n\r\nA[1] = "B"\r\ngosub MAIL\r\n\r\nreturn\r\n'
 
 # new_case NAME: counts the case and gives it the empty directory `dir`.
 new_case() {
@@ -190,6 +194,15 @@ holds "$dir/OUT.SCR" "$old_script"
 holds "$dir/CMD.TXT" "$command_text"
 holds "$dir/TMP.TXT" -
 
+# Another program reads the old script and lets others write it, but not
+# delete it: the rename is not made, and the copy writes the script.
+new_case held-script-sharing-writes
+usual_files "$dir"
+holder=write held=OUT.SCR run CMD.TXT TMP.TXT HDR.TXT OUT.SCR
+expect 0 ''
+holds "$dir/OUT.SCR" "$script_text"
+holds "$dir/TMP.TXT" -
+
 new_case held-work
 usual_files "$dir"
 put "$dir/TMP.TXT" 'old work'
@@ -287,6 +300,18 @@ if small_disk "$dir/disk" 8k; then
   run CMD.TXT TMP.TXT HDR.TXT 'disk\OUT.SCR'
   expect 1 'file write error .. disk\\OUT.SCR'
   [ -s "$dir/TMP.TXT" ] || fail "$name" "the work file with the body is gone"
+fi
+
+# An old script on another disk: the work file cannot be renamed there,
+# and is copied.
+new_case other-disk-script
+if small_disk "$dir/disk" 64k; then
+  usual_files "$dir"
+  put "$dir/disk/OUT.SCR" "$old_script"
+  run CMD.TXT TMP.TXT HDR.TXT 'disk\OUT.SCR'
+  expect 0 ''
+  holds "$dir/disk/OUT.SCR" "$script_text"
+  holds "$dir/TMP.TXT" -
 fi
 
 # -ATO: the filtered copy does not fit beside the command file, which

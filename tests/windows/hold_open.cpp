@@ -1,8 +1,9 @@
 // Test helper: holds a file open while another program runs, as a second
 // program on the same machine would.
-//   hold_open.exe none|read FILE PROGRAM [ARGUMENTS]
+//   hold_open.exe none|read|write FILE PROGRAM [ARGUMENTS]
 // "none" lets no one else open FILE at all; "read" lets others read it but
-// not write it. Runs the rest of the command line as it stands, waits for
+// not write it; "write" lets others read and write it, but not delete or
+// rename it. Runs the rest of the command line as it stands, waits for
 // it, and exits with its exit code; 120 when FILE or PROGRAM could not be
 // opened or started.
 #include <windows.h>
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
   const int kCannotRun = 120;
   if (argc < 4)
     return kCannotRun;
-  DWORD share = std::strcmp(argv[1], "read") == 0 ? FILE_SHARE_READ : 0;
+  DWORD share = std::strcmp(argv[1], "read") == 0    ? FILE_SHARE_READ
+                : std::strcmp(argv[1], "write") == 0 ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                                                     : 0;
   HANDLE held = CreateFileA(argv[2], GENERIC_READ, share, NULL, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, NULL);
   if (held == INVALID_HANDLE_VALUE)
