@@ -195,10 +195,12 @@
 
   // -- The page -------------------------------------------------------------
 
-  // Bytes as text for the eye: the chosen encoding, and each control
-  // character but the tab as its visible symbol (a zero byte as "␀").
+  // Bytes as text for the eye: the chosen encoding, a CR LF or a lone
+  // line feed as the end of a shown line, and every other control
+  // character but the tab as its visible symbol (a zero byte as "␀", a
+  // lone CR as "␍").
   function shown(bytes, encoding) {
-    const text = new TextDecoder(encoding).decode(bytes);
+    const text = new TextDecoder(encoding).decode(bytes).replace(/\r\n/g, '\n');
     return text.replace(/[\x00-\x08\x0B-\x1F\x7F]/g,
                         (c) => String.fromCharCode(
                             c === '\x7F' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
