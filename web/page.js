@@ -190,8 +190,75 @@
             calls: calls, marks: marks};
   }
 
+  // -- Typed text ------------------------------------------------------------
+
+  // Browsers decode Shift-JIS but have no encoder: the table is the
+  // decoder's, inverted. Single bytes come first, so a character that has
+  // both forms takes its single byte.
+  let shiftJisForms = null;
+  function shiftJisTable() {
+    if (shiftJisForms)
+      return shiftJisForms;
+    const decoder = new TextDecoder('shift_jis', {fatal: true});
+    const table = new Map();
+    const add = (bytes) => {
+      let text;
+      try {
+        text = decoder.decode(bytes);
+      } catch (error) {
+        return;  // no character of Shift-JIS
+      }
+      if (text.length > 0 && String.fromCodePoint(text.codePointAt(0)) === text &&
+          !table.has(text))
+        table.set(text, bytes);
+    };
+    for (let byte = 0; byte < 0x100; ++byte)
+      add(Uint8Array.of(byte));
+    for (let lead = 0x81; lead <= 0xFC; ++lead) {
+      if (lead >= 0xA0 && lead < 0xE0)
+        continue;
+      for (let trail = 0x40; trail <= 0xFC; ++trail)
+        add(Uint8Array.of(lead, trail));
+    }
+    // The two characters that Shift-JIS writes where ASCII has "\\" and
+    // "~" (the Encoding Standard's encoder takes them so, though its
+    // decoder gives ASCII back): a yen sign typed on a Japanese keyboard
+    // is the byte DOS shows as one.
+    table.set('\u00A5', Uint8Array.of(0x5C));
+    table.set('\u203E', Uint8Array.of(0x7E));
+    shiftJisForms = table;
+    return table;
+  }
+
+  // Typed text as the bytes of a command file: each line ending in CR LF,
+  // each character in `encoding` ('shift_jis' or 'utf-8'). A character
+  // that has no Shift-JIS form is left out and listed in `missing` with
+  // its line and column (from 1, in characters).
+  function encodeTyped(text, encoding) {
+    const lines = text.replace(/\r\n?/g, '\n').split('\n');
+    const bytes = [];
+    const missing = [];
+    const utf8 = new TextEncoder();
+    const table = encoding === 'utf-8' ? null : shiftJisTable();
+    lines.forEach((line, index) => {
+      if (index > 0)
+        bytes.push(0x0D, 0x0A);
+      let column = 0;
+      for (const character of line) {
+        ++column;
+        const form = table ? table.get(character) : utf8.encode(character);
+        if (form)
+          bytes.push(...form);
+        else
+          missing.push({character: character, line: index + 1, column: column});
+      }
+    });
+    return {bytes: Uint8Array.from(bytes), missing: missing};
+  }
+
   const api = {loadTools: loadTools, runTools: runTools,
-               commandName: commandName, names: kNames};
+               commandName: commandName, encodeTyped: encodeTyped,
+               names: kNames};
 
   // -- The page -------------------------------------------------------------
 
@@ -303,6 +370,7 @@
                 (state.headerName ? 'header ' + state.headerName + ' (' +
                                         state.header.length + ' bytes)'
                                   : 'an empty header') + '.');
+      $('download-command').disabled = false;
       redraw();
     }
 
@@ -324,14 +392,35 @@
       return {name: file.name, bytes: new Uint8Array(await file.arrayBuffer())};
     }
 
+    // The typing field shows the command file's text; once typed in, the
+    // typed text, encoded, is the command file.
+    function showTyped() {
+      $('typed').value = new TextDecoder(encoding()).decode(state.command)
+          .replace(/\r\n/g, '\n');
+      $('typed-status').textContent = '';
+    }
+
+    function takeTyped() {
+      const typed = encodeTyped($('typed').value, encoding());
+      state.command = typed.bytes;
+      $('typed-status').textContent = typed.missing.length === 0 ? '' :
+          'Not encoded, no ' + (encoding() === 'utf-8' ? 'UTF-8' : 'Shift-JIS') +
+          ' form: ' + typed.missing.map((m) =>
+              '\u201C' + m.character + '\u201D at line ' + m.line + ', column ' +
+              m.column).join('; ');
+      update();
+    }
+
     $('command-file').addEventListener('change', async (event) => {
       const file = await readFile(event.target);
       if (!file)
         return;
       state.command = file.bytes;
       state.name = commandName(file.name);
+      showTyped();
       update();
     });
+    $('typed').addEventListener('input', takeTyped);
     $('header-file').addEventListener('change', async (event) => {
       const file = await readFile(event.target);
       if (!file)
@@ -346,11 +435,19 @@
       state.header = example['HEADER.TXT'];
       state.headerName = 'HEADER.TXT';
       state.name = 'COMMANDS.TXT';
+      showTyped();
       update();
     });
-    $('encoding').addEventListener('change', redraw);
+    $('encoding').addEventListener('change', () => {
+      if (state.command)
+        showTyped();
+      redraw();
+    });
     $('download-script').addEventListener('click', () => {
       download(state.result.conversion.script, kNames.script);
+    });
+    $('download-command').addEventListener('click', () => {
+      download(state.command, state.name);
     });
     $('download-ato').addEventListener('click', () => {
       download(state.result.ato.command, state.name);

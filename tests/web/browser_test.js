@@ -4,7 +4,8 @@
 // EXPECTED.SCR, the findings and what each call sees against the
 // checker's expected output, and a download's exact bytes; then opens
 // MISTAKES.TXT through the command file's input and checks its findings
-// and the "-ATO" view, and the rewritten command file's download. A
+// and the "-ATO" view, and the rewritten command file's download; then
+// types a command file and checks that it is encoded as Shift-JIS. A
 // screenshot of each state is kept in WORK_DIR.
 //
 // Usage: node browser_test.js PAGE_DIR SOURCE_DIR WORK_DIR CHROMIUM
@@ -149,6 +150,37 @@ async function main() {
     check('the downloaded -ATO command file lacks only the marked line',
           at > 0 && atoBytes !== null &&
               Buffer.compare(atoBytes, rewritten) === 0);
+    // Typed text: encoded as Shift-JIS with CR LF line ends, a character
+    // without a Shift-JIS form left out and named.
+    await page.click('#typed', {clickCount: 3});
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('SIG \u592A\u90CE\nFORUM \u00E9 READ\nEXIT');
+    await page.waitForFunction(
+        () => document.getElementById('script').textContent
+                  .includes('gosub FORUM'));
+    await page.screenshot({path: path.join(workDir, 'typed.png'),
+                           fullPage: true});
+    const typedScript = await text(page, '#script');
+    check('the typed command file is converted',
+          typedScript.includes('SG = "\u592A\u90CE"\n') &&
+              typedScript.includes('A[1] = "READ"\ngosub FORUM\n'),
+          typedScript);
+    const missing = await text(page, '#typed-status');
+    check('a character without a Shift-JIS form is named where it stands',
+          missing.includes('\u00E9') && missing.includes('line 2, column 7'),
+          missing);
+    fs.rmSync(path.join(downloads, 'MISTAKES.TXT'));
+    await page.click('#download-command');
+    const typedBytes = await downloaded('MISTAKES.TXT');
+    const typedWant = Buffer.from([
+      ...Buffer.from('SIG '), 0x91, 0xBE, 0x98, 0x59,
+      ...Buffer.from('\r\nFORUM  READ\r\nEXIT')]);
+    check('the typed text is the command file, in Shift-JIS with CR LF',
+          typedBytes !== null && Buffer.compare(typedBytes, typedWant) === 0,
+          typedBytes && typedBytes.toString('hex'));
     check('the page ran without a script error', errors.length === 0,
           errors.join('\n'));
   } finally {

@@ -1,6 +1,7 @@
 // The page's module against the native programs, byte for byte: a corpus
 // of command files (the fixtures, the benchmark mixes of
-// bench/make_commands, random files) goes through both, and for each file
+// bench/make_commands, random files, typed text as the page encodes it)
+// goes through both, and for each file
 // the script, the console output and exit status of the conversion, the
 // command file as "-ATO" rewrites it, the findings and the --calls listing
 // must be the same bytes; the page's "-ATO" verdict of each line, its kept
@@ -107,6 +108,35 @@ function randomFiles() {
   return cases;
 }
 
+// Command files as the page's typing field makes them: typed lines of
+// keywords, blanks, marks and Japanese text, encoded as Shift-JIS with CR
+// LF line ends. Each must encode back to the text it was typed from.
+const kTyped = ['SIG ', 'MAIL SEND ', '-', '(', ')', '#', ' ', '\u592A\u90CE',
+                '\u3042\u3044', '\uFF21', '\u30FC', '~', '\\',
+                'FORUM READ', '\n', '\n', 'EXIT'];
+
+function typedFiles() {
+  const random = makeRandom(33);
+  const cases = [];
+  const decoder = new TextDecoder('shift_jis');
+  for (let i = 0; i < 40; ++i) {
+    let text = '';
+    for (let count = random(30); count > 0; --count)
+      text += kTyped[random(kTyped.length)];
+    const typed = page.encodeTyped(text, 'shift_jis');
+    const back = decoder.decode(typed.bytes).replace(/\r\n/g, '\n');
+    if (typed.missing.length !== 0 || back !== text)
+      throw new Error('typed text does not encode back: ' + JSON.stringify(text));
+    cases.push({name: 'typed ' + i, command: Buffer.from(typed.bytes),
+                header: Buffer.from('\r\n')});
+  }
+  const yen = page.encodeTyped('\u00A5\u203E\u00E9', 'shift_jis');
+  if (Buffer.from(yen.bytes).toString('hex') !== '5c7e' ||
+      yen.missing.length !== 1 || yen.missing[0].column !== 3)
+    throw new Error('the yen sign, the overline or the missing mark is wrong');
+  return cases;
+}
+
 // -- The native programs ------------------------------------------------------
 
 function readOrNull(file) {
@@ -204,7 +234,7 @@ function compare(test, web, want) {
 
 (async () => {
   const tools = await page.loadTools(page);
-  const cases = fixtures().concat(benchMixes(), randomFiles());
+  const cases = fixtures().concat(benchMixes(), randomFiles(), typedFiles());
   const differs = path.join(workDir, 'differs');
   fs.rmSync(differs, {recursive: true, force: true});
   let passed = 0;
