@@ -80,8 +80,10 @@ int WebHost::new_file(const char* name) {
 }
 
 int WebHost::put_file(const char* name, const char* bytes, int length) {
-  delete_name(name);
-  int index = new_file(name);
+  int index = file_index(name);
+  if (index >= 0 && delete_name(name) != 0)
+    return -1;  // open: its bytes stay as they are
+  index = new_file(name);
   if (index < 0)
     return -1;
   if (append(files_[index], bytes, length) != 0) {
@@ -176,13 +178,15 @@ int WebHost::close_handle(HostHandle handle) {
   return 0;
 }
 
+// A file that a handle holds open is not deleted, as on DOS: the runs
+// delete only files they have closed.
 int WebHost::delete_name(const char* name) {
   int index = file_index(name);
   if (index < 0)
     return -1;
   for (int i = 0; i < kWebHandles; ++i)
     if (handles_[i].open && handles_[i].file == index)
-      handles_[i].open = false;
+      return -1;
   drop_bytes(files_[index]);
   files_[index].used = false;
   return 0;

@@ -35,8 +35,9 @@ class WebHost : public Host {
   WebHost();
 
   // Puts a file of `length` bytes under `name`, in place of one of that
-  // name. Gives 0, or -1 when the name is too long, the table is full or
-  // memory ran out (no file of that name is then left).
+  // name. Gives 0, or -1 when the name is empty or too long, the table is
+  // full, memory ran out (no file of that name is then left) or a handle
+  // holds the file of that name open (it stays as it was).
   int put_file(const char* name, const char* bytes, int length);
   // The file `name`, or null when there is none.
   const WebFile* find_file(const char* name) const;
