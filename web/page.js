@@ -147,10 +147,16 @@
   }
 
   // A name the programs can take as it stands: a DOS name of letters,
-  // digits and a few signs, else the page's own.
+  // digits and a few signs, not beginning with "-" (the programs would
+  // take it for an option) nor one of the other files' names; else the
+  // page's own.
   function commandName(name) {
-    return /^[A-Za-z0-9_$~!#%&'@^`{}()-]{1,8}(\.[A-Za-z0-9_$~!#%&'@^`{}()-]{0,3})?$/
-        .test(name || '') ? name.toUpperCase() : kNames.command;
+    const upper = (name || '').toUpperCase();
+    const plain =
+        /^[A-Z0-9_$~!#%&'@^`{}()][A-Z0-9_$~!#%&'@^`{}()-]{0,7}(\.[A-Z0-9_$~!#%&'@^`{}()-]{0,3})?$/
+            .test(upper);
+    const taken = [kNames.header, kNames.work, kNames.script].includes(upper);
+    return plain && !taken ? upper : kNames.command;
   }
 
   // Runs everything the page shows on `command` and `header` (byte

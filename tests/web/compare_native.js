@@ -232,7 +232,21 @@ function compare(test, web, want) {
   return problems;
 }
 
+// The name an opened command file runs under: its own when the programs
+// take it as a file name that no other file of the run has.
+function checkNames() {
+  const names = {'mistakes.txt': 'MISTAKES.TXT', 'X': 'X',
+                 '-ATO.TXT': 'COMMANDS.TXT', '-x': 'COMMANDS.TXT',
+                 'header.txt': 'COMMANDS.TXT', 'WORK.TMP': 'COMMANDS.TXT',
+                 'a b.txt': 'COMMANDS.TXT', 'LONGNAME1.TXT': 'COMMANDS.TXT'};
+  for (const [opened, run] of Object.entries(names)) {
+    if (page.commandName(opened) !== run)
+      throw new Error(opened + ' runs as ' + page.commandName(opened));
+  }
+}
+
 (async () => {
+  checkNames();
   const tools = await page.loadTools(page);
   const cases = fixtures().concat(benchMixes(), randomFiles(), typedFiles());
   const differs = path.join(workDir, 'differs');
