@@ -23,11 +23,16 @@ endif()
 set(CMD2SCR_DIST_DIR ${PROJECT_BINARY_DIR}/dist CACHE PATH
     "Where the release packages are written")
 
-# NEWS opens with the entry for this version.
+# NEWS opens with the entry for this version, or with the changes made
+# since under "Unreleased" and then that entry.
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_first_line LIMIT_COUNT 1)
-if(NOT news_first_line STREQUAL "cmd2scr ${PROJECT_VERSION}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_version REGEX "^cmd2scr [0-9]"
+     LIMIT_COUNT 1)
+if(NOT news_version STREQUAL "cmd2scr ${PROJECT_VERSION}" OR
+   NOT news_first_line MATCHES "^(cmd2scr [0-9].*|Unreleased)$")
   message(FATAL_ERROR "NEWS must begin with the line "
-                      "\"cmd2scr ${PROJECT_VERSION}\", not \"${news_first_line}\"")
+                      "\"cmd2scr ${PROJECT_VERSION}\", or \"Unreleased\" and "
+                      "its entries before it, not \"${news_first_line}\"")
 endif()
 
 # The programs of this build, for the packages.

@@ -107,8 +107,12 @@ case "$check" in
     done
     [ ! -e "$top/share/doc/cmd2scr/README.md" ] ||
       fail "the developers' README.md is in the package"
-    # The shipped README and NEWS speak of this version.
-    [ "$(head -1 "$top/share/doc/cmd2scr/NEWS")" = "cmd2scr $version" ] ||
+    # The shipped README and NEWS speak of this version (NEWS may hold
+    # the changes made since, under "Unreleased", before its entry).
+    news=$top/share/doc/cmd2scr/NEWS
+    { [ "$(head -1 "$news")" = "cmd2scr $version" ] ||
+      [ "$(head -1 "$news")" = Unreleased ]; } &&
+      [ "$(grep -m1 '^cmd2scr [0-9]' "$news")" = "cmd2scr $version" ] ||
       fail "NEWS does not begin with cmd2scr $version"
     [ "$(head -1 "$top/share/doc/cmd2scr/README")" = "cmd2scr $version for Linux on x86-64" ] ||
       fail "README does not begin with cmd2scr $version for Linux on x86-64"
