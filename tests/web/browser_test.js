@@ -181,6 +181,29 @@ async function main() {
     check('the typed text is the command file, in Shift-JIS with CR LF',
           typedBytes !== null && Buffer.compare(typedBytes, typedWant) === 0,
           typedBytes && typedBytes.toString('hex'));
+    // Every control has a name that a screen reader reads, and Tab
+    // reaches each one from the top of the page.
+    const tree = await page.accessibility.snapshot({interestingOnly: true});
+    const unnamed = [];
+    const visit = (node) => {
+      if (['button', 'textbox', 'combobox'].includes(node.role) && !node.name)
+        unnamed.push(node.role);
+      (node.children || []).forEach(visit);
+    };
+    visit(tree);
+    check('every control has a name', unnamed.length === 0, unnamed.join(' '));
+    const controls = await page.$$eval(
+        'input, button, select, textarea',
+        (elements) => elements.filter((e) => !e.disabled).map((e) => e.id));
+    await page.evaluate(() => document.activeElement.blur());
+    const reached = new Set();
+    for (let i = 0; i < 3 * controls.length; ++i) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => document.activeElement.id));
+    }
+    const unreached = controls.filter((id) => !reached.has(id));
+    check('Tab reaches every control', unreached.length === 0,
+          unreached.join(' '));
     check('the page ran without a script error', errors.length === 0,
           errors.join('\n'));
   } finally {
