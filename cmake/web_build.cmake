@@ -57,3 +57,7 @@ if(CMD2SCR_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/web)
 endif()
+
+# The release's web package takes the page from web/ of this install.
+install(FILES ${CMD2SCR_WEB_DIR}/index.html ${CMD2SCR_WEB_DIR}/cmd2scr.js
+        DESTINATION web)
