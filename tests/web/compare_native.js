@@ -11,7 +11,8 @@
 //            WORK_DIR SOURCE_DIR
 // PAGE_SCRIPT is the page's cmd2scr.js, NATIVE_DIR holds the native
 // cmd2scr and cmd2chk, MAKE_COMMANDS the native generator. A file that
-// differs is kept in WORK_DIR/differs/.
+// differs is kept in WORK_DIR/differs/. Exit status 77: skipped, the
+// native programs are missing.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -246,6 +247,13 @@ function checkNames() {
 }
 
 (async () => {
+  for (const program of ['cmd2scr', 'cmd2chk']) {
+    if (!fs.existsSync(path.join(nativeDir, program))) {
+      console.log('SKIPPED: no native ' + program + ' in ' + nativeDir +
+                  ' (build the default preset first)');
+      process.exit(77);
+    }
+  }
   checkNames();
   const tools = await page.loadTools(page);
   const cases = fixtures().concat(benchMixes(), randomFiles(), typedFiles());
