@@ -56,6 +56,11 @@ WebHost::WebHost() {
   console_.used = true;
 }
 
+WebHost::~WebHost() {
+  clear();
+  drop_bytes(console_);
+}
+
 int WebHost::file_index(const char* name) const {
   for (int i = 0; i < kWebFiles; ++i)
     if (files_[i].used && strcmp(files_[i].name, name) == 0)

@@ -33,6 +33,8 @@ struct WebHandle {
 class WebHost : public Host {
  public:
   WebHost();
+  // Frees every file's bytes and standard output's.
+  ~WebHost();
 
   // Puts a file of `length` bytes under `name`, in place of one of that
   // name. Gives 0, or -1 when the name is empty or too long, the table is
