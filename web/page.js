@@ -279,6 +279,36 @@
                             c === '\x7F' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
   }
 
+  // The most lines that a pane draws, so that the panes of a large file
+  // are drawn at once; the downloads hold every byte.
+  const kPaneLines = 3000;
+
+  // The first `most` lines of a program's output (each up to its line
+  // feed) and the count of all of them.
+  function firstLines(bytes, most) {
+    const lineCount = (from, limit) => {
+      let at = from;
+      let lines = 0;
+      while (at < bytes.length && lines < limit) {
+        const feed = bytes.indexOf(0x0A, at);
+        at = feed < 0 ? bytes.length : feed + 1;
+        ++lines;
+      }
+      return {end: at, lines: lines};
+    };
+    const first = lineCount(0, most);
+    const rest = lineCount(first.end, Infinity);
+    return {bytes: bytes.subarray(0, first.end), shown: first.lines,
+            total: first.lines + rest.lines};
+  }
+
+  // What a pane says when it shows only the first of its lines.
+  function partNote(part, rest) {
+    return part.shown === part.total ? '' :
+        ' (the first ' + part.shown + ' of ' + part.total + ' lines are shown' +
+        (rest ? '; ' + rest : '') + ')';
+  }
+
   // The text of a line as the page shows it: without its line end.
   function lineBytes(command, line) {
     return command.subarray(line.start, line.start + line.textLength);
@@ -313,21 +343,25 @@
       const conversion = result.conversion;
       const message = conversion.output.length > 0
           ? shown(conversion.output, encoding()) : '';
+      const part = firstLines(conversion.script || new Uint8Array(0),
+                              kPaneLines);
       $('script-status').textContent =
           'cmd2scr exit status ' + conversion.status +
-          (message ? ': ' + message : '');
-      $('script').textContent =
-          conversion.script ? shown(conversion.script, encoding()) : '';
+          (message ? ': ' + message : '') +
+          partNote(part, 'the download holds them all');
+      $('script').textContent = shown(part.bytes, encoding());
       $('download-script').disabled = !conversion.script;
     }
 
     function drawFindings(result) {
-      const lines = shown(result.findings.output, encoding())
+      const part = firstLines(result.findings.output, kPaneLines);
+      const lines = shown(part.bytes, encoding())
           .split('\n').filter((line) => line.length > 0);
-      $('findings-status').textContent = lines.length === 0
+      $('findings-status').textContent = part.total === 0
           ? 'No findings: every line does what it seems to.'
-          : lines.length + (lines.length === 1 ? ' finding' : ' findings') +
-            ' (cmd2chk exit status ' + result.findings.status + ')';
+          : part.total + (part.total === 1 ? ' finding' : ' findings') +
+            ' (cmd2chk exit status ' + result.findings.status + ')' +
+            partNote(part);
       fill($('findings'), lines.map((line) => item('li', line)));
     }
 
@@ -340,8 +374,11 @@
           (marks.lines.length === 1 ? ' line' : ' lines') +
           ' (cmd2scr exit status ' + result.ato.status + ')' +
           (marks.tailStart < command.length
-              ? '; the text ends at a Ctrl-Z at byte ' + marks.tailStart : '');
-      fill($('ato'), marks.lines.map((line, index) => {
+              ? '; the text ends at a Ctrl-Z at byte ' + marks.tailStart : '') +
+          partNote({shown: Math.min(kPaneLines, marks.lines.length),
+                    total: marks.lines.length},
+                   'the download holds them all');
+      fill($('ato'), marks.lines.slice(0, kPaneLines).map((line, index) => {
         const row = item('li', '', line.marked ? 'left-out' : 'kept');
         row.appendChild(item('span', String(index + 1), 'number'));
         row.appendChild(item('span', line.marked ? 'left out' : 'kept',
@@ -354,7 +391,9 @@
     }
 
     function drawCalls(result) {
-      $('calls').textContent = shown(result.calls.output, encoding());
+      const part = firstLines(result.calls.output, kPaneLines);
+      $('calls-status').textContent = partNote(part).trim();
+      $('calls').textContent = shown(part.bytes, encoding());
     }
 
     function redraw() {

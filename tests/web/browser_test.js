@@ -5,8 +5,10 @@
 // checker's expected output, and a download's exact bytes; then opens
 // MISTAKES.TXT through the command file's input and checks its findings
 // and the "-ATO" view, and the rewritten command file's download; then
-// types a command file and checks that it is encoded as Shift-JIS. A
-// screenshot of each state is kept in WORK_DIR.
+// types a command file and checks that it is encoded as Shift-JIS; then
+// opens a large file, of which the panes draw the first lines and the
+// downloads hold all; and checks that every control has a name and can
+// be reached with Tab. A screenshot of each state is kept in WORK_DIR.
 //
 // Usage: node browser_test.js PAGE_DIR SOURCE_DIR WORK_DIR CHROMIUM
 // Exit status 77: skipped, the driver is not installed.
@@ -181,6 +183,25 @@ async function main() {
     check('the typed text is the command file, in Shift-JIS with CR LF',
           typedBytes !== null && Buffer.compare(typedBytes, typedWant) === 0,
           typedBytes && typedBytes.toString('hex'));
+    // A large file: each pane draws its first 3000 lines and says so;
+    // the downloads hold every byte.
+    const large = Buffer.from('SIG X\r\n'.repeat(4000));
+    fs.writeFileSync(path.join(workDir, 'LARGE.TXT'), large);
+    await input.uploadFile(path.join(workDir, 'LARGE.TXT'));
+    await page.waitForFunction(
+        () => document.getElementById('status').textContent
+                  .startsWith('Showing LARGE.TXT'));
+    const rows = (await page.$$('#ato li')).length;
+    const atoStatus = await text(page, '#ato-status');
+    check('the -ATO pane draws the first 3000 of 4000 lines',
+          rows === 3000 &&
+              atoStatus.includes('the first 3000 of 4000 lines are shown'),
+          rows + ' rows: ' + atoStatus);
+    await page.click('#download-ato');
+    const largeBytes = await downloaded('LARGE.TXT');
+    check('the -ATO download of a large file holds every line',
+          largeBytes !== null && Buffer.compare(largeBytes, large) === 0);
+
     // Every control has a name that a screen reader reads, and Tab
     // reaches each one from the top of the page.
     const tree = await page.accessibility.snapshot({interestingOnly: true});
