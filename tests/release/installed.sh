@@ -302,6 +302,16 @@ page.loadTools(page).then((tools) => {
   process.exit(1);
 });
 EOF
+    # The page as unpacked, in headless Chromium, when the browser test's
+    # driver is installed (npm ci in tests/web).
+    chromium=$(command -v chromium || true)
+    if [ -n "$chromium" ] && [ -d "$src/tests/web/node_modules/puppeteer-core" ]; then
+      node "$src/tests/web/browser_test.js" "$top" "$src" "$work/browser" \
+        "$chromium" >"$work/browser.txt" 2>&1 ||
+        fail "the unpacked page in Chromium: $(cat "$work/browser.txt")"
+    else
+      echo "the unpacked page is not run in Chromium: no chromium or puppeteer-core"
+    fi
     ;;
   *)
     echo "$0: no check $check" >&2
