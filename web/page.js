@@ -3,8 +3,9 @@
 // modules as bytes and shows what the programs give back: every fact on
 // the page (the script, the findings, what each call sees, which lines
 // "-ATO" leaves out and the rewritten command file) is what the programs'
-// own code computes; this file only moves bytes and draws them. Under node
-// (the byte comparison) the same functions run without a page.
+// own code computes; this file only moves bytes, encodes typed text and
+// draws. Under node (the byte comparison) the same functions run without
+// a page.
 (function (root) {
   'use strict';
 
