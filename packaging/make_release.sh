@@ -7,6 +7,7 @@
 #   cmd2scr-VERSION-windows.zip          CMD2SCR.EXE and DOS text files
 #   CMD2SCR.ZIP                          a FreeDOS package: CMD2SCR.COM, DOS
 #                                        text files and the source tree
+#   cmd2scr-VERSION-web.zip              the web page and DOS text files
 #   SHA256SUMS
 #
 # The same sources give the same bytes: every time stamp is
@@ -48,7 +49,9 @@ umask 022
 
 linux=cmd2scr-$version-linux-x86_64
 windows=cmd2scr-$version-windows
-packages=("$linux.tar.gz" "cmd2scr_${version}_amd64.deb" "$windows.zip" CMD2SCR.ZIP)
+web=cmd2scr-$version-web
+packages=("$linux.tar.gz" "cmd2scr_${version}_amd64.deb" "$windows.zip" CMD2SCR.ZIP
+          "$web.zip")
 
 # The output folder may hold other files: only these are replaced.
 work=$stage/packages
@@ -194,6 +197,17 @@ settle "$work/source"
 make_zip "$dos/SOURCE/CMD2SCR/SOURCES.ZIP" "$work/source" "cmd2scr-$version"
 settle "$dos"
 make_dos_zip "$out/CMD2SCR.ZIP" "$dos"
+
+# The web page: its two files as the page names them (a web server tells
+# case apart), beside the documents and the example.
+mkdir -p "$work/$web"
+for f in index.html cmd2scr.js; do
+  need "$stage/web/web/$f"
+  cp "$stage/web/web/$f" "$work/$web/"
+done
+dos_documents "$readmes/web.txt" "$work/$web"
+settle "$work/$web"
+make_zip "$out/$web.zip" "$work" "$web"
 
 (cd "$out" && sha256sum "${packages[@]}" >SHA256SUMS)
 echo "Release $version in $out:"

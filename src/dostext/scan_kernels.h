@@ -6,7 +6,8 @@
 //   CMD2SCR_SCAN_BYTES    ByteScan (scan_bytes.h): the rules of dos_text.h
 //                         a byte at a time. The DOS build, for its size.
 //   CMD2SCR_SCAN_WORDS=N  WordScan (scan_words.h) with N-byte words (4 or
-//                         8): 32-bit Windows, and hosts without SSE2.
+//                         8): 32-bit Windows (4), the web page's
+//                         WebAssembly modules (8) and hosts without SSE2.
 //   CMD2SCR_SCAN_SSE2     Sse2Scan (scan_sse2.h): 16 and 32 bytes at a
 //                         time. x86-64 (Linux, 64-bit Windows).
 //
