@@ -61,8 +61,12 @@ struct LineState {
   bool rest_has_text;     // its later pieces hold more than separators
                           // and ")"
   int stray_call_length;
+  int rest_cr_column;     // the first lone CR behind the first piece, or 0
+  bool rest_cr_command;   // ... and a part behind it holds a command
   int command_column;     // the column of the last piece's command word
   bool has_command;       // a part of it is a command for a person
+  bool after_end;         // it stands after the end command
+  bool no_end_behind;     // it is the last, and no end command came
   int unmeant_mark;       // the column of a "#" that makes "-ATO" delete
                           // a part not meant to be marked, or 0
   bool unmeant_in_comment;  // ... and that part is a comment
@@ -83,6 +87,7 @@ struct FileState {
   int end_line;        // its line
   int lost_lines;      // command lines after it
   int first_lost;      // the first of them
+  bool end_reported;   // the missing end command was reported
   int commands;        // commands translated so far (for --calls)
 };
 

@@ -14,6 +14,7 @@ enum Cause : unsigned char {
   kLoneCharacter,
   kCommentMark,
   kKeywordPrefix,
+  kClosingMark,
   kSignatureName,
   kSignatureWords,
   kHyphenInWord,
@@ -29,11 +30,14 @@ enum Cause : unsigned char {
   kQuote,
   kEndMark,
   kEndMarkKept,
+  kZeroByte,
   kLoneCr,
   kLongLine,
+  kLoneCrBehindCut,
   kMarkDeletes,
   kMarkedComment,
   kUnexplained,
+  kNoEndCommand,  // of the file, on its last line
   kCauseCount
 };
 
@@ -47,6 +51,8 @@ const char* const kMessages[kCauseCount] = {
     "write the line without \";\" and \"'\"",
     "%w begins with %k: the script gets %l%o; choose a command word that "
     "does not begin with %k",
+    "%w ends in \"%t\", which the tool keeps in the command word: the "
+    "script gets %l, not %g; write the word without \"%t\"",
     "SIG has no name: the script gets SG = \"\"; write the name after SIG",
     "SIG passes one word: the script gets %s, and %p not passed; write the "
     "name as one word",
@@ -74,16 +80,23 @@ const char* const kMessages[kCauseCount] = {
     "\"-ATO\" %a the line; put \"#\" first to mark the line",
     "\"#\" as the last character marks nothing: \"-ATO\" keeps the line; "
     "put \"#\" first to mark it",
+    "a zero byte (<00>) ends the line for the tool: %z not translated; "
+    "remove the zero byte",
     "a CR without a line feed ends no line, so the tool reads on into the "
     "next: the script gets %l; save the file with CR LF line ends",
     "the line has %n characters, and the tool reads 127 bytes at a time, "
     "each part as a line of its own: %c; write at most 126 bytes on a line "
     "(a list can go over two commands)",
+    "a CR without a line feed ends no line, so the tool reads on into the "
+    "next: the line behind it is not translated as a line of its own; save "
+    "the file with CR LF line ends",
     "\"#\" marks the line: a conversion translates it, but \"-ATO\" deletes "
     "it; put \"#\" first to mark it, else leave it out",
     "\"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" out of "
     "the comment, or put it first",
     "the script gets %x; write it in the forms that cmd2scr(1) lists",
+    "no end command (EXIT, OFF or QUIT): the script gets no OWARI line; end "
+    "the file with one",
 };
 
 // The first place where one cause shows.
@@ -349,6 +362,42 @@ static void say_cut(Diagnosis& diagnosis, int item) {
     put_pattern(context.out, ", and %d more", "", line.strays - 1);
 }
 
+// The end of the first part's bytes that a zero byte at `zero` cuts off:
+// the first CR behind it, or the first piece's end.
+static int zero_cut_end(const Diagnosis& diagnosis, int zero) {
+  const LineState& line = diagnosis.context->line;
+  int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
+  int end = zero;
+  while (end < first && line.bytes[end] != '\r')
+    ++end;
+  return end;
+}
+
+// Says what a zero byte at `zero` cuts off: "\"READ\" is".
+static void say_zero_cut(Diagnosis& diagnosis, int zero) {
+  const char* bytes = diagnosis.context->line.bytes;
+  int end = zero_cut_end(diagnosis, zero);
+  int from = zero;
+  while (from < end && (bytes[from] == 0 || bytes[from] == ' ' ||
+                        bytes[from] == '\t'))
+    ++from;
+  int shown = end < from + 32 ? end : from + 32;
+  say(diagnosis, "\"");
+  say_bytes(diagnosis, from, shown);
+  say(diagnosis, shown < end ? "...\" is" : "\" is");
+}
+
+// True when a zero byte at `zero` cuts off more than blanks and tabs.
+static bool zero_cuts_text(const Diagnosis& diagnosis, int zero) {
+  const char* bytes = diagnosis.context->line.bytes;
+  int end = zero_cut_end(diagnosis, zero);
+  for (int at = zero; at < end; ++at) {
+    if (bytes[at] != 0 && bytes[at] != ' ' && bytes[at] != '\t')
+      return true;
+  }
+  return false;
+}
+
 // Says the first line in which the two scripts differ: what the tool
 // writes, and what the line seems to ask for.
 static void say_first_difference(Diagnosis& diagnosis) {
@@ -445,6 +494,20 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
         say(diagnosis, ")");
       return;
     }
+    case 't': {  // the marks that end the command word
+      int length = read_field(context.fields, kAWord, 0, word, sizeof word);
+      int kept = command_word_length(word, length);
+      put_shown(context.out, word + kept, length - kept);
+      return;
+    }
+    case 'g':  // the call that the line reads as
+      say_script_line(diagnosis,
+                      find_script_line(context.plain_script.bytes, 0, 0),
+                      "nothing");
+      return;
+    case 'z':  // what a zero byte cuts off
+      say_zero_cut(diagnosis, at);
+      return;
     case 'a':  // what "-ATO" does with the part
       say(diagnosis, first_part_marked(diagnosis) ? "deletes" : "keeps");
       return;
@@ -568,9 +631,11 @@ static void look_at_byte(Diagnosis& diagnosis, int at) {
       return;
     case kRoleSpace:
     case kRoleFiller:
+      // A blank or "#" before the command word reaches a field only behind
+      // a byte order mark, which says so.
       if (byte == '\t')
         note(diagnosis, kTab, at, -1, 0);
-      else
+      else if (byte != ' ' && byte != '#')
         note(diagnosis, kWideSeparator, at, -1, 2);
       return;
     case kRoleTextStart:
@@ -615,9 +680,13 @@ static void look_at_command_word(Diagnosis& diagnosis) {
   const char* keyword = matched_keyword(context.fields);
   const char* tool_call = find_script_line(diagnosis.script, 0, 0);
   const char* plain_call = find_script_line(context.plain_script.bytes, 0, 0);
-  if (keyword != 0 && texts_equal(tool_word, plain_word) &&
-      text_length(tool_word) > text_length(keyword) && tool_call != 0 &&
-      (plain_call == 0 || !same_script_line(tool_call, plain_call)))
+  if (!texts_equal(tool_word, plain_word) || tool_call == 0 ||
+      (plain_call != 0 && same_script_line(tool_call, plain_call)))
+    return;
+  int length = text_length(tool_word);
+  if (command_word_length(tool_word, length) < length)
+    note(diagnosis, kClosingMark, context.plain.command_at, -1, 0);
+  else if (keyword != 0 && length > text_length(keyword))
     note(diagnosis, kKeywordPrefix, context.plain.command_at, -1, 0);
 }
 
@@ -703,6 +772,9 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
   return first_end;
 }
 
+static void compare_readings(Diagnosis& diagnosis);
+static void report_in_order(Diagnosis& diagnosis);
+
 void check_line(CheckContext& context) {
   LineState& line = context.line;
   Diagnosis diagnosis;
@@ -717,6 +789,20 @@ void check_line(CheckContext& context) {
     pending.found = true;
     pending.column = line.unmeant_mark;
   }
+  if (line.no_end_behind) {
+    diagnosis.causes[kNoEndCommand].found = true;
+    diagnosis.causes[kNoEndCommand].column = 1;
+  }
+  if (!line.after_end)
+    compare_readings(diagnosis);
+  report_in_order(diagnosis);
+}
+
+// Compares the two readings of the line, and notes the causes where they
+// part.
+static void compare_readings(Diagnosis& diagnosis) {
+  CheckContext& context = *diagnosis.context;
+  LineState& line = context.line;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
@@ -732,6 +818,19 @@ void check_line(CheckContext& context) {
   read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
              line.byte_order_mark, cut && diagnosis.part_end == text_end,
              context.lead_bytes);
+  // A zero byte ends the piece's text; what stands behind it is lost.
+  if (text_end < first && diagnosis.part_end == text_end &&
+      context.plain.kind != kPlainComment && zero_cuts_text(diagnosis, text_end)) {
+    note(diagnosis, kZeroByte, text_end, -1, 0);
+    differs = true;
+  }
+  // A lone CR behind the cut, before a command: no line begins there.
+  if (cut && diagnosis.part_end == text_end && line.rest_cr_command) {
+    Pending& pending = diagnosis.causes[kLoneCrBehindCut];
+    pending.found = true;
+    pending.column = line.rest_cr_column;
+    differs = true;
+  }
   // A "#" meant as the line's mark that "-ATO" does not take for one.
   int end_mark = context.plain.end_mark;
   if (end_mark >= 0 && !first_part_marked(diagnosis))
@@ -766,7 +865,11 @@ void check_line(CheckContext& context) {
                                         ? context.plain.command_at
                                         : 0, -1, 0);
   }
-  // Every cause noted, in column order.
+}
+
+// Reports every cause noted, by column, and at one column in the order of
+// the causes.
+static void report_in_order(Diagnosis& diagnosis) {
   for (;;) {
     int next = -1;
     for (int cause = 0; cause < kCauseCount; ++cause) {

@@ -159,9 +159,42 @@ const LineCase kLineCases[] = {
     {"; see #5",
      {"1:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
       "out of the comment, or put it first"}},
-    {"SIG",
-     {"1:1: SIG has no name: the script gets SG = \"\"; write the name after "
-      "SIG"}},
+    // SIG alone gives the empty name it was written with.
+    {"SIG", {}},
+    {"SIG ", {}},
+    // A keyword only as a whole word: SIGNAL is no SIG with more words.
+    {"SIGNAL ONE TWO",
+     {"1:1: SIGNAL begins with SIG: the script gets SG = \"ONE\"; choose a "
+      "command word that does not begin with SIG"}},
+    {"SIGN",
+     {"1:1: SIGN begins with SIG: the script gets SG = \"\"; choose a "
+      "command word that does not begin with SIG"}},
+    // A period or colon closing the command word stays in the call.
+    {"Club. READ",
+     {"1:1: Club. ends in \".\", which the tool keeps in the command word: "
+      "the script gets gosub Club., not gosub Club; write the word without "
+      "\".\""}},
+    {"FORUM: READ",
+     {"1:1: FORUM: ends in \":\", which the tool keeps in the command word: "
+      "the script gets gosub FORUM:, not gosub FORUM; write the word without "
+      "\":\""}},
+    {"Download. DATA.TXT",
+     {"1:1: Download. ends in \".\", which the tool keeps in the command "
+      "word: the script gets gosub Download., not gosub Download; write the "
+      "word without \".\""}},
+    {"...", {}},
+    // The mark finding is no explanation of what the script gets.
+    {"(#,",
+     {"1:1: the script gets gosub (# where the line reads as nothing; write "
+      "it in the forms that cmd2scr(1) lists",
+      "1:2: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
+      "deletes it; put \"#\" first to mark it, else leave it out"}},
+    // Two causes at one column, in the order of the causes.
+    {"mail SEND -Thanks:)( ROOM1)",
+     {"1:19: \")\" is dropped outside a list: the script gets D[0] = "
+      "\"Thanks:\"; write it without \")\"",
+      "1:19: \")( \" leaves an empty word: ROOM1 is not passed; write "
+      "(ROOM1)"}},
     {"SIG TARO YAMADA",
      {"1:10: SIG passes one word: the script gets SG = \"TARO\", and YAMADA "
       "is not passed; write the name as one word"}},
@@ -285,11 +318,84 @@ const FileCase kFileCases[] = {
      {"2:1: 1 line after the end command on line 1 is not translated; put "
       "the end command last"}},
     {"CR-only line ends make one line", "FORUM A\rMAIL B\rEXIT\r",
-     {"1:8: a CR without a line feed ends no line, so the tool reads on into "
+     {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
+      "line; end the file with one",
+      "1:8: a CR without a line feed ends no line, so the tool reads on into "
       "the next: the script gets A[1] = \"A<CR>MAIL\"; save the file with CR "
-      "LF line ends",
-      "1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
-      "line; end the file with one"}},
+      "LF line ends"}},
+    {"the missing end command in column order on the last line",
+     "FORUM READ #",
+     {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
+      "line; end the file with one",
+      "1:12: \"#\" at the end of a command is a word: the script gets A[2] = "
+      "\"#\", and \"-ATO\" keeps the line; put \"#\" first to mark the line"}},
+    {"CR line ends behind a long comment",
+     "; " + std::string(130, 'x') + " a;b\rFORUM READ\rMAIL READ",
+     {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
+      "line; end the file with one",
+      "1:137: a CR without a line feed ends no line, so the tool reads on "
+      "into the next: the line behind it is not translated as a line of its "
+      "own; save the file with CR LF line ends"}},
+    {"an end command with a period, or an exclamation mark",
+     "FORUM READ\r\nEXIT.\r\n", {}},
+    {"Quit!", "Quit!\r\n", {}},
+    {"OFF.", "OFF.\r\n", {}},
+    {"a marked comment after the end command",
+     kEnd + "; see #5\r\n; #2 done\r\n",
+     {"2:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first",
+      "3:3: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first"}},
+    {"marks and lost lines after the end command, in line order",
+     kEnd + "; see #5\r\nFORUM X\r\n; #2 done\r\nMAIL Y\r\n",
+     {"2:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first",
+      "3:1: 2 lines after the end command on line 1 are not translated; put "
+      "the end command last",
+      "4:3: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first"}},
+    {"a zero byte cuts the line",
+     std::string("CLUB READ\0 TARO\r\nFORUM RE\0AD\r\n\0FORUM READ\r\n", 43) +
+         kEnd,
+     {"1:10: a zero byte (<00>) ends the line for the tool: \"TARO\" is not "
+      "translated; remove the zero byte",
+      "2:9: a zero byte (<00>) ends the line for the tool: \"AD\" is not "
+      "translated; remove the zero byte",
+      "3:1: a zero byte (<00>) ends the line for the tool: \"FORUM READ\" is "
+      "not translated; remove the zero byte"}},
+    {"a zero byte in a comment or before blanks loses nothing",
+     std::string("; a\0b\r\nFORUM READ\0  \r\n", 22) + kEnd, {}},
+    {"a byte order mark before a marked line",
+     "\xef\xbb\xbf#FORUM READ\r\n" + kEnd,
+     {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
+      "takes for part of the command word: the script gets gosub <EF BB "
+      "BF>#FORUM; save the file without it"}},
+    {"a byte order mark is only the file's first bytes",
+     "FORUM ONE\r\n\xef\xbb\xbfMAIL TWO\r\n" + kEnd, {}},
+    {"a Ctrl-Z and a comment after the end command",
+     kEnd + "\x1a; a comment\r\n", {}},
+    {"a Ctrl-Z hides double-byte characters after the end command",
+     kEnd + "\x1a\x82\xa0\x82\xa2\r\n",
+     {"2:1: a Ctrl-Z (<1A>) ends the text here: the 2 characters after it "
+      "are not translated; remove it"}},
+    {"a lone CR inside a double-byte character has its column",
+     "FORUM A\x82\rB\r\n" + kEnd,
+     {"1:8: a CR without a line feed ends no line, so the tool reads on into "
+      "the next: the script gets A[1] = \"A\x82<CR>B\"; save the file with "
+      "CR LF line ends"}},
+    {"a mark behind the cut is no end mark",
+     "FORUM " + std::string(119, 'A') + " #MORE\r\n" + kEnd,
+     {"1:127: the line has 131 characters, and the tool reads 127 bytes at a "
+      "time, each part as a line of its own: \"#MORE\" is cut in two, and "
+      "\"MORE\" gives a command of its own, gosub MORE; write at most 126 "
+      "bytes on a line (a list can go over two commands)",
+      "1:127: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
+      "deletes it; put \"#\" first to mark it, else leave it out"}},
+    {"a line of 127 characters is not cut",
+     "FORUM " + std::string(119, 'A') + " #\r\n" + kEnd,
+     {"1:127: \"#\" at the end of a command is a word: the script gets A[2] = "
+      "\"#\", and \"-ATO\" keeps the line; put \"#\" first to mark the "
+      "line"}},
     {"a comment and a command on one line", "; note\rFORUM READ\r\n" + kEnd,
      {"1:7: a CR without a line feed ends no line, so the tool reads on into "
       "the next: the script gets nothing of the line; save the file with CR LF "
@@ -558,11 +664,11 @@ struct ArgumentCase {
 
 TEST(CheckerTest, HelpVersionAndUsage) {
   const ArgumentCase cases[] = {
-      {{}, false, 2, "usage: cmd2chk [--calls] file ..."},
-      {{"--calls"}, false, 2, "usage: cmd2chk [--calls] file ..."},
-      {{"--help"}, false, 0, "usage: cmd2chk [--calls] file ..."},
-      {{"--HELP"}, true, 0, "usage: cmd2chk [--calls] file ..."},
-      {{"/?"}, true, 0, "usage: cmd2chk [--calls] file ..."},
+      {{}, false, 2, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"--calls"}, false, 2, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"--help"}, false, 0, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"--HELP"}, true, 0, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"/?"}, true, 0, "usage: cmd2chk [--calls] [--header header] file ..."},
       {{"/?"}, false, 2, "/?: file not found"},
       {{"--version"}, false, 0, "cmd2chk " CMD2CHK_VERSION},
       {{"--version", "--help"}, false, 2, "--version: file not found"},
@@ -585,9 +691,9 @@ TEST(CheckerTest, UsageInTheHostsForm) {
     int status;
     const char* output;
   };
-  const char* posix = "usage: cmd2chk [--calls] file ...\nmanual: man cmd2chk\n";
+  const char* posix = "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man cmd2chk\n";
   const char* dos =
-      "usage: cmd2chk [--calls] file ...\r\nmanual: CMD2CHK.TXT\r\n";
+      "usage: cmd2chk [--calls] [--header header] file ...\r\nmanual: CMD2CHK.TXT\r\n";
   const UsageCase cases[] = {
       {{"--help"}, false, 0, posix},
       {{"/?"}, true, 0, dos},
