@@ -493,6 +493,22 @@ TEST(CheckerTest, DoubleByteText) {
   EXPECT_EQ(findings_of("MAIL SEND -" + kHanako + " (" + kJiro + ")\r\n" +
                             kEnd, &status),
             std::vector<std::string>{});
+  // A full-width blank inside SIG's name or the text is part of it; among
+  // the words it separates nothing, and one finding says what they give.
+  const std::string yamada = "\x8eR\x93c" + kWideBlank + "\x91\xbe\x98\x59";
+  EXPECT_EQ(findings_of("SIG " + yamada + "\r\nMAIL SEND -" + yamada +
+                            "\r\n" + kEnd, &status),
+            std::vector<std::string>{});
+  EXPECT_EQ(findings_of("FORUM READ " + yamada + "\r\n" + kEnd, &status),
+            std::vector<std::string>{
+                "1:14: \"" + kWideBlank + "\" is no separator: the script "
+                "gets A[2] = \"" + yamada + "\"; write a blank or a comma"});
+  // Behind a byte order mark no finding names an empty field.
+  EXPECT_EQ(findings_of("\xef\xbb\xbfSIG " + yamada + "\r\n" + kEnd, &status),
+            std::vector<std::string>{
+                "1:1: the file begins with a UTF-8 byte order mark, which the "
+                "tool takes for part of the command word: the script gets "
+                "gosub <EF BB BF>SIG; save the file without it"});
   // Where DOS gives no double-byte set, those bytes are characters of
   // their own and separate nothing.
   LeadByteTable single_byte = {};
@@ -684,6 +700,162 @@ TEST(CheckerTest, HelpVersionAndUsage) {
   }
 }
 
+// Matches every name of a MemoryHost that begins with the pattern's text
+// before its "*", in the order of a list, as a host's find functions do.
+class ListMatcher : public NameMatcher {
+ public:
+  explicit ListMatcher(std::vector<std::string> names) : names_(names) {}
+  bool first_match(const char* pattern, char* name, int capacity) override {
+    prefix_ = std::string(pattern).substr(0, std::string(pattern).find('*'));
+    next_ = 0;
+    return next_match(name, capacity);
+  }
+  bool next_match(char* name, int capacity) override {
+    for (; next_ < names_.size(); ++next_) {
+      if (names_[next_].rfind(prefix_, 0) == 0) {
+        snprintf(name, (size_t)capacity, "%s", names_[next_++].c_str());
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::string prefix_;
+  size_t next_ = 0;
+};
+
+// Options stand anywhere among the files, as whole words, up to "--".
+TEST(CheckerTest, OptionsWhereverTheyStand) {
+  struct OptionCase {
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;
+  };
+  const OptionCase cases[] = {
+      {{"K.TXT", "--calls"}, 0, "K.TXT:1:1: gosub FORUM\n"},
+      {{"--CALLS", "K.TXT"}, 0, "K.TXT:1:1: gosub FORUM\n"},
+      {{"--callsX", "K.TXT"}, 2, "--callsX: file not found\n"},
+      {{"--call", "K.TXT"}, 2, "--call: file not found\n"},
+      {{"--", "--calls"}, 0, ""},
+      {{"--calls", "--", "--calls"}, 0, "--calls:1:1: gosub FORUM\n"},
+      {{"--", "--"}, 2, "--: file not found\n"},
+      {{"--help", "K.TXT"}, 2, "--help: file not found\n"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    MemoryHost host;
+    host.files["K.TXT"] = "FORUM\r\n" + kEnd;
+    host.files["--calls"] = "FORUM\r\n" + kEnd;
+    EXPECT_EQ(run_checker_on(host, c.arguments), c.status);
+    EXPECT_EQ(host.console, c.output);
+  }
+  const char* usage =
+      "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man "
+      "cmd2chk\n";
+  for (const std::vector<std::string>& alone :
+       {std::vector<std::string>{"--"}, {"--header"}, {"K.TXT", "--header"},
+        {"--calls", "--"}}) {
+    MemoryHost host;
+    host.files["K.TXT"] = kEnd;
+    auto context = std::make_unique<CheckContext>();
+    init_check_context(*context, host);
+    context->manual_place = "man %s";
+    std::vector<const char*> argv = {"cmd2chk"};
+    for (const std::string& argument : alone)
+      argv.push_back(argument.c_str());
+    EXPECT_EQ(run_checker(*context, (int)argv.size(), argv.data()), 2);
+    EXPECT_EQ(host.console, usage);
+  }
+}
+
+// A header reaches the script as it stands, but for the text rules of the
+// copy; those are its findings, in the order of their places.
+TEST(CheckerTest, HeaderTable) {
+  struct HeaderCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> findings;  // "H:" left off
+  };
+  const HeaderCase cases[] = {
+      {"a header as the copy leaves it", "A = 1\r\nB = 2\n", {}},
+      {"an empty header", "", {}},
+      {"a Ctrl-Z with only line ends after it", "A = 1\r\n\x1a\r\n", {}},
+      {"a last line without a line end", "A = 1\r\nreturn",
+       {"2:7: the last line has no line end: the first line of the body runs "
+        "on behind it in the script; end the line with a line end"}},
+      {"a Ctrl-Z hides the rest", "A = 1\r\n\x1a" "B = 2\r\n\x82\xa0\r\n",
+       {"2:1: a Ctrl-Z (<1A>) ends the text here: the 6 characters after it "
+        "do not reach the script; remove it"}},
+      {"lone CRs, a double-byte character, a Ctrl-Z inside a line",
+       "A\x82\xa0 = 1\rB = 2\r\nC\r\rD\x1a" "EF",
+       {"1:7: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "2:2: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "2:3: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "2:5: the last line has no line end: the first line of the body runs "
+        "on behind it in the script; end the line with a line end",
+        "2:5: a Ctrl-Z (<1A>) ends the text here: the 2 characters after it "
+        "do not reach the script; remove it"}},
+      {"a CR at the very end", "A = 1\r",
+       {"1:6: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "1:7: the last line has no line end: the first line of the body runs "
+        "on behind it in the script; end the line with a line end"}},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost host;
+    host.files["H"] = c.text;
+    EXPECT_EQ(run_checker_on(host, {"--header", "H"}), c.findings.empty() ? 0 : 1);
+    std::vector<std::string> findings;
+    for (const std::string& line : console_lines(host.console)) {
+      EXPECT_EQ(line.rfind("H:", 0), 0u) << line;
+      findings.push_back(line.substr(2));
+    }
+    EXPECT_EQ(findings, c.findings);
+    EXPECT_EQ(host.files["H"], c.text) << "the header was changed";
+  }
+}
+
+// Headers and command files are checked in the order named, each header
+// named by its own "--header", with the statuses of command files.
+TEST(CheckerTest, HeadersAmongCommandFiles) {
+  MemoryHost host;
+  host.files["H1"] = "A = 1";
+  host.files["H2"] = "B = 2\r\n";
+  host.files["K"] = "FORUM\r\n";
+  host.files["BAD"] = "C = 3\r\n";
+  host.inject(kFailReads, "BAD");
+  EXPECT_EQ(run_checker_on(host, {"--header", "H1", "K", "--header", "H2",
+                                  "--header", "NONE", "--header", "BAD"}),
+            2);
+  EXPECT_EQ(host.console,
+            "H1:1:6: the last line has no line end: the first line of the body "
+            "runs on behind it in the script; end the line with a line end\n"
+            "K:1:1: no end command (EXIT, OFF or QUIT): the script gets no "
+            "OWARI line; end the file with one\n"
+            "NONE: file not found\n"
+            "BAD: file read error\n");
+  MemoryHost clean;
+  clean.files["H"] = "A = 1\r\n";
+  EXPECT_EQ(run_checker_on(clean, {"--header", "H"}), 0);
+  EXPECT_EQ(clean.console, "");
+  // With wildcards on DOS and Windows, as for command files.
+  MemoryHost wild;
+  wild.files["H1.TXT"] = "A\r\n";
+  wild.files["H2.TXT"] = "B";
+  ListMatcher matcher({"H1.TXT", "H2.TXT"});
+  EXPECT_EQ(run_checker_on(wild, {"--header", "H*"}, true, &matcher), 1);
+  EXPECT_EQ(wild.console,
+            "H2.TXT:1:2: the last line has no line end: the first line of the "
+            "body runs on behind it in the script; end the line with a line "
+            "end\r\n");
+}
+
 TEST(CheckerTest, UsageInTheHostsForm) {
   struct UsageCase {
     std::vector<std::string> arguments;
@@ -715,32 +887,6 @@ TEST(CheckerTest, UsageInTheHostsForm) {
     EXPECT_EQ(host.console, c.output);
   }
 }
-
-// Matches every name of a MemoryHost that begins with the pattern's text
-// before its "*", in the order of a list, as a host's find functions do.
-class ListMatcher : public NameMatcher {
- public:
-  explicit ListMatcher(std::vector<std::string> names) : names_(names) {}
-  bool first_match(const char* pattern, char* name, int capacity) override {
-    prefix_ = std::string(pattern).substr(0, std::string(pattern).find('*'));
-    next_ = 0;
-    return next_match(name, capacity);
-  }
-  bool next_match(char* name, int capacity) override {
-    for (; next_ < names_.size(); ++next_) {
-      if (names_[next_].rfind(prefix_, 0) == 0) {
-        snprintf(name, (size_t)capacity, "%s", names_[next_++].c_str());
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::string> names_;
-  std::string prefix_;
-  size_t next_ = 0;
-};
 
 TEST(CheckerTest, WildcardsAreExpandedInTheHostsOrder) {
   MemoryHost host;
