@@ -124,6 +124,11 @@ struct Diagnosis {
   // nothing but its word, SIG one more.
   bool only_command_word;
   bool only_first_word;
+  // A long line whose list stands behind the cut: the call that its first
+  // part would make with the list, when the tool's call differs from it.
+  int list_behind_cut;  // the list's "(" behind the cut, or -1
+  int whole_call_length;
+  char whole_call[kStrayCallSize];
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
 };
@@ -360,6 +365,63 @@ static void say_cut(Diagnosis& diagnosis, int item) {
   put_shown(context.out, line.stray_call, line.stray_call_length);
   if (line.strays > 1)
     put_pattern(context.out, ", and %d more", "", line.strays - 1);
+  if (diagnosis.list_behind_cut >= 0)
+    say(diagnosis, line.strays > 1 ? ", which get the list" : ", which gets the list");
+  if (diagnosis.whole_call_length > 0) {
+    say(diagnosis, "; the first part calls ");
+    say_script_line(diagnosis, find_script_line(diagnosis.script, 0, 0),
+                    "nothing");
+    say(diagnosis, ", not ");
+    put_shown(context.out, diagnosis.whole_call, diagnosis.whole_call_length);
+  }
+}
+
+// For a long line whose list stands behind the cut: notes the call that
+// its first part would make with the list, when the tool's differs. The
+// first part is read again with a list of one word behind it, in
+// context.plain, which the caller reads again after.
+static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
+  CheckContext& context = *diagnosis.context;
+  const LineState& line = context.line;
+  diagnosis.list_behind_cut = -1;
+  diagnosis.whole_call_length = 0;
+  int kept = line.length < kLineKeep ? line.length : kLineKeep;
+  for (int at = kMaxPieceLength; at < kept; ++at) {
+    if (line.bytes[at] == '(') {
+      diagnosis.list_behind_cut = at;
+      break;
+    }
+  }
+  if (diagnosis.list_behind_cut < 0 || context.plain.kind != kPlainCommand)
+    return;
+  static const char kList[] = " (X)";
+  const int list_length = sizeof kList - 1;
+  char joined[kPlainRange];
+  int length = cut_word >= 0 ? cut_word : diagnosis.text_end;
+  if (length > kPlainRange - list_length)
+    length = kPlainRange - list_length;
+  for (int i = 0; i < length; ++i)
+    joined[i] = line.bytes[i];
+  for (int i = 0; i < list_length; ++i)
+    joined[length + i] = kList[i];
+  read_plain(context.plain, joined, 0, length + list_length,
+             line.byte_order_mark, false, context.lead_bytes);
+  CaptureBuffer& script = context.stray_script;
+  clear_capture(script);
+  context.capture->target = &script;
+  open_for_writing(context.script, *context.capture, "joined");
+  write_plain_script(context.plain.fields, context.script);
+  close_file(context.script);
+  int call_length;
+  const char* call = call_line(script.bytes, &call_length);
+  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  if (call == 0 || tool_call == 0 || same_script_line(call, tool_call))
+    return;
+  if (call_length > kStrayCallSize)
+    call_length = kStrayCallSize;
+  for (int i = 0; i < call_length; ++i)
+    diagnosis.whole_call[i] = call[i];
+  diagnosis.whole_call_length = call_length;
 }
 
 // The end of the first part's bytes that a zero byte at `zero` cuts off:
@@ -815,6 +877,17 @@ static void compare_readings(Diagnosis& diagnosis) {
               (line.rest_has_text && context.plain.kind != kPlainComment));
   bool differs =
       long_line || !texts_equal(diagnosis.script, context.plain_script.bytes);
+  diagnosis.list_behind_cut = -1;
+  if (long_line && diagnosis.part_end == text_end) {
+    read_plain(context.plain, line.bytes, 0, text_end, line.byte_order_mark,
+               true, context.lead_bytes);
+    const int last = kMaxPieceLength - 1;
+    int cut_word = context.plain.role[last] == kRoleField &&
+                           !ends_word(line.bytes[last + 1])
+                       ? context.plain.items[context.plain.item_at[last]].start
+                       : -1;
+    look_at_list_behind_cut(diagnosis, cut_word);
+  }
   read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
              line.byte_order_mark, cut && diagnosis.part_end == text_end,
              context.lead_bytes);

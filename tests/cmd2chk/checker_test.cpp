@@ -391,6 +391,14 @@ const FileCase kFileCases[] = {
       "bytes on a line (a list can go over two commands)",
       "1:127: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
       "deletes it; put \"#\" first to mark it, else leave it out"}},
+    {"every consequence of a cut: the word, the list, the first part's call",
+     "MAIL SEND -" + std::string(130, 'x') + " (HANAKO)\r\n" + kEnd,
+     {"1:12: the line has 150 characters, and the tool reads 127 bytes at a "
+      "time, each part as a line of its own: \"" + std::string(130, 'x') +
+      "\" is cut in two, and \"" + std::string(14, 'x') + " (HANAKO)\" gives "
+      "a command of its own, gosub " + std::string(14, 'x') + ", which gets "
+      "the list; the first part calls gosub MAIL, not gosub MAILSL; write at "
+      "most 126 bytes on a line (a list can go over two commands)"}},
     {"a line of 127 characters is not cut",
      "FORUM " + std::string(119, 'A') + " #\r\n" + kEnd,
      {"1:127: \"#\" at the end of a command is a word: the script gets A[2] = "
