@@ -80,8 +80,8 @@ const char* const kMessages[kCauseCount] = {
     "\"-ATO\" %a the line; put \"#\" first to mark the line",
     "\"#\" as the last character marks nothing: \"-ATO\" keeps the line; "
     "put \"#\" first to mark it",
-    "a zero byte (<00>) ends the line for the tool: %z not translated; "
-    "remove the zero byte",
+    "a zero byte (<00>) ends the line for the tool: %z lost; remove the "
+    "zero byte",
     "a CR without a line feed ends no line, so the tool reads on into the "
     "next: the script gets %l; save the file with CR LF line ends",
     "the line has %n characters, and the tool reads 127 bytes at a time, "
@@ -449,15 +449,36 @@ static void say_zero_cut(Diagnosis& diagnosis, int zero) {
   say(diagnosis, shown < end ? "...\" is" : "\" is");
 }
 
-// True when a zero byte at `zero` cuts off more than blanks and tabs.
-static bool zero_cuts_text(const Diagnosis& diagnosis, int zero) {
-  const char* bytes = diagnosis.context->line.bytes;
-  int end = zero_cut_end(diagnosis, zero);
-  for (int at = zero; at < end; ++at) {
-    if (bytes[at] != 0 && bytes[at] != ' ' && bytes[at] != '\t')
-      return true;
+// True when the script of the line's first part would differ without its
+// zero bytes, which a reader does not see, or would be a SIG line with more
+// than its name, or would end in the "#" that marks it for "-ATO" (which
+// reads a part's text up to a zero byte too): then the zero byte at
+// diagnosis.text_end cuts off something. Reads the part again into
+// context.plain, which the caller reads again after.
+static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
+  CheckContext& context = *diagnosis.context;
+  const LineState& line = context.line;
+  int end = zero_cut_end(diagnosis, diagnosis.text_end);
+  char joined[kPlainRange];
+  int length = 0;
+  for (int at = 0; at < end; ++at) {
+    char byte = line.bytes[at];
+    // A reader takes a ";" or "'" behind the zero byte for a comment.
+    if (at > diagnosis.text_end && (byte == ';' || byte == '\''))
+      break;
+    if (byte != 0)
+      joined[length++] = byte;
   }
-  return false;
+  read_plain(context.plain, joined, 0, length, line.byte_order_mark,
+             cut && end == kMaxPieceLength, context.lead_bytes);
+  CaptureBuffer& script = context.stray_script;
+  clear_capture(script);
+  context.capture->target = &script;
+  open_for_writing(context.script, *context.capture, "unzeroed");
+  write_plain_script(context.plain.fields, context.script);
+  close_file(context.script);
+  return !texts_equal(script.bytes, diagnosis.script) ||
+         signature_is_unclear(context.plain) || context.plain.end_mark >= 0;
 }
 
 // Says the first line in which the two scripts differ: what the tool
@@ -755,7 +776,9 @@ static void look_at_command_word(Diagnosis& diagnosis) {
 // SIG passes one word, and needs one.
 static void look_at_signature(Diagnosis& diagnosis) {
   const PlainLine& plain = diagnosis.context->plain;
-  if (!signature_is_unclear(plain))
+  // Where the tool calls no SIG (behind a byte order mark) the script gets
+  // no name to speak of.
+  if (!diagnosis.signature || !signature_is_unclear(plain))
     return;
   int i = 0;
   while (i < plain.item_count && plain.items[i].kind == kAWord &&
@@ -779,13 +802,13 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   char command[kFieldTextSize];
   int length = read_field(plain.fields, kAWord, 0, command, sizeof command);
   const char* keyword = matched_keyword(plain.fields);
-  if (keyword != 0 && text_length(keyword) == length) {
+  if (keyword != 0 &&
+      text_length(keyword) == command_word_length(command, length)) {
     diagnosis.only_first_word = texts_equal(keyword, "SIG");
     diagnosis.only_command_word = texts_equal(keyword, "EXIT") ||
                                   texts_equal(keyword, "OFF") ||
                                   texts_equal(keyword, "QUIT");
   }
-  look_at_signature(diagnosis);
   if (status == 1) {
     if (stored_bytes(context.fields) > 0)
       note(diagnosis, kCommentMark, context.fields.ignored_at, -1, 1);
@@ -795,6 +818,7 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
     note(diagnosis, kLoneCharacter, plain.command_at, -1, 1);
     return;
   }
+  look_at_signature(diagnosis);
   for (int at = 0; at < diagnosis.part_end; ++at)
     look_at_byte(diagnosis, at);
   if (!diagnosis.only_command_word) {
@@ -888,15 +912,15 @@ static void compare_readings(Diagnosis& diagnosis) {
                        : -1;
     look_at_list_behind_cut(diagnosis, cut_word);
   }
-  read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
-             line.byte_order_mark, cut && diagnosis.part_end == text_end,
-             context.lead_bytes);
   // A zero byte ends the piece's text; what stands behind it is lost.
   if (text_end < first && diagnosis.part_end == text_end &&
-      context.plain.kind != kPlainComment && zero_cuts_text(diagnosis, text_end)) {
+      zero_changes_script(diagnosis, cut)) {
     note(diagnosis, kZeroByte, text_end, -1, 0);
     differs = true;
   }
+  read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
+             line.byte_order_mark, cut && diagnosis.part_end == text_end,
+             context.lead_bytes);
   // A lone CR behind the cut, before a command: no line begins there.
   if (cut && diagnosis.part_end == text_end && line.rest_cr_command) {
     Pending& pending = diagnosis.causes[kLoneCrBehindCut];

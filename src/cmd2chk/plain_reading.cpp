@@ -29,6 +29,12 @@ struct Reader {
 
 }  // namespace
 
+// True for the marks that a person reads as the end of a sentence, not as
+// part of the command word before them.
+static bool is_closing_mark(char byte) {
+  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
+}
+
 static bool is_blank_or_tab(char byte) {
   return byte == ' ' || byte == '\t';
 }
@@ -254,9 +260,13 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   }
   plain.kind = kPlainCommand;
   plain.command_at = at;
+  int word_end = at + 3;
+  while (word_end < end && is_closing_mark(line[word_end]))
+    ++word_end;
   reader.whole_name = end - at >= 3 &&
                       compare_nocase(line + at, "SIG", 3) == 0 &&
-                      (end - at == 3 || is_blank_or_tab(line[at + 3]));
+                      (word_end == end || is_blank_or_tab(line[word_end]) ||
+                       is_wide_separator(reader, word_end, end, false));
   int text_end = trim_end(reader, at, end);
   if (!cut && text_end - at >= 2 && line[text_end - 1] == '#' &&
       is_blank_or_tab(line[text_end - 2])) {
@@ -265,12 +275,6 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
     text_end = trim_end(reader, at, plain.end_mark);
   }
   read_words(reader, at, text_end);
-}
-
-// True for the marks that a person reads as the end of a sentence, not as
-// part of the command word before them.
-static bool is_closing_mark(char byte) {
-  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
 }
 
 int command_word_length(const char* command, int length) {
@@ -306,8 +310,9 @@ int write_plain_script(CommandFields& fields, TextStream& script) {
 bool signature_is_unclear(const PlainLine& plain) {
   char command[kFieldTextSize];
   const CommandFields& fields = plain.fields;
-  read_field(fields, kAWord, 0, command, sizeof command);
-  if (compare_nocase(command, "SIG", 4) != 0)
+  int length = read_field(fields, kAWord, 0, command, sizeof command);
+  if (length <= 0 || command_word_length(command, length) != 3 ||
+      compare_nocase(command, "SIG", 3) != 0)
     return false;
   return field_is_set(fields, kAWord, 2) || field_is_set(fields, kBWord, 0) ||
          field_is_set(fields, kDText, 0);

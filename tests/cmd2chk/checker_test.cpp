@@ -276,6 +276,12 @@ TEST(CheckerTest, LineTable) {
   }
 }
 
+// A text that holds zero bytes, all of the literal's bytes but its end.
+template <size_t N>
+std::string with_zeros(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 struct FileCase {
   const char* what;
   std::string text;  // the command file
@@ -355,16 +361,20 @@ const FileCase kFileCases[] = {
       "4:3: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
       "out of the comment, or put it first"}},
     {"a zero byte cuts the line",
-     std::string("CLUB READ\0 TARO\r\nFORUM RE\0AD\r\n\0FORUM READ\r\n", 43) +
+     with_zeros("CLUB READ\0 TARO\r\nFORUM RE\0AD\r\n\0FORUM READ\r\n") +
          kEnd,
-     {"1:10: a zero byte (<00>) ends the line for the tool: \"TARO\" is not "
-      "translated; remove the zero byte",
-      "2:9: a zero byte (<00>) ends the line for the tool: \"AD\" is not "
-      "translated; remove the zero byte",
+     {"1:10: a zero byte (<00>) ends the line for the tool: \"TARO\" is "
+      "lost; remove the zero byte",
+      "2:9: a zero byte (<00>) ends the line for the tool: \"AD\" is lost; "
+      "remove the zero byte",
       "3:1: a zero byte (<00>) ends the line for the tool: \"FORUM READ\" is "
-      "not translated; remove the zero byte"}},
+      "lost; remove the zero byte"}},
+    {"a zero byte that hides the mark from \"-ATO\"",
+     with_zeros("FORUM READ \0#\r\n") + kEnd,
+     {"1:12: a zero byte (<00>) ends the line for the tool: \"#\" is lost; "
+      "remove the zero byte"}},
     {"a zero byte in a comment or before blanks loses nothing",
-     std::string("; a\0b\r\nFORUM READ\0  \r\n", 22) + kEnd, {}},
+     with_zeros("; a\0b\r\nFORUM READ\0  \r\nSIG A\0 ; B\r\nOFF\0!\r\n"), {}},
     {"a byte order mark before a marked line",
      "\xef\xbb\xbf#FORUM READ\r\n" + kEnd,
      {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
