@@ -218,7 +218,7 @@ static void list_call(CheckContext& context, const CaptureBuffer& script) {
 static void translate_piece(CheckContext& context) {
   LineState& line = context.line;
   bool first = line.pieces == 1;
-  CaptureBuffer& script = first ? context.tool_script : context.stray_script;
+  CaptureBuffer& script = first ? context.tool_script : context.plain_script;
   clear_capture(script);
   if (first)
     line.first_piece = context.piece;

@@ -115,8 +115,9 @@ struct CheckContext {
                            // run_checker for the length of its run
   TextStream script;       // the stream on `capture`
   CaptureBuffer tool_script;   // what the tool writes for the first piece
-  CaptureBuffer plain_script;  // what the plain reading asks for
-  CaptureBuffer stray_script;  // what a later piece gives
+  // What the plain reading asks for; while a line is read, what a later
+  // piece gives (the line is checked once all of it is read).
+  CaptureBuffer plain_script;
   CallTable calls;
   // A name that a wildcard stands for: the pattern's folder and the found
   // name may together pass the host's limit, which check_file reports.

@@ -406,7 +406,7 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
     joined[length + i] = kList[i];
   read_plain(context.plain, joined, 0, length + list_length,
              line.byte_order_mark, false, context.lead_bytes);
-  CaptureBuffer& script = context.stray_script;
+  CaptureBuffer& script = context.plain_script;
   clear_capture(script);
   context.capture->target = &script;
   open_for_writing(context.script, *context.capture, "joined");
@@ -471,7 +471,7 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   }
   read_plain(context.plain, joined, 0, length, line.byte_order_mark,
              cut && end == kMaxPieceLength, context.lead_bytes);
-  CaptureBuffer& script = context.stray_script;
+  CaptureBuffer& script = context.plain_script;
   clear_capture(script);
   context.capture->target = &script;
   open_for_writing(context.script, *context.capture, "unzeroed");
@@ -895,14 +895,13 @@ static void compare_readings(Diagnosis& diagnosis) {
     ++text_end;
   diagnosis.text_end = text_end;
   bool cut = line.length > kMaxPieceLength;
-  diagnosis.part_end = read_plain_script(diagnosis, cut);
-  bool long_line =
-      cut && (line.strays > 0 ||
-              (line.rest_has_text && context.plain.kind != kPlainComment));
-  bool differs =
-      long_line || !texts_equal(diagnosis.script, context.plain_script.bytes);
+  int part_end = 0;
+  while (part_end < text_end && line.bytes[part_end] != '\r')
+    ++part_end;
+  // The readings that need a script of their own come first: they write it
+  // where the plain reading's script goes next.
   diagnosis.list_behind_cut = -1;
-  if (long_line && diagnosis.part_end == text_end) {
+  if (cut && part_end == text_end) {
     read_plain(context.plain, line.bytes, 0, text_end, line.byte_order_mark,
                true, context.lead_bytes);
     const int last = kMaxPieceLength - 1;
@@ -913,11 +912,16 @@ static void compare_readings(Diagnosis& diagnosis) {
     look_at_list_behind_cut(diagnosis, cut_word);
   }
   // A zero byte ends the piece's text; what stands behind it is lost.
-  if (text_end < first && diagnosis.part_end == text_end &&
-      zero_changes_script(diagnosis, cut)) {
+  bool zero_cuts = text_end < first && part_end == text_end &&
+                   zero_changes_script(diagnosis, cut);
+  diagnosis.part_end = read_plain_script(diagnosis, cut);
+  bool long_line =
+      cut && (line.strays > 0 ||
+              (line.rest_has_text && context.plain.kind != kPlainComment));
+  bool differs = long_line || zero_cuts ||
+                 !texts_equal(diagnosis.script, context.plain_script.bytes);
+  if (zero_cuts)
     note(diagnosis, kZeroByte, text_end, -1, 0);
-    differs = true;
-  }
   read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
              line.byte_order_mark, cut && diagnosis.part_end == text_end,
              context.lead_bytes);

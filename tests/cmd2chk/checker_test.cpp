@@ -6,6 +6,8 @@
 
 #include "cmd2chk/checker.h"
 #include "memory_host.h"
+#include "translate/tokenizer.h"
+#include "translate/translator.h"
 
 namespace {
 
@@ -571,6 +573,36 @@ TEST(CheckerTest, ACutRightBehindADoubleByteCharacter) {
                 "over two commands)"});
 }
 
+// The longest scripts that one piece gives fit a capture: 63 words, or a
+// list of 61; the plain reading, which writes the same lines, finds them
+// as the tool writes them.
+TEST(CheckerTest, TheLongestScriptsOfAPieceFitACapture) {
+  std::string words = "X";
+  while (words.size() < 125)
+    words += " a";
+  std::string list = "X (a";
+  while (list.size() < 124)
+    list += ",a";
+  for (const std::string& line : {words, list + ")"}) {
+    SCOPED_TRACE(line);
+    ScriptCapture capture;
+    CaptureBuffer buffer;
+    capture.target = &buffer;
+    TextStream script;
+    init_stream(script);
+    CommandFields fields;
+    std::string piece = line + "\n";
+    ASSERT_EQ(tokenize_line(piece.c_str(), fields), 0);
+    ASSERT_EQ(open_for_writing(script, capture, "script"), 0);
+    translate_line(fields, script);
+    EXPECT_EQ(close_file(script), 0);
+    EXPECT_GT(buffer.count, 750);
+    int status;
+    EXPECT_EQ(findings_of(line + "\r\n" + kEnd, &status),
+              std::vector<std::string>{});
+  }
+}
+
 TEST(CheckerTest, NoMessageHoldsARawControlByte) {
   int status;
   std::vector<std::string> findings = findings_of(
@@ -719,12 +751,14 @@ TEST(CheckerTest, HelpVersionAndUsage) {
 }
 
 // Matches every name of a MemoryHost that begins with the pattern's text
-// before its "*", in the order of a list, as a host's find functions do.
+// before its first "*" or "?", in the order of a list, as a host's find
+// functions do.
 class ListMatcher : public NameMatcher {
  public:
   explicit ListMatcher(std::vector<std::string> names) : names_(names) {}
   bool first_match(const char* pattern, char* name, int capacity) override {
-    prefix_ = std::string(pattern).substr(0, std::string(pattern).find('*'));
+    prefix_ = std::string(pattern).substr(
+        0, std::string(pattern).find_first_of("*?"));
     next_ = 0;
     return next_match(name, capacity);
   }
@@ -919,6 +953,17 @@ TEST(CheckerTest, WildcardsAreExpandedInTheHostsOrder) {
             "A.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets "
             "no OWARI line; end the file with one\r\n"
             "X*: no file matches\r\n");
+  // "?" is a wildcard too.
+  MemoryHost question;
+  question.files["C1.TXT"] = "FORUM\r\n";
+  question.files["C2.TXT"] = "MAIL\r\n";
+  ListMatcher both({"C1.TXT", "C2.TXT"});
+  EXPECT_EQ(run_checker_on(question, {"C?.TXT"}, true, &both), 1);
+  EXPECT_EQ(question.console,
+            "C1.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets "
+            "no OWARI line; end the file with one\r\n"
+            "C2.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets "
+            "no OWARI line; end the file with one\r\n");
   // Without a matcher (POSIX, where the shell expands) a "*" is a name.
   MemoryHost posix;
   EXPECT_EQ(run_checker_on(posix, {"*.*"}), 2);
