@@ -23,7 +23,7 @@ checker=("$@")
 rm -rf "$work"
 mkdir -p "$work"
 names=()
-while IFS=$'\t' read -r name bytes; do
+while IFS=$'\t' read -r name bytes needs; do
   case $name in '#'* | '') continue ;; esac
   printf '%b' "$bytes" >"$work/$name"
   names+=("$name")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs CMD2CHK.COM in DOSBox on the forms of read_right_rows.txt, each a
 # file of its own: together its runs must print exactly read_right_rows.chk
-# (CR LF line ends); then options after a file and a header.
+# (CR LF line ends), but for the forms that need a double-byte set, which
+# DOSBox does not give; then options after a file and a header.
 #
 # Usage: check_rows.sh COM-FILE ROWS EXPECTED
 # Exit status: 0 passed, 1 failed, 77 skipped (dosbox is missing).
@@ -30,8 +31,14 @@ base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2chk-rows.XXXXXX") || exit 1
 mkdir -p "$base/c" "$base/d" "$base/home"
 cp "$com_file" "$base/d/CMD2CHK.COM"
 names=()
-while IFS=$'\t' read -r name bytes; do
+skipped=()
+while IFS=$'\t' read -r name bytes needs; do
   case $name in '#'* | '') continue ;; esac
+  # DOSBox gives no double-byte set: those forms read otherwise there.
+  if [ "${needs:-}" = dbcs ]; then
+    skipped+=("$name")
+    continue
+  fi
   printf '%b' "$bytes" >"$base/c/$name"
   names+=("$name")
 done <"$rows"
@@ -71,7 +78,10 @@ expect() {
     failed=1
   fi
 }
-expect ROWS "" "$expected"
+pattern='^$'
+for name in "${skipped[@]}"; do pattern="$pattern|^$name:"; done
+grep -avE "$pattern" "$expected" >"$base/rows.txt"
+expect ROWS "" "$base/rows.txt"
 printf -- '--callsX: file not found\nK.TXT:1:1: gosub FORUM\n' >"$base/options.txt"
 expect OPTIONS 2 "$base/options.txt"
 printf 'H.TXT:2:1: a Ctrl-Z (<1A>) ends the text here: the 2 characters after it do not reach the script; remove it\n' >"$base/header.txt"
