@@ -849,7 +849,11 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
     read_plain(context.plain, line.bytes, start, at,
                start == 0 ? line.byte_order_mark : 0,
                cut && at == diagnosis.text_end, context.lead_bytes);
-    write_plain_script(context.plain.fields, context.script);
+    // The script is written from a copy, in the tool's record, which is
+    // split again before the causes read it: the plain reading's record
+    // stays as read, so a line of one part need not be read again.
+    context.fields = context.plain.fields;
+    write_plain_script(context.fields, context.script);
     if (at >= diagnosis.text_end)
       break;
     start = at + 1;
@@ -922,9 +926,9 @@ static void compare_readings(Diagnosis& diagnosis) {
                  !texts_equal(diagnosis.script, context.plain_script.bytes);
   if (zero_cuts)
     note(diagnosis, kZeroByte, text_end, -1, 0);
-  read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
-             line.byte_order_mark, cut && diagnosis.part_end == text_end,
-             context.lead_bytes);
+  if (diagnosis.part_end < text_end)  // the plain reading holds the last part
+    read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
+               line.byte_order_mark, false, context.lead_bytes);
   // A lone CR behind the cut, before a command: no line begins there.
   if (cut && diagnosis.part_end == text_end && line.rest_cr_command) {
     Pending& pending = diagnosis.causes[kLoneCrBehindCut];
