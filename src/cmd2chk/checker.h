@@ -129,8 +129,9 @@ struct CheckContext {
 void init_check_context(CheckContext& context, Host& host);
 
 // Runs the command line: "--help" (or "/?" on DOS and Windows) or
-// "--version" alone, or "--calls" first, then the files to check in order.
-// Gives the exit status: the highest of every file's status;
+// "--version" alone, or the files to check in order, each header behind a
+// "--header" of its own, with "--calls" anywhere among them; "--" ends the
+// options. Gives the exit status: the highest of every file's status;
 // kCheckUnreadable, after the usage, when no file is named.
 // Flushes standard output before it returns.
 int run_checker(CheckContext& context, int count, const char* const* arguments);
