@@ -7,7 +7,7 @@
 # --smoke: 50 kB files.
 # --check: 1 MB files, no profile; fails when a count per input byte is
 # above its budget in bench/instruction_budget (lines "conversion N",
-# "users N" and "ato N").
+# "users N", "ato N" and "checker N", cmd2chk on the bench mix).
 set -euo pipefail
 accepts_check=1
 source "$(dirname "$0")/lib.sh"
@@ -26,9 +26,13 @@ make_header hdr
 
 # Prints the instructions that callgrind counted for the command given;
 # leaves the profile in callgrind.out.
+# A status up to accept_status (default 0) counts as a run that worked:
+# cmd2chk gives 1 for findings.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" \
-    2> valgrind.log || { cat valgrind.log; die "failed: $*"; }
+  local status=0
+  valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" >/dev/null \
+    2> valgrind.log || status=$?
+  [ "$status" -le "${accept_status:-0}" ] || { cat valgrind.log; die "failed: $*"; }
   awk '/Collected :/ { print $NF }' valgrind.log
 }
 
@@ -87,5 +91,8 @@ measure() {
 measure conversion cmd work hdr script
 measure users users work hdr script
 measure ato cmd work -ATO
+# The checker on the same bench mix (taken again: -ATO rewrote it).
+"$make_commands" "$bytes" --end > cmd
+accept_status=1 tool=$checker measure checker cmd
 [ "$check" = 1 ] && exit "$failed"
 exit 0

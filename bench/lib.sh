@@ -6,6 +6,7 @@
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$bench_root/build-bench}
 tool=$build_dir/cmd2scr
+checker=$build_dir/cmd2chk
 make_commands=$build_dir/bench/make_commands
 micro_bench=$build_dir/bench/cmd2scr_micro_bench
 

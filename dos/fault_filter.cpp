@@ -59,7 +59,10 @@ const unsigned short kCarry = 0x0001;
 // grows it, which neither program does, so no handle it gets is 20 or
 // more.
 const int kMaxHandles = 20;
-const int kNameSize = 80;
+// The names it reports: the sweeps name 8.3 files in the current folder,
+// and a longer name is cut. The room matters: FAULTCHK.COM must keep its
+// 4 KiB of stack.
+const int kNameSize = 24;
 
 enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kSeek, kKinds };
 const char kKindLetters[] = "ORWCDS";

@@ -1,5 +1,6 @@
 #include "cmd2chk/checker.h"
 
+#include "cmd2chk/header_check.h"
 #include "cmd2chk/line_check.h"
 #include "dostext/dos_text.h"
 #include "dostext/text.h"
@@ -13,7 +14,7 @@
 #endif
 
 static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
-                                    "usage: cmd2chk [--calls] file ...\n",
+                                    "usage: cmd2chk [--calls] [--header header] file ...\n",
                                     "cmd2chk " CMD2CHK_VERSION "\n"};
 
 void init_check_context(CheckContext& context, Host& host) {
@@ -137,6 +138,8 @@ static void start_line(LineState& line, int number) {
   line.strays = 0;
   line.rest_has_text = false;
   line.stray_call_length = 0;
+  line.rest_cr_column = 0;
+  line.rest_cr_command = false;
   line.command_column = 1;
   line.has_command = false;
   line.unmeant_mark = 0;
@@ -175,10 +178,15 @@ static void follow_piece(CheckContext& context) {
       line.command_column = column;
       leading = false;
     }
-    if (is_lone_cr_in_piece(byte))
+    if (is_lone_cr_in_piece(byte)) {
       end_part(line);
-    else
+      if (line.pieces > 0 && line.rest_cr_column == 0)
+        line.rest_cr_column = column;
+    } else {
       follow_part(line, byte, column);
+      if (line.rest_cr_column > 0 && !line.part.leading && !line.part.comment)
+        line.rest_cr_command = true;
+    }
     // Behind the first piece, separators and a list's ")" hold nothing
     // that the script could lose.
     if (line.pieces > 0 && byte != ' ' && byte != '\t' && byte != ',' &&
@@ -210,7 +218,7 @@ static void list_call(CheckContext& context, const CaptureBuffer& script) {
 static void translate_piece(CheckContext& context) {
   LineState& line = context.line;
   bool first = line.pieces == 1;
-  CaptureBuffer& script = first ? context.tool_script : context.stray_script;
+  CaptureBuffer& script = first ? context.tool_script : context.plain_script;
   clear_capture(script);
   if (first)
     line.first_piece = context.piece;
@@ -239,27 +247,101 @@ static void translate_piece(CheckContext& context) {
     list_call(context, script);
 }
 
-// The findings that need the whole line, once it has ended. Lines after
-// the end command are only counted.
-static void finish_line(CheckContext& context) {
+// Counts the lines from line `from` on of the file `name` that hold a
+// command for a person: a part (lines and parts end as for "-ATO", a part's
+// text at a zero byte) whose first character other than blanks, tabs and
+// "#" is no ";" or "'". Reads the file a second time, up to its first
+// 0x1A. Gives -1 when that reading fails.
+static int count_command_lines(CheckContext& context, const char* name,
+                               int from) {
+  HostHandle handle = context.host->open_existing(name, kMayWait);
+  if (handle == kNoHandle)
+    return -1;
+  char chunk[256];
+  int number = 1;
+  bool leading = true;      // the part holds only fillers so far
+  bool after_zero = false;  // a zero byte ended the part's text
+  bool command = false;     // the line holds a command
+  int lines = 0;
+  bool ended = false;
+  int count;
+  while (!ended &&
+         (count = context.host->read_bytes(handle, chunk, sizeof chunk)) > 0) {
+    for (int i = 0; i < count && !ended; ++i) {
+      char byte = chunk[i];
+      if (byte == kEndOfFileMark || byte == '\n' || byte == '\r') {
+        leading = true;
+        after_zero = false;
+        ended = byte == kEndOfFileMark;
+        if (byte == '\r')  // a CR LF ends the line at its line feed
+          continue;
+        if (number >= from && command)
+          ++lines;
+        command = false;
+        ++number;
+        continue;
+      }
+      if (byte == 0)
+        after_zero = true;
+      if (!leading || after_zero || is_leading_filler(byte))
+        continue;
+      leading = false;
+      command = command || (byte != ';' && byte != '\'');
+    }
+  }
+  if (!ended && number >= from && command)
+    ++lines;
+  bool closed = context.host->close_handle(handle) == 0;
+  return (ended || count == 0) && closed ? lines : -1;
+}
+
+// Reports the lines after the end command at the first of them, line
+// `number`. Gives 0, or -1 when counting them failed.
+static int report_lost_lines(CheckContext& context, int number) {
+  FileState& file = context.file;
+  int lost = count_command_lines(context, file.name, number);
+  if (lost < 0)
+    return -1;
+  file.lost_lines = lost;
+  file.first_lost = number;
+  bool one = lost == 1;
+  begin_finding(context, number, 1);
+  put_pattern(context.out, "%d line%s after the end command on line ",
+              one ? "" : "s", lost);
+  put_pattern(context.out, "%d %s not translated; put the end command last",
+              one ? "is" : "are", file.end_line);
+  end_finding(context);
+  return 0;
+}
+
+// The findings that need the whole line, once it has ended; `last` says
+// that no line follows. Of a line after the end command only what "-ATO"
+// does to it is checked, and the first with a command reports them all.
+// Gives 0, or -1 when a second reading of the file failed.
+static int finish_line(CheckContext& context, bool last) {
   LineState& line = context.line;
   FileState& file = context.file;
   end_part(line);
-  if (file.ended && line.number > file.end_line) {
-    if (line.has_command && file.lost_lines++ == 0)
-      file.first_lost = line.number;
-    return;
-  }
+  line.after_end = file.ended && line.number > file.end_line;
+  line.no_end_behind = last && !file.ended;
+  if (line.after_end && line.has_command && file.lost_lines == 0 &&
+      report_lost_lines(context, line.number) != 0)
+    return -1;
+  if (line.no_end_behind)
+    file.end_reported = true;
   check_line(context);
+  return 0;
 }
 
 // -- Files ----------------------------------------------------------------
 
 // Characters after the first 0x1A of the file `name`, line ends and other
-// 0x1A bytes not counted: the text that a Ctrl-Z hides. Reads the file a
-// second time, as it is on the disk. Gives -1 when that reading fails (its
-// open, a read or its close): the count is not known, and the file counts
-// as unread like one whose first reading failed.
+// 0x1A bytes not counted: the text that a Ctrl-Z hides. After an end
+// command only the lines that hold a command count, as for the lines
+// after it that are read: a comment there is neither read nor lost. Reads
+// the file a second time, as it is on the disk. Gives -1 when that reading
+// fails (its open, a read or its close): the count is not known, and the
+// file counts as unread like one whose first reading failed.
 static int characters_after_eof_mark(CheckContext& context, const char* name) {
   HostHandle handle = context.host->open_existing(name, kMayWait);
   if (handle == kNoHandle)
@@ -267,6 +349,10 @@ static int characters_after_eof_mark(CheckContext& context, const char* name) {
   char chunk[256];
   bool seen = false;
   bool second_byte = false;
+  bool only_commands = context.file.ended;
+  bool leading = true;   // the hidden line holds only fillers so far
+  bool comment = false;  // ... and it is a comment
+  int in_line = 0;       // characters of the hidden line
   int hidden = 0;
   int count;
   while ((count = context.host->read_bytes(handle, chunk, sizeof chunk)) > 0) {
@@ -274,34 +360,39 @@ static int characters_after_eof_mark(CheckContext& context, const char* name) {
       char byte = chunk[i];
       if (byte == kEndOfFileMark) {
         seen = true;
-      } else if (seen && byte != '\r' && byte != '\n') {
+      } else if (!seen) {
+        continue;
+      } else if (byte == '\r' || byte == '\n') {
+        if (!only_commands || (!leading && !comment))
+          hidden += in_line;
+        in_line = 0;
+        leading = true;
+        comment = false;
+        second_byte = false;
+      } else {
         if (!second_byte)
-          ++hidden;
+          ++in_line;
         second_byte = !second_byte && is_double_lead(context, byte);
+        if (leading && !is_leading_filler(byte)) {
+          leading = false;
+          comment = byte == ';' || byte == '\'';
+        }
       }
     }
   }
+  if (!only_commands || (!leading && !comment))
+    hidden += in_line;
   bool closed = context.host->close_handle(handle) == 0;
   return count == 0 && closed ? hidden : -1;
 }
 
 // The findings about the file as a whole, once its text has ended in line
-// `end_line` at `end_column`; `last_line` is the last line that holds
-// anything. Gives 0, or -1 when the text after a Ctrl-Z could not be read.
-static int finish_file(CheckContext& context, int end_line, int end_column,
-                       int last_line) {
+// `end_line` at `end_column`. Gives 0, or -1 when the text after a Ctrl-Z
+// could not be read.
+static int finish_file(CheckContext& context, int end_line, int end_column) {
   FileState& file = context.file;
-  if (file.lost_lines > 0) {
-    bool one = file.lost_lines == 1;
-    begin_finding(context, file.first_lost, 1);
-    put_pattern(context.out, "%d line%s after the end command on line ",
-                one ? "" : "s", file.lost_lines);
-    put_pattern(context.out, "%d %s not translated; put the end command last",
-                one ? "is" : "are", file.end_line);
-    end_finding(context);
-  }
-  if (!file.ended) {
-    report_finding(context, last_line, 1,
+  if (!file.ended && !file.end_reported) {  // a file with no line at all
+    report_finding(context, 1, 1,
                    "no end command (EXIT, OFF or QUIT): the script gets no "
                    "OWARI line; end the file with one",
                    "", 0);
@@ -326,13 +417,20 @@ static int check_text(CheckContext& context) {
   LineState& line = context.line;
   int number = 1;
   start_line(line, number);
-  int status;
-  while ((status = read_piece(context.command, context.piece)) == kReadSome) {
+  // Each piece is read before the line in front of it is finished, so that
+  // the last line knows it is the last.
+  int status = read_piece(context.command, context.piece);
+  while (status == kReadSome) {
     follow_piece(context);
     if (!context.file.ended)
       translate_piece(context);
-    if (ends_line(context.piece)) {
-      finish_line(context);
+    bool line_ended = ends_line(context.piece);
+    status = read_piece(context.command, context.piece);
+    if (status < 0)
+      return -1;
+    if (line_ended) {
+      if (finish_line(context, status != kReadSome) != 0)
+        return -1;
       start_line(line, ++number);
     }
   }
@@ -340,10 +438,9 @@ static int check_text(CheckContext& context) {
     return -1;
   bool line_open = line.pieces > 0;
   int end_column = line.characters + 1;
-  if (line_open)
-    finish_line(context);
-  return finish_file(context, number, end_column,
-                     line_open || number == 1 ? number : number - 1);
+  if (line_open && finish_line(context, true) != 0)
+    return -1;
+  return finish_file(context, number, end_column);
 }
 
 // Writes "NAME: what" for a file that cannot be checked.
@@ -366,6 +463,7 @@ static int check_file(CheckContext& context, const char* name) {
   file.end_line = 0;
   file.lost_lines = 0;
   file.first_lost = 0;
+  file.end_reported = false;
   file.commands = 0;
   clear_calls(context.calls);
   if (text_length(name) > kMaxNameLength)
@@ -378,6 +476,26 @@ static int check_file(CheckContext& context, const char* name) {
   return file.findings > 0 ? kCheckFindings : kCheckClean;
 }
 
+// Checks one header. Gives the statuses of check_file.
+static int check_header(CheckContext& context, const char* name) {
+  context.file.name = name;
+  context.file.findings = 0;
+  if (text_length(name) > kMaxNameLength)
+    return report_unreadable(context, name, "file name too long");
+  HostHandle handle = context.host->open_existing(name, kMayWait);
+  if (handle == kNoHandle)
+    return report_unreadable(context, name, "file not found");
+  int read = check_header_text(context, handle);
+  if (context.host->close_handle(handle) != 0 || read != 0)
+    return report_unreadable(context, name, "file read error");
+  return context.file.findings > 0 ? kCheckFindings : kCheckClean;
+}
+
+// Checks the file `name` as a header or as a command file.
+static int check_named(CheckContext& context, const char* name, bool header) {
+  return header ? check_header(context, name) : check_file(context, name);
+}
+
 // True when `name` holds "*" or "?".
 static bool has_wildcard(const char* name) {
   for (; *name != 0; ++name) {
@@ -388,25 +506,75 @@ static bool has_wildcard(const char* name) {
 }
 
 // Checks the file `argument` names, or on DOS and Windows every file that
-// it matches. Gives the highest status.
-static int check_argument(CheckContext& context, const char* argument) {
+// it matches, as a header or as a command file. Gives the highest status.
+static int check_argument(CheckContext& context, const char* argument,
+                          bool header) {
   if (context.matcher == 0 || !has_wildcard(argument))
-    return check_file(context, argument);
+    return check_named(context, argument, header);
   char* name = context.matched_name;
   if (!context.matcher->first_match(argument, name, sizeof context.matched_name))
     return report_unreadable(context, argument, "no file matches");
   int status = kCheckClean;
   do {
-    int file_status = check_file(context, name);
+    int file_status = check_named(context, name, header);
     if (file_status > status)
       status = file_status;
   } while (context.matcher->next_match(name, sizeof context.matched_name));
   return status;
 }
 
-// True when `argument` is `option`, in any case.
+// True when `argument` is `option`, in any case: the whole word, never a
+// part of it.
 static bool is_option(const char* argument, const char* option) {
   return compare_nocase(argument, option, text_length(option) + 1) == 0;
+}
+
+// What one argument is: options stand anywhere among the files, until
+// "--", behind which every argument is a file.
+enum ArgumentRole : unsigned char {
+  kFileArgument,
+  kCallsOption,
+  kHeaderOption,   // "--header": the next argument is a header
+  kOptionsEnd,     // "--"
+};
+
+static ArgumentRole argument_role(const char* argument, bool options_ended) {
+  if (options_ended)
+    return kFileArgument;
+  if (is_option(argument, "--calls"))
+    return kCallsOption;
+  if (is_option(argument, "--header"))
+    return kHeaderOption;
+  if (argument[0] == '-' && argument[1] == '-' && argument[2] == 0)
+    return kOptionsEnd;
+  return kFileArgument;
+}
+
+// Reads the options: sets list_calls, and gives the number of files and
+// headers named, or -1 when "--header" names none.
+static int read_options(CheckContext& context, int count,
+                        const char* const* arguments) {
+  int files = 0;
+  bool ended = false;
+  for (int i = 1; i < count; ++i) {
+    switch (argument_role(arguments[i], ended)) {
+      case kCallsOption:
+        context.list_calls = true;
+        break;
+      case kHeaderOption:
+        if (++i == count)
+          return -1;
+        ++files;
+        break;
+      case kOptionsEnd:
+        ended = true;
+        break;
+      case kFileArgument:
+        ++files;
+        break;
+    }
+  }
+  return files;
 }
 
 // Runs the command line and gives the exit status.
@@ -420,17 +588,28 @@ static int run_arguments(CheckContext& context, int count,
                                     count, arguments, kCheckUnreadable);
   if (status != kRunProgram)
     return status;
-  int first = 1;
-  if (is_option(arguments[1], "--calls")) {
-    context.list_calls = true;
-    first = 2;
-  }
-  if (first >= count)  // "--calls" alone: the usage, as for no argument
+  // Options alone, or "--header" with no name: the usage, as for no
+  // argument.
+  if (read_options(context, count, arguments) <= 0)
     return answer_usage_request(*context.host, conventions, kUsage, 1,
                                 arguments, kCheckUnreadable);
   status = kCheckClean;
-  for (int i = first; i < count; ++i) {
-    int file_status = check_argument(context, arguments[i]);
+  bool ended = false;
+  for (int i = 1; i < count; ++i) {
+    int file_status = kCheckClean;
+    switch (argument_role(arguments[i], ended)) {
+      case kCallsOption:
+        break;
+      case kHeaderOption:
+        file_status = check_argument(context, arguments[++i], true);
+        break;
+      case kOptionsEnd:
+        ended = true;
+        break;
+      case kFileArgument:
+        file_status = check_argument(context, arguments[i], false);
+        break;
+    }
     if (file_status > status)
       status = file_status;
   }

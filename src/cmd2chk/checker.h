@@ -61,8 +61,12 @@ struct LineState {
   bool rest_has_text;     // its later pieces hold more than separators
                           // and ")"
   int stray_call_length;
+  int rest_cr_column;     // the first lone CR behind the first piece, or 0
+  bool rest_cr_command;   // ... and a part behind it holds a command
   int command_column;     // the column of the last piece's command word
   bool has_command;       // a part of it is a command for a person
+  bool after_end;         // it stands after the end command
+  bool no_end_behind;     // it is the last, and no end command came
   int unmeant_mark;       // the column of a "#" that makes "-ATO" delete
                           // a part not meant to be marked, or 0
   bool unmeant_in_comment;  // ... and that part is a comment
@@ -83,6 +87,7 @@ struct FileState {
   int end_line;        // its line
   int lost_lines;      // command lines after it
   int first_lost;      // the first of them
+  bool end_reported;   // the missing end command was reported
   int commands;        // commands translated so far (for --calls)
 };
 
@@ -110,8 +115,9 @@ struct CheckContext {
                            // run_checker for the length of its run
   TextStream script;       // the stream on `capture`
   CaptureBuffer tool_script;   // what the tool writes for the first piece
-  CaptureBuffer plain_script;  // what the plain reading asks for
-  CaptureBuffer stray_script;  // what a later piece gives
+  // What the plain reading asks for; while a line is read, what a later
+  // piece gives (the line is checked once all of it is read).
+  CaptureBuffer plain_script;
   CallTable calls;
   // A name that a wildcard stands for: the pattern's folder and the found
   // name may together pass the host's limit, which check_file reports.
@@ -123,8 +129,9 @@ struct CheckContext {
 void init_check_context(CheckContext& context, Host& host);
 
 // Runs the command line: "--help" (or "/?" on DOS and Windows) or
-// "--version" alone, or "--calls" first, then the files to check in order.
-// Gives the exit status: the highest of every file's status;
+// "--version" alone, or the files to check in order, each header behind a
+// "--header" of its own, with "--calls" anywhere among them; "--" ends the
+// options. Gives the exit status: the highest of every file's status;
 // kCheckUnreadable, after the usage, when no file is named.
 // Flushes standard output before it returns.
 int run_checker(CheckContext& context, int count, const char* const* arguments);

@@ -14,6 +14,7 @@ enum Cause : unsigned char {
   kLoneCharacter,
   kCommentMark,
   kKeywordPrefix,
+  kClosingMark,
   kSignatureName,
   kSignatureWords,
   kHyphenInWord,
@@ -29,11 +30,14 @@ enum Cause : unsigned char {
   kQuote,
   kEndMark,
   kEndMarkKept,
+  kZeroByte,
   kLoneCr,
   kLongLine,
+  kLoneCrBehindCut,
   kMarkDeletes,
   kMarkedComment,
   kUnexplained,
+  kNoEndCommand,  // of the file, on its last line
   kCauseCount
 };
 
@@ -47,6 +51,8 @@ const char* const kMessages[kCauseCount] = {
     "write the line without \";\" and \"'\"",
     "%w begins with %k: the script gets %l%o; choose a command word that "
     "does not begin with %k",
+    "%w ends in \"%t\", which the tool keeps in the command word: the "
+    "script gets %l, not %g; write the word without \"%t\"",
     "SIG has no name: the script gets SG = \"\"; write the name after SIG",
     "SIG passes one word: the script gets %s, and %p not passed; write the "
     "name as one word",
@@ -74,16 +80,23 @@ const char* const kMessages[kCauseCount] = {
     "\"-ATO\" %a the line; put \"#\" first to mark the line",
     "\"#\" as the last character marks nothing: \"-ATO\" keeps the line; "
     "put \"#\" first to mark it",
+    "a zero byte (<00>) ends the line for the tool: %z lost; remove the "
+    "zero byte",
     "a CR without a line feed ends no line, so the tool reads on into the "
     "next: the script gets %l; save the file with CR LF line ends",
     "the line has %n characters, and the tool reads 127 bytes at a time, "
     "each part as a line of its own: %c; write at most 126 bytes on a line "
     "(a list can go over two commands)",
+    "a CR without a line feed ends no line, so the tool reads on into the "
+    "next: the line behind it is not translated as a line of its own; save "
+    "the file with CR LF line ends",
     "\"#\" marks the line: a conversion translates it, but \"-ATO\" deletes "
     "it; put \"#\" first to mark it, else leave it out",
     "\"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" out of "
     "the comment, or put it first",
     "the script gets %x; write it in the forms that cmd2scr(1) lists",
+    "no end command (EXIT, OFF or QUIT): the script gets no OWARI line; end "
+    "the file with one",
 };
 
 // The first place where one cause shows.
@@ -111,6 +124,11 @@ struct Diagnosis {
   // nothing but its word, SIG one more.
   bool only_command_word;
   bool only_first_word;
+  // A long line whose list stands behind the cut: the call that its first
+  // part would make with the list, when the tool's call differs from it.
+  int list_behind_cut;  // the list's "(" behind the cut, or -1
+  int whole_call_length;
+  char whole_call[kStrayCallSize];
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
 };
@@ -347,6 +365,120 @@ static void say_cut(Diagnosis& diagnosis, int item) {
   put_shown(context.out, line.stray_call, line.stray_call_length);
   if (line.strays > 1)
     put_pattern(context.out, ", and %d more", "", line.strays - 1);
+  if (diagnosis.list_behind_cut >= 0)
+    say(diagnosis, line.strays > 1 ? ", which get the list" : ", which gets the list");
+  if (diagnosis.whole_call_length > 0) {
+    say(diagnosis, "; the first part calls ");
+    say_script_line(diagnosis, find_script_line(diagnosis.script, 0, 0),
+                    "nothing");
+    say(diagnosis, ", not ");
+    put_shown(context.out, diagnosis.whole_call, diagnosis.whole_call_length);
+  }
+}
+
+// For a long line whose list stands behind the cut: notes the call that
+// its first part would make with the list, when the tool's differs. The
+// first part is read again with a list of one word behind it, in
+// context.plain, which the caller reads again after.
+static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
+  CheckContext& context = *diagnosis.context;
+  const LineState& line = context.line;
+  diagnosis.list_behind_cut = -1;
+  diagnosis.whole_call_length = 0;
+  int kept = line.length < kLineKeep ? line.length : kLineKeep;
+  for (int at = kMaxPieceLength; at < kept; ++at) {
+    if (line.bytes[at] == '(') {
+      diagnosis.list_behind_cut = at;
+      break;
+    }
+  }
+  if (diagnosis.list_behind_cut < 0 || context.plain.kind != kPlainCommand)
+    return;
+  static const char kList[] = " (X)";
+  const int list_length = sizeof kList - 1;
+  char joined[kPlainRange];
+  int length = cut_word >= 0 ? cut_word : diagnosis.text_end;
+  if (length > kPlainRange - list_length)
+    length = kPlainRange - list_length;
+  for (int i = 0; i < length; ++i)
+    joined[i] = line.bytes[i];
+  for (int i = 0; i < list_length; ++i)
+    joined[length + i] = kList[i];
+  read_plain(context.plain, joined, 0, length + list_length,
+             line.byte_order_mark, false, context.lead_bytes);
+  CaptureBuffer& script = context.plain_script;
+  clear_capture(script);
+  context.capture->target = &script;
+  open_for_writing(context.script, *context.capture, "joined");
+  write_plain_script(context.plain.fields, context.script);
+  close_file(context.script);
+  int call_length;
+  const char* call = call_line(script.bytes, &call_length);
+  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  if (call == 0 || tool_call == 0 || same_script_line(call, tool_call))
+    return;
+  if (call_length > kStrayCallSize)
+    call_length = kStrayCallSize;
+  for (int i = 0; i < call_length; ++i)
+    diagnosis.whole_call[i] = call[i];
+  diagnosis.whole_call_length = call_length;
+}
+
+// The end of the first part's bytes that a zero byte at `zero` cuts off:
+// the first CR behind it, or the first piece's end.
+static int zero_cut_end(const Diagnosis& diagnosis, int zero) {
+  const LineState& line = diagnosis.context->line;
+  int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
+  int end = zero;
+  while (end < first && line.bytes[end] != '\r')
+    ++end;
+  return end;
+}
+
+// Says what a zero byte at `zero` cuts off: "\"READ\" is".
+static void say_zero_cut(Diagnosis& diagnosis, int zero) {
+  const char* bytes = diagnosis.context->line.bytes;
+  int end = zero_cut_end(diagnosis, zero);
+  int from = zero;
+  while (from < end && (bytes[from] == 0 || bytes[from] == ' ' ||
+                        bytes[from] == '\t'))
+    ++from;
+  int shown = end < from + 32 ? end : from + 32;
+  say(diagnosis, "\"");
+  say_bytes(diagnosis, from, shown);
+  say(diagnosis, shown < end ? "...\" is" : "\" is");
+}
+
+// True when the script of the line's first part would differ without its
+// zero bytes, which a reader does not see, or would be a SIG line with more
+// than its name, or would end in the "#" that marks it for "-ATO" (which
+// reads a part's text up to a zero byte too): then the zero byte at
+// diagnosis.text_end cuts off something. Reads the part again into
+// context.plain, which the caller reads again after.
+static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
+  CheckContext& context = *diagnosis.context;
+  const LineState& line = context.line;
+  int end = zero_cut_end(diagnosis, diagnosis.text_end);
+  char joined[kPlainRange];
+  int length = 0;
+  for (int at = 0; at < end; ++at) {
+    char byte = line.bytes[at];
+    // A reader takes a ";" or "'" behind the zero byte for a comment.
+    if (at > diagnosis.text_end && (byte == ';' || byte == '\''))
+      break;
+    if (byte != 0)
+      joined[length++] = byte;
+  }
+  read_plain(context.plain, joined, 0, length, line.byte_order_mark,
+             cut && end == kMaxPieceLength, context.lead_bytes);
+  CaptureBuffer& script = context.plain_script;
+  clear_capture(script);
+  context.capture->target = &script;
+  open_for_writing(context.script, *context.capture, "unzeroed");
+  write_plain_script(context.plain.fields, context.script);
+  close_file(context.script);
+  return !texts_equal(script.bytes, diagnosis.script) ||
+         signature_is_unclear(context.plain) || context.plain.end_mark >= 0;
 }
 
 // Says the first line in which the two scripts differ: what the tool
@@ -445,6 +577,20 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
         say(diagnosis, ")");
       return;
     }
+    case 't': {  // the marks that end the command word
+      int length = read_field(context.fields, kAWord, 0, word, sizeof word);
+      int kept = command_word_length(word, length);
+      put_shown(context.out, word + kept, length - kept);
+      return;
+    }
+    case 'g':  // the call that the line reads as
+      say_script_line(diagnosis,
+                      find_script_line(context.plain_script.bytes, 0, 0),
+                      "nothing");
+      return;
+    case 'z':  // what a zero byte cuts off
+      say_zero_cut(diagnosis, at);
+      return;
     case 'a':  // what "-ATO" does with the part
       say(diagnosis, first_part_marked(diagnosis) ? "deletes" : "keeps");
       return;
@@ -568,9 +714,11 @@ static void look_at_byte(Diagnosis& diagnosis, int at) {
       return;
     case kRoleSpace:
     case kRoleFiller:
+      // A blank or "#" before the command word reaches a field only behind
+      // a byte order mark, which says so.
       if (byte == '\t')
         note(diagnosis, kTab, at, -1, 0);
-      else
+      else if (byte != ' ' && byte != '#')
         note(diagnosis, kWideSeparator, at, -1, 2);
       return;
     case kRoleTextStart:
@@ -615,16 +763,22 @@ static void look_at_command_word(Diagnosis& diagnosis) {
   const char* keyword = matched_keyword(context.fields);
   const char* tool_call = find_script_line(diagnosis.script, 0, 0);
   const char* plain_call = find_script_line(context.plain_script.bytes, 0, 0);
-  if (keyword != 0 && texts_equal(tool_word, plain_word) &&
-      text_length(tool_word) > text_length(keyword) && tool_call != 0 &&
-      (plain_call == 0 || !same_script_line(tool_call, plain_call)))
+  if (!texts_equal(tool_word, plain_word) || tool_call == 0 ||
+      (plain_call != 0 && same_script_line(tool_call, plain_call)))
+    return;
+  int length = text_length(tool_word);
+  if (command_word_length(tool_word, length) < length)
+    note(diagnosis, kClosingMark, context.plain.command_at, -1, 0);
+  else if (keyword != 0 && length > text_length(keyword))
     note(diagnosis, kKeywordPrefix, context.plain.command_at, -1, 0);
 }
 
 // SIG passes one word, and needs one.
 static void look_at_signature(Diagnosis& diagnosis) {
   const PlainLine& plain = diagnosis.context->plain;
-  if (!signature_is_unclear(plain))
+  // Where the tool calls no SIG (behind a byte order mark) the script gets
+  // no name to speak of.
+  if (!diagnosis.signature || !signature_is_unclear(plain))
     return;
   int i = 0;
   while (i < plain.item_count && plain.items[i].kind == kAWord &&
@@ -648,13 +802,13 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   char command[kFieldTextSize];
   int length = read_field(plain.fields, kAWord, 0, command, sizeof command);
   const char* keyword = matched_keyword(plain.fields);
-  if (keyword != 0 && text_length(keyword) == length) {
+  if (keyword != 0 &&
+      text_length(keyword) == command_word_length(command, length)) {
     diagnosis.only_first_word = texts_equal(keyword, "SIG");
     diagnosis.only_command_word = texts_equal(keyword, "EXIT") ||
                                   texts_equal(keyword, "OFF") ||
                                   texts_equal(keyword, "QUIT");
   }
-  look_at_signature(diagnosis);
   if (status == 1) {
     if (stored_bytes(context.fields) > 0)
       note(diagnosis, kCommentMark, context.fields.ignored_at, -1, 1);
@@ -664,6 +818,7 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
     note(diagnosis, kLoneCharacter, plain.command_at, -1, 1);
     return;
   }
+  look_at_signature(diagnosis);
   for (int at = 0; at < diagnosis.part_end; ++at)
     look_at_byte(diagnosis, at);
   if (!diagnosis.only_command_word) {
@@ -694,7 +849,11 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
     read_plain(context.plain, line.bytes, start, at,
                start == 0 ? line.byte_order_mark : 0,
                cut && at == diagnosis.text_end, context.lead_bytes);
-    write_plain_script(context.plain.fields, context.script);
+    // The script is written from a copy, in the tool's record, which is
+    // split again before the causes read it: the plain reading's record
+    // stays as read, so a line of one part need not be read again.
+    context.fields = context.plain.fields;
+    write_plain_script(context.fields, context.script);
     if (at >= diagnosis.text_end)
       break;
     start = at + 1;
@@ -702,6 +861,9 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
   close_file(context.script);
   return first_end;
 }
+
+static void compare_readings(Diagnosis& diagnosis);
+static void report_in_order(Diagnosis& diagnosis);
 
 void check_line(CheckContext& context) {
   LineState& line = context.line;
@@ -717,21 +879,63 @@ void check_line(CheckContext& context) {
     pending.found = true;
     pending.column = line.unmeant_mark;
   }
+  if (line.no_end_behind) {
+    diagnosis.causes[kNoEndCommand].found = true;
+    diagnosis.causes[kNoEndCommand].column = 1;
+  }
+  if (!line.after_end)
+    compare_readings(diagnosis);
+  report_in_order(diagnosis);
+}
+
+// Compares the two readings of the line, and notes the causes where they
+// part.
+static void compare_readings(Diagnosis& diagnosis) {
+  CheckContext& context = *diagnosis.context;
+  LineState& line = context.line;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
     ++text_end;
   diagnosis.text_end = text_end;
   bool cut = line.length > kMaxPieceLength;
+  int part_end = 0;
+  while (part_end < text_end && line.bytes[part_end] != '\r')
+    ++part_end;
+  // The readings that need a script of their own come first: they write it
+  // where the plain reading's script goes next.
+  diagnosis.list_behind_cut = -1;
+  if (cut && part_end == text_end) {
+    read_plain(context.plain, line.bytes, 0, text_end, line.byte_order_mark,
+               true, context.lead_bytes);
+    const int last = kMaxPieceLength - 1;
+    int cut_word = context.plain.role[last] == kRoleField &&
+                           !ends_word(line.bytes[last + 1])
+                       ? context.plain.items[context.plain.item_at[last]].start
+                       : -1;
+    look_at_list_behind_cut(diagnosis, cut_word);
+  }
+  // A zero byte ends the piece's text; what stands behind it is lost.
+  bool zero_cuts = text_end < first && part_end == text_end &&
+                   zero_changes_script(diagnosis, cut);
   diagnosis.part_end = read_plain_script(diagnosis, cut);
   bool long_line =
       cut && (line.strays > 0 ||
               (line.rest_has_text && context.plain.kind != kPlainComment));
-  bool differs =
-      long_line || !texts_equal(diagnosis.script, context.plain_script.bytes);
-  read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
-             line.byte_order_mark, cut && diagnosis.part_end == text_end,
-             context.lead_bytes);
+  bool differs = long_line || zero_cuts ||
+                 !texts_equal(diagnosis.script, context.plain_script.bytes);
+  if (zero_cuts)
+    note(diagnosis, kZeroByte, text_end, -1, 0);
+  if (diagnosis.part_end < text_end)  // the plain reading holds the last part
+    read_plain(context.plain, line.bytes, 0, diagnosis.part_end,
+               line.byte_order_mark, false, context.lead_bytes);
+  // A lone CR behind the cut, before a command: no line begins there.
+  if (cut && diagnosis.part_end == text_end && line.rest_cr_command) {
+    Pending& pending = diagnosis.causes[kLoneCrBehindCut];
+    pending.found = true;
+    pending.column = line.rest_cr_column;
+    differs = true;
+  }
   // A "#" meant as the line's mark that "-ATO" does not take for one.
   int end_mark = context.plain.end_mark;
   if (end_mark >= 0 && !first_part_marked(diagnosis))
@@ -766,7 +970,11 @@ void check_line(CheckContext& context) {
                                         ? context.plain.command_at
                                         : 0, -1, 0);
   }
-  // Every cause noted, in column order.
+}
+
+// Reports every cause noted, by column, and at one column in the order of
+// the causes.
+static void report_in_order(Diagnosis& diagnosis) {
   for (;;) {
     int next = -1;
     for (int cause = 0; cause < kCauseCount; ++cause) {

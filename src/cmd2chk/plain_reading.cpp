@@ -24,9 +24,16 @@ struct Reader {
   int words;       // words ended, the command word included
   int next_a;      // the index the next A word gets
   int next_b;      // ... the next B word
+  bool whole_name;  // SIG's name: a full-width blank separates nothing
 };
 
 }  // namespace
+
+// True for the marks that a person reads as the end of a sentence, not as
+// part of the command word before them.
+static bool is_closing_mark(char byte) {
+  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
+}
 
 static bool is_blank_or_tab(char byte) {
   return byte == ' ' || byte == '\t';
@@ -53,6 +60,15 @@ static bool is_wide_separator(const Reader& reader, int at, int end,
     return false;
   unsigned char second = (unsigned char)reader.line[at + 1];
   return second == 0x40 || (commas && (second == 0x41 || second == 0x43));
+}
+
+// True when the double-byte character at `at` separates words: a
+// full-width comma, or a full-width blank outside SIG's name.
+static bool splits_words_wide(const Reader& reader, int at, int end) {
+  if (reader.whole_name && reader.words > 0)
+    return is_wide_separator(reader, at, end, true) &&
+           !is_wide_separator(reader, at, end, false);
+  return is_wide_separator(reader, at, end, true);
 }
 
 // The separators that a reader sees between words.
@@ -187,7 +203,7 @@ static void read_words(Reader& reader, int from, int end) {
       else
         add_bytes(reader, word_kind(reader), at, width);
     } else if ((width == 1 && is_separator_byte(byte)) ||
-               is_wide_separator(reader, at, end, true)) {
+               splits_words_wide(reader, at, end)) {
       end_word(reader);
       set_roles(reader, at, width, kRoleSpace);
     } else if (byte == '"') {
@@ -224,7 +240,7 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   plain.item_count = 0;
   clear_fields(plain.fields);
   Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false,
-                   -1,     false, 0,          0,          0};
+                   -1,     false, 0,          0,          0, false};
   for (int at = start; at < end; ++at)
     plain.role[at] = kRoleUnread;
   set_roles(reader, start, skipped, kRoleByteOrderMark);
@@ -244,6 +260,13 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   }
   plain.kind = kPlainCommand;
   plain.command_at = at;
+  int word_end = at + 3;
+  while (word_end < end && is_closing_mark(line[word_end]))
+    ++word_end;
+  reader.whole_name = end - at >= 3 &&
+                      compare_nocase(line + at, "SIG", 3) == 0 &&
+                      (word_end == end || is_blank_or_tab(line[word_end]) ||
+                       is_wide_separator(reader, word_end, end, false));
   int text_end = trim_end(reader, at, end);
   if (!cut && text_end - at >= 2 && line[text_end - 1] == '#' &&
       is_blank_or_tab(line[text_end - 2])) {
@@ -254,11 +277,25 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   read_words(reader, at, text_end);
 }
 
+int command_word_length(const char* command, int length) {
+  int kept = length;
+  while (kept > 0 && is_closing_mark(command[kept - 1]))
+    --kept;
+  return kept > 0 ? kept : length;
+}
+
 int write_plain_script(CommandFields& fields, TextStream& script) {
   char command[kFieldTextSize];
   int length = read_field(fields, kAWord, 0, command, sizeof command);
   if (length <= 0)
     return 0;
+  // "EXIT." and "Club." are EXIT and CLUB with a period after them.
+  int kept = command_word_length(command, length);
+  if (kept < length) {
+    command[kept] = 0;
+    set_field(fields, kAWord, 0, command);
+    length = kept;
+  }
   const char* keyword = matched_keyword(fields);
   if (keyword == 0 || text_length(keyword) == length)
     return translate_line(fields, script);
@@ -273,9 +310,10 @@ int write_plain_script(CommandFields& fields, TextStream& script) {
 bool signature_is_unclear(const PlainLine& plain) {
   char command[kFieldTextSize];
   const CommandFields& fields = plain.fields;
-  read_field(fields, kAWord, 0, command, sizeof command);
-  if (compare_nocase(command, "SIG", 4) != 0)
+  int length = read_field(fields, kAWord, 0, command, sizeof command);
+  if (length <= 0 || command_word_length(command, length) != 3 ||
+      compare_nocase(command, "SIG", 3) != 0)
     return false;
-  return !field_is_set(fields, kAWord, 1) || field_is_set(fields, kAWord, 2) ||
-         field_is_set(fields, kBWord, 0) || field_is_set(fields, kDText, 0);
+  return field_is_set(fields, kAWord, 2) || field_is_set(fields, kBWord, 0) ||
+         field_is_set(fields, kDText, 0);
 }

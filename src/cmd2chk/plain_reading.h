@@ -4,13 +4,15 @@
 // Blanks, tabs, "#" and full-width blanks before the command word are
 // skipped, and a line whose next character is ";" or "'" is a comment.
 // Words are split by runs of blanks, tabs, commas and slashes (and, in a
-// double-byte text, full-width blanks and commas); a double quote groups
+// double-byte text, full-width blanks and commas, but for the full-width
+// blanks inside SIG's name, which is one name); a double quote groups
 // and is no part of the word. "(" opens the list and ")" closes it; a
 // hyphen at the start of a word begins the text, which runs to the end of
 // the line or to a list that ends it, blanks inside kept and blanks around
 // it left out; a text may also follow the list. A "#" after a blank at the
 // end of the line is its mark, not a word. A CR ends a line. Keywords are
-// whole words: a word that only begins with one is a subroutine name.
+// whole words: a word that only begins with one is a subroutine name; a
+// period, colon, "!" or "?" at the end of the command word is punctuation.
 #ifndef CMD2SCR_CMD2CHK_PLAIN_READING_H_
 #define CMD2SCR_CMD2CHK_PLAIN_READING_H_
 
@@ -75,8 +77,15 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
 // a record.
 int write_plain_script(CommandFields& fields, TextStream& script);
 
-// True when the plain reading is SIG with no name or more than one word:
-// a signature line that cannot say what it seems to.
+// The length of the command word of `length` bytes at `command` without
+// the periods, colons, exclamation and question marks that end it, which
+// a person reads as punctuation: "EXIT." is EXIT. A word of such marks
+// alone keeps them.
+int command_word_length(const char* command, int length);
+
+// True when the plain reading is SIG with more than one word: a signature
+// line that cannot say what it seems to. SIG alone gives an empty name, as
+// written.
 bool signature_is_unclear(const PlainLine& plain);
 
 #endif  // CMD2SCR_CMD2CHK_PLAIN_READING_H_

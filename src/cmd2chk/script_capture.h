@@ -9,8 +9,11 @@
 // The script lines of one piece with their CR LF. A piece stores at most
 // 127 bytes in at most 64 words, so its assignment lines take at most
 // 64 * 14 + 127 bytes, and its gosub line and the empty line behind it
-// 6 + 128 + 6 more.
-const int kCaptureSize = 2048;
+// 6 + 128 + 6 more: 1,163 in all. The plain reading's script of a piece's
+// parts (split at lone CRs) stays within the same bound, each part's call
+// paid for by the bytes of its command word and its CR. The rest is
+// slack; the DOS build has no room for more.
+const int kCaptureSize = 1280;
 
 // The bytes of one capture, zero-terminated.
 struct CaptureBuffer {

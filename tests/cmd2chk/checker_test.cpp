@@ -6,6 +6,8 @@
 
 #include "cmd2chk/checker.h"
 #include "memory_host.h"
+#include "translate/tokenizer.h"
+#include "translate/translator.h"
 
 namespace {
 
@@ -159,9 +161,42 @@ const LineCase kLineCases[] = {
     {"; see #5",
      {"1:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
       "out of the comment, or put it first"}},
-    {"SIG",
-     {"1:1: SIG has no name: the script gets SG = \"\"; write the name after "
-      "SIG"}},
+    // SIG alone gives the empty name it was written with.
+    {"SIG", {}},
+    {"SIG ", {}},
+    // A keyword only as a whole word: SIGNAL is no SIG with more words.
+    {"SIGNAL ONE TWO",
+     {"1:1: SIGNAL begins with SIG: the script gets SG = \"ONE\"; choose a "
+      "command word that does not begin with SIG"}},
+    {"SIGN",
+     {"1:1: SIGN begins with SIG: the script gets SG = \"\"; choose a "
+      "command word that does not begin with SIG"}},
+    // A period or colon closing the command word stays in the call.
+    {"Club. READ",
+     {"1:1: Club. ends in \".\", which the tool keeps in the command word: "
+      "the script gets gosub Club., not gosub Club; write the word without "
+      "\".\""}},
+    {"FORUM: READ",
+     {"1:1: FORUM: ends in \":\", which the tool keeps in the command word: "
+      "the script gets gosub FORUM:, not gosub FORUM; write the word without "
+      "\":\""}},
+    {"Download. DATA.TXT",
+     {"1:1: Download. ends in \".\", which the tool keeps in the command "
+      "word: the script gets gosub Download., not gosub Download; write the "
+      "word without \".\""}},
+    {"...", {}},
+    // The mark finding is no explanation of what the script gets.
+    {"(#,",
+     {"1:1: the script gets gosub (# where the line reads as nothing; write "
+      "it in the forms that cmd2scr(1) lists",
+      "1:2: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
+      "deletes it; put \"#\" first to mark it, else leave it out"}},
+    // Two causes at one column, in the order of the causes.
+    {"mail SEND -Thanks:)( ROOM1)",
+     {"1:19: \")\" is dropped outside a list: the script gets D[0] = "
+      "\"Thanks:\"; write it without \")\"",
+      "1:19: \")( \" leaves an empty word: ROOM1 is not passed; write "
+      "(ROOM1)"}},
     {"SIG TARO YAMADA",
      {"1:10: SIG passes one word: the script gets SG = \"TARO\", and YAMADA "
       "is not passed; write the name as one word"}},
@@ -243,6 +278,12 @@ TEST(CheckerTest, LineTable) {
   }
 }
 
+// A text that holds zero bytes, all of the literal's bytes but its end.
+template <size_t N>
+std::string with_zeros(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 struct FileCase {
   const char* what;
   std::string text;  // the command file
@@ -285,11 +326,96 @@ const FileCase kFileCases[] = {
      {"2:1: 1 line after the end command on line 1 is not translated; put "
       "the end command last"}},
     {"CR-only line ends make one line", "FORUM A\rMAIL B\rEXIT\r",
-     {"1:8: a CR without a line feed ends no line, so the tool reads on into "
+     {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
+      "line; end the file with one",
+      "1:8: a CR without a line feed ends no line, so the tool reads on into "
       "the next: the script gets A[1] = \"A<CR>MAIL\"; save the file with CR "
-      "LF line ends",
-      "1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
-      "line; end the file with one"}},
+      "LF line ends"}},
+    {"the missing end command in column order on the last line",
+     "FORUM READ #",
+     {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
+      "line; end the file with one",
+      "1:12: \"#\" at the end of a command is a word: the script gets A[2] = "
+      "\"#\", and \"-ATO\" keeps the line; put \"#\" first to mark the line"}},
+    {"CR line ends behind a long comment",
+     "; " + std::string(130, 'x') + " a;b\rFORUM READ\rMAIL READ",
+     {"1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI "
+      "line; end the file with one",
+      "1:137: a CR without a line feed ends no line, so the tool reads on "
+      "into the next: the line behind it is not translated as a line of its "
+      "own; save the file with CR LF line ends"}},
+    {"an end command with a period, or an exclamation mark",
+     "FORUM READ\r\nEXIT.\r\n", {}},
+    {"Quit!", "Quit!\r\n", {}},
+    {"OFF.", "OFF.\r\n", {}},
+    {"a marked comment after the end command",
+     kEnd + "; see #5\r\n; #2 done\r\n",
+     {"2:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first",
+      "3:3: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first"}},
+    {"marks and lost lines after the end command, in line order",
+     kEnd + "; see #5\r\nFORUM X\r\n; #2 done\r\nMAIL Y\r\n",
+     {"2:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first",
+      "3:1: 2 lines after the end command on line 1 are not translated; put "
+      "the end command last",
+      "4:3: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first"}},
+    {"a zero byte cuts the line",
+     with_zeros("CLUB READ\0 TARO\r\nFORUM RE\0AD\r\n\0FORUM READ\r\n") +
+         kEnd,
+     {"1:10: a zero byte (<00>) ends the line for the tool: \"TARO\" is "
+      "lost; remove the zero byte",
+      "2:9: a zero byte (<00>) ends the line for the tool: \"AD\" is lost; "
+      "remove the zero byte",
+      "3:1: a zero byte (<00>) ends the line for the tool: \"FORUM READ\" is "
+      "lost; remove the zero byte"}},
+    {"a zero byte that hides the mark from \"-ATO\"",
+     with_zeros("FORUM READ \0#\r\n") + kEnd,
+     {"1:12: a zero byte (<00>) ends the line for the tool: \"#\" is lost; "
+      "remove the zero byte"}},
+    {"a zero byte in a comment or before blanks loses nothing",
+     with_zeros("; a\0b\r\nFORUM READ\0  \r\nSIG A\0 ; B\r\nOFF\0!\r\n"), {}},
+    {"a byte order mark before a marked line",
+     "\xef\xbb\xbf#FORUM READ\r\n" + kEnd,
+     {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
+      "takes for part of the command word: the script gets gosub <EF BB "
+      "BF>#FORUM; save the file without it"}},
+    {"a byte order mark is only the file's first bytes",
+     "FORUM ONE\r\n\xef\xbb\xbfMAIL TWO\r\n" + kEnd, {}},
+    {"a Ctrl-Z and a comment after the end command",
+     kEnd + "\x1a; a comment\r\n", {}},
+    {"a Ctrl-Z hides double-byte characters after the end command",
+     kEnd + "\x1a\x82\xa0\x82\xa2\r\n",
+     {"2:1: a Ctrl-Z (<1A>) ends the text here: the 2 characters after it "
+      "are not translated; remove it"}},
+    {"a lone CR inside a double-byte character has its column",
+     "FORUM A\x82\rB\r\n" + kEnd,
+     {"1:8: a CR without a line feed ends no line, so the tool reads on into "
+      "the next: the script gets A[1] = \"A\x82<CR>B\"; save the file with "
+      "CR LF line ends"}},
+    {"a mark behind the cut is no end mark",
+     "FORUM " + std::string(119, 'A') + " #MORE\r\n" + kEnd,
+     {"1:127: the line has 131 characters, and the tool reads 127 bytes at a "
+      "time, each part as a line of its own: \"#MORE\" is cut in two, and "
+      "\"MORE\" gives a command of its own, gosub MORE; write at most 126 "
+      "bytes on a line (a list can go over two commands)",
+      "1:127: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
+      "deletes it; put \"#\" first to mark it, else leave it out"}},
+    {"every consequence of a cut: the word, the list, the first part's call",
+     "MAIL SEND -" + std::string(130, 'x') + " (HANAKO)\r\n" + kEnd,
+     {"1:12: the line has 150 characters, and the tool reads 127 bytes at a "
+      "time, each part as a line of its own: \"" + std::string(130, 'x') +
+      "\" is cut in two, and \"" + std::string(14, 'x') + " (HANAKO)\" gives "
+      "a command of its own, gosub " + std::string(14, 'x') + ", which gets "
+      "the list; the first part calls gosub MAIL, not gosub MAILSL; write at "
+      "most 126 bytes on a line (a list can go over two commands)"}},
+    {"a line of 127 characters is not cut",
+     "FORUM " + std::string(119, 'A') + " #\r\n" + kEnd,
+     {"1:127: \"#\" at the end of a command is a word: the script gets A[2] = "
+      "\"#\", and \"-ATO\" keeps the line; put \"#\" first to mark the "
+      "line"}},
     {"a comment and a command on one line", "; note\rFORUM READ\r\n" + kEnd,
      {"1:7: a CR without a line feed ends no line, so the tool reads on into "
       "the next: the script gets nothing of the line; save the file with CR LF "
@@ -387,6 +513,22 @@ TEST(CheckerTest, DoubleByteText) {
   EXPECT_EQ(findings_of("MAIL SEND -" + kHanako + " (" + kJiro + ")\r\n" +
                             kEnd, &status),
             std::vector<std::string>{});
+  // A full-width blank inside SIG's name or the text is part of it; among
+  // the words it separates nothing, and one finding says what they give.
+  const std::string yamada = "\x8eR\x93c" + kWideBlank + "\x91\xbe\x98\x59";
+  EXPECT_EQ(findings_of("SIG " + yamada + "\r\nMAIL SEND -" + yamada +
+                            "\r\n" + kEnd, &status),
+            std::vector<std::string>{});
+  EXPECT_EQ(findings_of("FORUM READ " + yamada + "\r\n" + kEnd, &status),
+            std::vector<std::string>{
+                "1:14: \"" + kWideBlank + "\" is no separator: the script "
+                "gets A[2] = \"" + yamada + "\"; write a blank or a comma"});
+  // Behind a byte order mark no finding names an empty field.
+  EXPECT_EQ(findings_of("\xef\xbb\xbfSIG " + yamada + "\r\n" + kEnd, &status),
+            std::vector<std::string>{
+                "1:1: the file begins with a UTF-8 byte order mark, which the "
+                "tool takes for part of the command word: the script gets "
+                "gosub <EF BB BF>SIG; save the file without it"});
   // Where DOS gives no double-byte set, those bytes are characters of
   // their own and separate nothing.
   LeadByteTable single_byte = {};
@@ -429,6 +571,36 @@ TEST(CheckerTest, ACutRightBehindADoubleByteCharacter) {
                 "\" is cut in two, and \"BCD\" gives a command of its own, "
                 "gosub BCD; write at most 126 bytes on a line (a list can go "
                 "over two commands)"});
+}
+
+// The longest scripts that one piece gives fit a capture: 63 words, or a
+// list of 61; the plain reading, which writes the same lines, finds them
+// as the tool writes them.
+TEST(CheckerTest, TheLongestScriptsOfAPieceFitACapture) {
+  std::string words = "X";
+  while (words.size() < 125)
+    words += " a";
+  std::string list = "X (a";
+  while (list.size() < 124)
+    list += ",a";
+  for (const std::string& line : {words, list + ")"}) {
+    SCOPED_TRACE(line);
+    ScriptCapture capture;
+    CaptureBuffer buffer;
+    capture.target = &buffer;
+    TextStream script;
+    init_stream(script);
+    CommandFields fields;
+    std::string piece = line + "\n";
+    ASSERT_EQ(tokenize_line(piece.c_str(), fields), 0);
+    ASSERT_EQ(open_for_writing(script, capture, "script"), 0);
+    translate_line(fields, script);
+    EXPECT_EQ(close_file(script), 0);
+    EXPECT_GT(buffer.count, 750);
+    int status;
+    EXPECT_EQ(findings_of(line + "\r\n" + kEnd, &status),
+              std::vector<std::string>{});
+  }
 }
 
 TEST(CheckerTest, NoMessageHoldsARawControlByte) {
@@ -558,11 +730,11 @@ struct ArgumentCase {
 
 TEST(CheckerTest, HelpVersionAndUsage) {
   const ArgumentCase cases[] = {
-      {{}, false, 2, "usage: cmd2chk [--calls] file ..."},
-      {{"--calls"}, false, 2, "usage: cmd2chk [--calls] file ..."},
-      {{"--help"}, false, 0, "usage: cmd2chk [--calls] file ..."},
-      {{"--HELP"}, true, 0, "usage: cmd2chk [--calls] file ..."},
-      {{"/?"}, true, 0, "usage: cmd2chk [--calls] file ..."},
+      {{}, false, 2, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"--calls"}, false, 2, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"--help"}, false, 0, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"--HELP"}, true, 0, "usage: cmd2chk [--calls] [--header header] file ..."},
+      {{"/?"}, true, 0, "usage: cmd2chk [--calls] [--header header] file ..."},
       {{"/?"}, false, 2, "/?: file not found"},
       {{"--version"}, false, 0, "cmd2chk " CMD2CHK_VERSION},
       {{"--version", "--help"}, false, 2, "--version: file not found"},
@@ -578,6 +750,164 @@ TEST(CheckerTest, HelpVersionAndUsage) {
   }
 }
 
+// Matches every name of a MemoryHost that begins with the pattern's text
+// before its first "*" or "?", in the order of a list, as a host's find
+// functions do.
+class ListMatcher : public NameMatcher {
+ public:
+  explicit ListMatcher(std::vector<std::string> names) : names_(names) {}
+  bool first_match(const char* pattern, char* name, int capacity) override {
+    prefix_ = std::string(pattern).substr(
+        0, std::string(pattern).find_first_of("*?"));
+    next_ = 0;
+    return next_match(name, capacity);
+  }
+  bool next_match(char* name, int capacity) override {
+    for (; next_ < names_.size(); ++next_) {
+      if (names_[next_].rfind(prefix_, 0) == 0) {
+        snprintf(name, (size_t)capacity, "%s", names_[next_++].c_str());
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::string prefix_;
+  size_t next_ = 0;
+};
+
+// Options stand anywhere among the files, as whole words, up to "--".
+TEST(CheckerTest, OptionsWhereverTheyStand) {
+  struct OptionCase {
+    std::vector<std::string> arguments;
+    int status;
+    const char* output;
+  };
+  const OptionCase cases[] = {
+      {{"K.TXT", "--calls"}, 0, "K.TXT:1:1: gosub FORUM\n"},
+      {{"--CALLS", "K.TXT"}, 0, "K.TXT:1:1: gosub FORUM\n"},
+      {{"--callsX", "K.TXT"}, 2, "--callsX: file not found\n"},
+      {{"--call", "K.TXT"}, 2, "--call: file not found\n"},
+      {{"--", "--calls"}, 0, ""},
+      {{"--calls", "--", "--calls"}, 0, "--calls:1:1: gosub FORUM\n"},
+      {{"--", "--"}, 2, "--: file not found\n"},
+      {{"--help", "K.TXT"}, 2, "--help: file not found\n"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    MemoryHost host;
+    host.files["K.TXT"] = "FORUM\r\n" + kEnd;
+    host.files["--calls"] = "FORUM\r\n" + kEnd;
+    EXPECT_EQ(run_checker_on(host, c.arguments), c.status);
+    EXPECT_EQ(host.console, c.output);
+  }
+  const char* usage =
+      "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man "
+      "cmd2chk\n";
+  for (const std::vector<std::string>& alone :
+       {std::vector<std::string>{"--"}, {"--header"}, {"K.TXT", "--header"},
+        {"--calls", "--"}}) {
+    MemoryHost host;
+    host.files["K.TXT"] = kEnd;
+    auto context = std::make_unique<CheckContext>();
+    init_check_context(*context, host);
+    context->manual_place = "man %s";
+    std::vector<const char*> argv = {"cmd2chk"};
+    for (const std::string& argument : alone)
+      argv.push_back(argument.c_str());
+    EXPECT_EQ(run_checker(*context, (int)argv.size(), argv.data()), 2);
+    EXPECT_EQ(host.console, usage);
+  }
+}
+
+// A header reaches the script as it stands, but for the text rules of the
+// copy; those are its findings, in the order of their places.
+TEST(CheckerTest, HeaderTable) {
+  struct HeaderCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> findings;  // "H:" left off
+  };
+  const HeaderCase cases[] = {
+      {"a header as the copy leaves it", "A = 1\r\nB = 2\n", {}},
+      {"an empty header", "", {}},
+      {"a Ctrl-Z with only line ends after it", "A = 1\r\n\x1a\r\n", {}},
+      {"a last line without a line end", "A = 1\r\nreturn",
+       {"2:7: the last line has no line end: the first line of the body runs "
+        "on behind it in the script; end the line with a line end"}},
+      {"a Ctrl-Z hides the rest", "A = 1\r\n\x1a" "B = 2\r\n\x82\xa0\r\n",
+       {"2:1: a Ctrl-Z (<1A>) ends the text here: the 6 characters after it "
+        "do not reach the script; remove it"}},
+      {"lone CRs, a double-byte character, a Ctrl-Z inside a line",
+       "A\x82\xa0 = 1\rB = 2\r\nC\r\rD\x1a" "EF",
+       {"1:7: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "2:2: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "2:3: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "2:5: the last line has no line end: the first line of the body runs "
+        "on behind it in the script; end the line with a line end",
+        "2:5: a Ctrl-Z (<1A>) ends the text here: the 2 characters after it "
+        "do not reach the script; remove it"}},
+      {"a CR at the very end", "A = 1\r",
+       {"1:6: a CR without a line feed ends no line: the script gets it "
+        "inside the line as it stands; save the file with CR LF line ends",
+        "1:7: the last line has no line end: the first line of the body runs "
+        "on behind it in the script; end the line with a line end"}},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost host;
+    host.files["H"] = c.text;
+    EXPECT_EQ(run_checker_on(host, {"--header", "H"}), c.findings.empty() ? 0 : 1);
+    std::vector<std::string> findings;
+    for (const std::string& line : console_lines(host.console)) {
+      EXPECT_EQ(line.rfind("H:", 0), 0u) << line;
+      findings.push_back(line.substr(2));
+    }
+    EXPECT_EQ(findings, c.findings);
+    EXPECT_EQ(host.files["H"], c.text) << "the header was changed";
+  }
+}
+
+// Headers and command files are checked in the order named, each header
+// named by its own "--header", with the statuses of command files.
+TEST(CheckerTest, HeadersAmongCommandFiles) {
+  MemoryHost host;
+  host.files["H1"] = "A = 1";
+  host.files["H2"] = "B = 2\r\n";
+  host.files["K"] = "FORUM\r\n";
+  host.files["BAD"] = "C = 3\r\n";
+  host.inject(kFailReads, "BAD");
+  EXPECT_EQ(run_checker_on(host, {"--header", "H1", "K", "--header", "H2",
+                                  "--header", "NONE", "--header", "BAD"}),
+            2);
+  EXPECT_EQ(host.console,
+            "H1:1:6: the last line has no line end: the first line of the body "
+            "runs on behind it in the script; end the line with a line end\n"
+            "K:1:1: no end command (EXIT, OFF or QUIT): the script gets no "
+            "OWARI line; end the file with one\n"
+            "NONE: file not found\n"
+            "BAD: file read error\n");
+  MemoryHost clean;
+  clean.files["H"] = "A = 1\r\n";
+  EXPECT_EQ(run_checker_on(clean, {"--header", "H"}), 0);
+  EXPECT_EQ(clean.console, "");
+  // With wildcards on DOS and Windows, as for command files.
+  MemoryHost wild;
+  wild.files["H1.TXT"] = "A\r\n";
+  wild.files["H2.TXT"] = "B";
+  ListMatcher matcher({"H1.TXT", "H2.TXT"});
+  EXPECT_EQ(run_checker_on(wild, {"--header", "H*"}, true, &matcher), 1);
+  EXPECT_EQ(wild.console,
+            "H2.TXT:1:2: the last line has no line end: the first line of the "
+            "body runs on behind it in the script; end the line with a line "
+            "end\r\n");
+}
+
 TEST(CheckerTest, UsageInTheHostsForm) {
   struct UsageCase {
     std::vector<std::string> arguments;
@@ -585,9 +915,9 @@ TEST(CheckerTest, UsageInTheHostsForm) {
     int status;
     const char* output;
   };
-  const char* posix = "usage: cmd2chk [--calls] file ...\nmanual: man cmd2chk\n";
+  const char* posix = "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man cmd2chk\n";
   const char* dos =
-      "usage: cmd2chk [--calls] file ...\r\nmanual: CMD2CHK.TXT\r\n";
+      "usage: cmd2chk [--calls] [--header header] file ...\r\nmanual: CMD2CHK.TXT\r\n";
   const UsageCase cases[] = {
       {{"--help"}, false, 0, posix},
       {{"/?"}, true, 0, dos},
@@ -610,32 +940,6 @@ TEST(CheckerTest, UsageInTheHostsForm) {
   }
 }
 
-// Matches every name of a MemoryHost that begins with the pattern's text
-// before its "*", in the order of a list, as a host's find functions do.
-class ListMatcher : public NameMatcher {
- public:
-  explicit ListMatcher(std::vector<std::string> names) : names_(names) {}
-  bool first_match(const char* pattern, char* name, int capacity) override {
-    prefix_ = std::string(pattern).substr(0, std::string(pattern).find('*'));
-    next_ = 0;
-    return next_match(name, capacity);
-  }
-  bool next_match(char* name, int capacity) override {
-    for (; next_ < names_.size(); ++next_) {
-      if (names_[next_].rfind(prefix_, 0) == 0) {
-        snprintf(name, (size_t)capacity, "%s", names_[next_++].c_str());
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  std::vector<std::string> names_;
-  std::string prefix_;
-  size_t next_ = 0;
-};
-
 TEST(CheckerTest, WildcardsAreExpandedInTheHostsOrder) {
   MemoryHost host;
   host.files["B.TXT"] = "FORUM\r\n";
@@ -649,6 +953,17 @@ TEST(CheckerTest, WildcardsAreExpandedInTheHostsOrder) {
             "A.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets "
             "no OWARI line; end the file with one\r\n"
             "X*: no file matches\r\n");
+  // "?" is a wildcard too.
+  MemoryHost question;
+  question.files["C1.TXT"] = "FORUM\r\n";
+  question.files["C2.TXT"] = "MAIL\r\n";
+  ListMatcher both({"C1.TXT", "C2.TXT"});
+  EXPECT_EQ(run_checker_on(question, {"C?.TXT"}, true, &both), 1);
+  EXPECT_EQ(question.console,
+            "C1.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets "
+            "no OWARI line; end the file with one\r\n"
+            "C2.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets "
+            "no OWARI line; end the file with one\r\n");
   // Without a matcher (POSIX, where the shell expands) a "*" is a name.
   MemoryHost posix;
   EXPECT_EQ(run_checker_on(posix, {"*.*"}), 2);

@@ -5,7 +5,10 @@ Each case is an intent (a command with its words, its list and its text, a
 comment, a mark for "-ATO") rendered as a user might type it: with commas
 and blanks in the list, a text before or after it, tabs, quotes, a hyphen
 in a name, a trailing "#", Shift-JIS text, a stray CR, a long list, a byte
-order mark. The script that the writer expects follows from the intent
+order mark, a zero byte, a period or colon after the command word, a
+full-width blank in a Japanese name, lines after the end command (a
+comment with a "#", a Ctrl-Z and a comment), CR line ends behind a long
+comment. The script that the writer expects follows from the intent
 alone, never from the line. The tool (cmd2scr) gives the real script and
 the "-ATO" result; a line differs when either is not what was meant. The
 checker (cmd2chk) is then run on every case, and the figures say how many
@@ -20,6 +23,7 @@ Run by hand, not in CI:
 import argparse
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -30,16 +34,26 @@ ENDS = {"EXIT": "OFF", "OFF": "ON", "QUIT": "QUIT"}
 NAMES = ["HANAKO", "JIRO", "SABURO", "TARO", "ALICE", "BOB", "MEMBER01",
          "ROOM1", "ROOM2", "KEN", "YUKI"]
 JAPANESE_NAMES = ["花子", "次郎", "太郎", "三郎"]
+# A full name with the full-width blank between family and given name.
+WIDE_NAME = "山田　太郎"
 TEXTS = ["Hello", "Meeting on Saturday", "No.5", "Thanks:)", "see you",
          "Issue #5", "Don't forget", "OK", "Report 2026/12", "Hi, all",
          "Done!", "^_^)", "see (page 2)", "A-B test", "No1",
-         "会議のお知らせ", "了解"]
+         "会議のお知らせ", "了解", WIDE_NAME]
 WORDS = ["READ", "WRITE", "LIST", "NEW", "ALL", "PROGRAMMING", "NEWS",
          "MEMO.TXT", "FILE01", "LIB", "FILE-01.LZH", "^_^)",
          ":-)", "C:\\DATA", "50%", "#1"]
 GENERAL = ["DOWNLOAD", "UPLOAD", "SEND", "IN", "PRINT", "LOG", "CHAT",
            "INFO", "INDEX", "SENDER", "SIGNAL", "OFFICE", "MAILBOX",
            "CLUBHOUSE", "EXITS", "QUITE", "NOTE"]
+
+
+# What may follow the end command, and whether it differs from what its
+# writer meant.
+AFTER_END = [(b"; see #5\r\n", True), (b"; #2 done\r\n", True),
+             (b"; a note\r\n", False), (b"\x1a; a comment\r\n", False),
+             (b"\x1a\r\n", False), (b"\x1aFORUM READ\r\n", True),
+             (b"MAIL READ\r\n", True), (b"\r\n", False)]
 
 
 def keyword_role(word):
@@ -65,7 +79,7 @@ def expected_script(intent):
     words, items, text = intent["words"], intent["list"], intent["text"]
     if role == "sig":
         name = " ".join(words)
-        return None if not name else ['SG = "%s"' % name]
+        return ['SG = "%s"' % name]
     if role == "end":
         return ['OWARI = "%s"' % ENDS[word.upper()]]
     lines = []
@@ -101,14 +115,23 @@ def render(intent, rng):
         body = intent["comment"]
         mark = rng.choice([";", ";", "'", "  ;"])
         return mark + " " + body, ["comment"]
+    command = intent["command"]
+    if rng.random() < 0.04:
+        # A period, colon or "!" after the command word: punctuation to a
+        # reader, who still means the command.
+        command += rng.choice([".", ":", "!"])
+        style.append("closing mark")
     separator = rng.choice([" "] * 8 + ["  ", "\t"])
     if separator == "\t":
         style.append("tab")
     words = [quote_word(w, rng, style) for w in intent["words"]]
+    if intent.get("wide_pair"):
+        words[-2:] = ["\u3000".join(words[-2:])]
+        style.append("wide blank between words")
     if len(words) >= 2 and rng.random() < 0.2:
         words = [words[0] + "/" + words[1]] + words[2:]
         style.append("slash")
-    line = separator.join([intent["command"]] + words)
+    line = separator.join([command] + words)
     text = intent["text"]
     items = intent["list"]
     list_text = ""
@@ -164,6 +187,11 @@ def render(intent, rng):
     if intent["mark"] == "none" and rng.random() < 0.02:
         line += " ; note"
         style.append("trailing comment")
+    if rng.random() < 0.02 and len(line) > 1:
+        # A zero byte, as a broken editor or a copy leaves one.
+        at = rng.randrange(0, len(line))
+        line = line[:at] + "\0" + line[at:]
+        style.append("zero byte")
     return line, style or ["plain"]
 
 
@@ -191,7 +219,7 @@ def make_intent(rng):
     if roll < 0.21:
         intent["command"] = rng.choice(["SIG", "sig", "Sig"])
         name = rng.choice(["TARO", "Hanako", "TARO_YAMADA", "TARO YAMADA",
-                           "TARO-YAMADA", "", "太郎"])
+                           "TARO-YAMADA", "", "太郎", WIDE_NAME, WIDE_NAME])
         intent["words"] = name.split(" ") if name else []
         return finish_intent(intent, rng)
     if roll < 0.26:
@@ -217,6 +245,10 @@ def make_intent(rng):
                 intent["list"] = [rng.choice(NAMES)]
         else:
             intent["words"] = rng.sample(WORDS, rng.randint(1, 3))
+            if rng.random() < 0.05:
+                # Two words for the writer, with a full-width blank between.
+                intent["words"] += WIDE_NAME.split("\u3000")
+                intent["wide_pair"] = True
         if rng.random() < 0.04:
             intent["list"] = ["MEMBER%02d" % i for i in range(1, rng.randint(12, 20))]
         if rng.random() < 0.02:
@@ -295,6 +327,8 @@ def main():
         line, style = render(intent, rng)
         ending = b"\r\n"
         roll = rng.random()
+        if intent["kind"] == "comment" and rng.random() < 0.1:
+            roll = 0.055  # CR line ends behind a comment, long ones too
         if roll < 0.03:
             ending = b"\r\r\n"
             style.append("stray CR")
@@ -315,6 +349,14 @@ def main():
             keyword_role(intent["command"]) == "end"
         if not is_end:
             data += b"EXIT\r\n"
+        # Lines after the end command: a comment that "-ATO" deletes for its
+        # "#" is not what its writer meant; one after a Ctrl-Z, or without
+        # a "#", is neither read nor lost; a command there is lost.
+        after, after_differs = rng.choice(AFTER_END) if \
+            rng.random() < 0.1 else (b"", False)
+        if after:
+            data += after
+            style.append("after the end: %r" % after)
         name = "C%05d.TXT" % number
         with open(os.path.join(directory, name), "wb") as out:
             out.write(data)
@@ -326,7 +368,8 @@ def main():
         meant_deleted = intent["mark"] in ("lead", "trail")
         ato_right = ato_keeps_line(data) != meant_deleted
         cases.append({"name": name, "line": line, "style": style,
-                      "differs": not (script_right and ato_right),
+                      "differs": not (script_right and ato_right) or
+                      after_differs,
                       "body": body, "wanted": wanted})
 
     findings = {}
@@ -349,6 +392,13 @@ def main():
     print("lines that do what they seem: %d" % len(clean))
     print("  flagged: %d (%.1f %%)" % (
         len(flagged), 100.0 * len(flagged) / max(1, len(clean))))
+    # A finding must name what the script gets: never an empty account.
+    malformed = [text for texts in findings.values() for text in texts
+                 if re.search(r"gets (,|;| and )|gets $", text)]
+    print("malformed findings: %d" % len(malformed))
+    lines = {case["name"]: case["line"] for case in cases}
+    for text in malformed[:arguments.show]:
+        print("    %r: %s" % (lines[text.split(":", 1)[0]], text))
     unexplained = sum(1 for c in found if any(
         " where the line reads as " in f for f in findings[c["name"]]))
     print("reported without a known cause: %d" % unexplained)
@@ -365,6 +415,7 @@ def main():
         print("unexplained: %r" % case["line"])
         for text in findings[case["name"]]:
             print("    " + text)
+    shutil.rmtree(directory)
     return 0
 
 

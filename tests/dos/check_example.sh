@@ -40,6 +40,8 @@ for name in B A C; do
   printf 'FORUM\r\n' >"$base/c/W/$name.CMD"
 done
 printf 'EXIT\r\n' >"$base/c/W/X.TXT"
+printf 'FORUM\r\n' >"$base/c/W/C1.TXT"
+printf 'MAIL\r\n' >"$base/c/W/C2.TXT"
 cp "$com_file" "$base/d/CMD2CHK.COM"
 
 # run NAME ARGUMENTS: the lines of the batch file that run the checker into
@@ -54,6 +56,8 @@ run() {
   run CALLS '--calls COMMANDS.TXT'
   run WILD 'W\*.CMD'
   run NONE 'W\NONE*.CMD'
+  run QUESTION 'W\C?.TXT'
+  echo 'dir W\C?.TXT > D:\DIRQ.OUT'
   run HELP '/?'
   echo 'dir W\*.CMD > D:\DIR.OUT'
 } | sed 's/$/\r/' >"$base/d/RUN.BAT"
@@ -101,6 +105,17 @@ expect_output WILD "$base/wild.txt"
 expect_level NONE 2
 printf 'W\\NONE*.CMD: no file matches\n' >"$base/none.txt"
 expect_output NONE "$base/none.txt"
+# "?" stands for one character: the files DIR shows for it.
+tr -d '\r' <"$base/d/DIRQ.OUT" | awk '$2 == "TXT" {
+  printf "W\\%s.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets no OWARI line; end the file with one\n", $1
+}' >"$base/question.txt"
+if [ "$(wc -l <"$base/question.txt")" -ne 2 ]; then
+  echo "FAIL: DIR did not show the two files for W\C?.TXT:" >&2
+  cat "$base/d/DIRQ.OUT" >&2
+  failed=1
+fi
+expect_level QUESTION 1
+expect_output QUESTION "$base/question.txt"
 expect_level HELP 0
 if ! head -1 "$base/d/HELP.OUT" | grep -q '^usage: cmd2chk'; then
   echo "FAIL: /? printed no usage" >&2

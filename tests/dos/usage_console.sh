@@ -141,7 +141,7 @@ PY
 usage='usage: cmd2scr command-file work-file header-file script-file\r\n'
 usage+='       cmd2scr command-file work-file -ATO\r\n'
 usage+='manual: DOC\\CMD2SCR\\CMD2SCR.DOC\r\n'
-checker_usage='usage: cmd2chk [--calls] file ...\r\n'
+checker_usage='usage: cmd2chk [--calls] [--header header] file ...\r\n'
 checker_usage+='manual: DOC\\CMD2SCR\\CMD2CHK.DOC\r\n'
 for name in HELP HELPCAP SLASH SHORT SHORTCAP; do
   expect_level $name 0

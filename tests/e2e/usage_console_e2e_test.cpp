@@ -27,7 +27,7 @@ const char kToolUsage[] =
     "       cmd2scr command-file work-file -ATO\n"
     "manual: man cmd2scr\n";
 const char kCheckerUsage[] =
-    "usage: cmd2chk [--calls] file ...\n"
+    "usage: cmd2chk [--calls] [--header header] file ...\n"
     "manual: man cmd2chk\n";
 
 // Runs `tool` with `arguments` in `directory` with its standard output on

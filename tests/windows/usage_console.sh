@@ -50,7 +50,7 @@ expect() {
 
 usage='usage: cmd2scr command-file work-file header-file script-file\r\n'
 usage+='       cmd2scr command-file work-file -ATO\r\nmanual: CMD2SCR.TXT\r\n'
-checker_usage='usage: cmd2chk [--calls] file ...\r\nmanual: CMD2CHK.TXT\r\n'
+checker_usage='usage: cmd2chk [--calls] [--header header] file ...\r\nmanual: CMD2CHK.TXT\r\n'
 expect 0 "$usage" "$tool" --help
 expect 0 "$usage" "$tool" --HELP
 expect 0 "$usage" "$tool" /?
