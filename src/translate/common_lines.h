@@ -1,31 +1,32 @@
 // The conversion's fast path for the common lines: one pass over each
 // line, in place of take_piece, tokenize_piece and translate_line (the
 // plain rule, which stays and decides every other line). A common line
-// is one short enough to lie whole in the bytes read (kWindow, its line
-// end and the byte behind it included), of words of ordinary bytes
-// (byte_classes.h: kPlain) with blanks between them, ending in CR LF or
-// LF, whose command word is no end command. The line end and the blanks
-// come from the same loads (16 bytes classed into two masks, SSE2), each
-// script line is written as soon as its word is found, straight from the
-// reading buffer into the work stream's room, and no record is filled.
-// The scan of the reading buffer and the room of the work stream stay in
-// registers across the lines. The window is classed 16 bytes at a time
-// up to the line's end, so a short line pays for one or two blocks.
+// lies whole in the bytes read (kWindow, its line end and the byte behind
+// it included) and ends in CR LF or LF; its line end, blanks and
+// separators come from the same loads (16 bytes classed into three masks,
+// SSE2, block by block up to the line end, so a short line pays for one
+// or two), and its script lines are written straight from the reading
+// buffer into the work stream's room, with no record filled. A line of
+// words and blanks alone is written as its words are found; a line with
+// separators is split first into a few offsets (split_line: the
+// tokenizer's rules, piece_split.h, for words of one run each) and then
+// written. The scan of the reading buffer and the room of the work
+// stream stay in registers across the lines.
 //
 // Every other line goes the plain way, and so does each line that
-// - holds any other byte: a separator, a mark, a parenthesis, a hyphen, a
-//   tab, a CR that is no line end, a 0x1A, a zero byte, any byte below
-//   0x20;
-// - begins with a blank or a "#" (the leading fillers), or has fewer than
-//   two characters;
-// - has more than kMostWords words, or whose command word is an end
-//   command;
+// - holds a tab, a CR that is no line end, a 0x1A, a zero byte or any
+//   other byte below 0x20;
+// - begins with a blank, a "#" or a separator (the leading fillers, a
+//   comment), or has fewer than two characters;
+// - has a word of several runs (a ")" inside it), a second "(", a word
+//   index above kMostWords, more than kMostWords runs, or a command word
+//   that is an end command;
 // - does not lie whole in the bytes read, with the byte behind it (the
 //   last line without a line end, a piece that crosses the end of the
 //   buffer, a line longer than kWindow);
 // - finds less room in the work stream than the plain rule's check for a
-//   command of its words (script_lines.h: FastLines), so that every
-//   write to the host falls where the plain rule puts it.
+//   command of its runs (script_lines.h: FastLines), so that every write
+//   to the host falls where the plain rule puts it.
 //
 // Targets: the x86-64 builds (Linux, 64-bit Windows: CMD2SCR_COMMON_LINES,
 // set below); DOS and 32-bit Windows take every line the plain way.
@@ -36,6 +37,7 @@
 #define CMD2SCR_TRANSLATE_COMMON_LINES_H_
 
 #include "dostext/text_stream.h"
+#include "translate/byte_classes.h"
 #include "translate/command_fields.h"
 #include "translate/hot_inline.h"
 #include "translate/script_lines.h"
@@ -57,12 +59,14 @@ const int kWindow = 64;
 // Words a common line may have: each index is one digit.
 const int kMostWords = 9;
 
-// The blanks among 16 bytes at `at`, one bit each, and in `*others` the
-// bytes that no common line holds but as its line end: every byte below
-// 0x20 (the line ends, tab, zero, 0x1A and the rest), "'", "(", ")", ",",
-// "-", "/" and ";". Taken from 0x27, the separators are the bytes at most
-// 2, 5 and 6, and 8.
-inline unsigned block_bits(const char* at, unsigned* others) {
+// The masks of the 16 bytes at `at`, one bit a byte: the blanks, in
+// `*separators` the other bytes that the tokenizer acts on in a command
+// line ("'", "(", ")", ",", "-", "/" and ";"), and in `*controls` every
+// byte below 0x20 (the line ends, tab, zero, 0x1A and the rest), of
+// which no common line holds any but its line end. Taken from 0x27, the
+// separators are the bytes at most 2, 5 and 6, and 8.
+inline unsigned block_bits(const char* at, unsigned* separators,
+                           unsigned* controls) {
   __m128i bytes = _mm_loadu_si128((const __m128i*)at);
   __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
   __m128i control =
@@ -76,10 +80,10 @@ inline unsigned block_bits(const char* at, unsigned* others) {
   __m128i slash_semicolon =
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
-  __m128i other =
-      _mm_or_si128(_mm_or_si128(control, quote_to_close),
-                   _mm_or_si128(comma_hyphen, slash_semicolon));
-  *others = (unsigned)_mm_movemask_epi8(other);
+  __m128i separator = _mm_or_si128(_mm_or_si128(quote_to_close, comma_hyphen),
+                                   slash_semicolon);
+  *separators = (unsigned)_mm_movemask_epi8(separator);
+  *controls = (unsigned)_mm_movemask_epi8(control);
   return (unsigned)_mm_movemask_epi8(blank);
 }
 
@@ -91,6 +95,157 @@ HOT_INLINE char* put_word_line(char* to, const script_writer::WordLeads& leads,
   copy_blocks(to + 8, word, length);
   return script_writer::put_short_text(to + 8 + length,
                                        script_writer::kQuotedEnd);
+}
+
+// The fields of a line with separators, as the tokenizer would store them
+// (piece_split.h), for the lines whose A and B words are each one run:
+// where each word's bytes stand, which words hold bytes, and the runs of
+// the D text, which are joined.
+struct LineFields {
+  unsigned char a_start[kMostWords + 1], a_length[kMostWords + 1];
+  unsigned char b_start[kMostWords + 1], b_length[kMostWords + 1];
+  unsigned char d_start[kMostWords], d_length[kMostWords];
+  unsigned a_words;  // bit i: A word i holds bytes
+  unsigned b_words;
+  int d_runs;
+  int runs;
+};
+
+// How a split of a line ended.
+enum SplitEnd { kSplitDone, kSplitIgnored, kSplitPlain };
+
+// Splits the line of `end` characters at `line`, whose first byte is an
+// ordinary one, at the blanks and separators in `stops` (one bit each),
+// into `fields`, by the tokenizer's rules: a run of blanks or a comma or
+// slash starts the next word; "(" the B words, once; ")" is dropped; a
+// hyphen among the A words starts the D text, where it, the blanks and
+// the separators are dropped or stored as the tokenizer does; a mark
+// ignores the line. Gives kSplitPlain for what the plain rule must take:
+// a word of several runs, a second "(", a word index above kMostWords or
+// more than kMostWords runs.
+HOT_INLINE SplitEnd split_line(const char* line, int end,
+                               unsigned long long stops, LineFields& fields) {
+  enum { kAWords, kBWords, kDText } mode = kAWords;
+  fields.a_words = fields.b_words = 0;
+  fields.d_runs = fields.runs = 0;
+  int tag = 0;
+  int start = 0;
+  bool separated = false;
+  for (;;) {
+    int at = stops != 0 ? __builtin_ctzll(stops) : end;
+    ByteClass found = at < end ? byte_class(line[at]) : kTextEnd;
+    stops &= stops - 1;
+    if (found == kHyphen && mode != kAWords)
+      continue;  // stored like any byte
+    if (at > start) {
+      if (++fields.runs > kMostWords)
+        return kSplitPlain;
+      if (mode == kDText) {
+        fields.d_start[fields.d_runs] = (unsigned char)start;
+        fields.d_length[fields.d_runs++] = (unsigned char)(at - start);
+      } else {
+        if (tag > kMostWords)
+          return kSplitPlain;
+        unsigned bit = 1u << tag;
+        unsigned& words = mode == kAWords ? fields.a_words : fields.b_words;
+        if ((words & bit) != 0)
+          return kSplitPlain;
+        words |= bit;
+        (mode == kAWords ? fields.a_start : fields.b_start)[tag] =
+            (unsigned char)start;
+        (mode == kAWords ? fields.a_length : fields.b_length)[tag] =
+            (unsigned char)(at - start);
+      }
+      separated = false;
+    }
+    start = at + 1;
+    switch (found) {
+      case kBlank:
+        if (!separated && mode != kDText)
+          ++tag;
+        separated = true;
+        break;
+      case kSplit:
+        if (mode != kDText)
+          ++tag;
+        break;
+      case kOpen:
+        if (mode == kBWords)
+          return kSplitPlain;
+        mode = kBWords;
+        tag = 0;
+        break;
+      case kHyphen:
+        mode = kDText;
+        break;
+      case kMark:
+        return kSplitIgnored;
+      case kTextEnd:
+        return kSplitDone;
+      default:  // a closing parenthesis, dropped
+        break;
+    }
+    if (tag > 31)
+      return kSplitPlain;  // far past any word written
+  }
+}
+
+// Writes the script lines of a split line whose command word's keyword
+// is `keyword` (null for a general command, never an end command), as
+// write_command (script_lines.h) does for its record.
+HOT_INLINE char* put_split_line(char* to, const char* line,
+                                const LineFields& fields,
+                                const script_writer::Keyword* keyword) {
+  using namespace script_writer;
+  if (keyword != 0 && keyword->role == kSignatureRole) {
+    to = put_literal(to, kSignatureLead);
+    if ((fields.a_words & 2) != 0) {
+      copy_blocks(to, line + fields.a_start[1], fields.a_length[1]);
+      to += fields.a_length[1];
+    }
+    return put_short_text(to, kQuotedEnd);
+  }
+  int index = 1;
+  const LineEnd* gosub_end = &kGosubEnd;
+  if (keyword != 0 && keyword->role == kAreaRole) {
+    if (fields.b_words & 1)
+      gosub_end = &kGosubListEnd;
+    if ((fields.a_words & 2) != 0) {
+      for (int i = 0; i < kAreaOptionCount; ++i) {
+        const AreaOption& option = kAreaOptions[i];
+        if (fields.a_length[1] == option.length &&
+            block_letters_match(line + fields.a_start[1], option.word,
+                                option.length)) {
+          gosub_end = &option.gosub_end;
+          index = 2;
+          break;
+        }
+      }
+    }
+  }
+  for (; index <= kMostWords && (fields.a_words >> index & 1) != 0; ++index)
+    to = put_word_line(to, kAWordLeads, index, line + fields.a_start[index],
+                       fields.a_length[index]);
+  for (index = 0; index <= kMostWords && (fields.b_words >> index & 1) != 0;
+       ++index)
+    to = put_word_line(to, kBWordLeads, index, line + fields.b_start[index],
+                       fields.b_length[index]);
+  if (fields.d_runs > 0) {
+    to = put_literal(to, kDTextLead);
+    for (int run = 0; run < fields.d_runs; ++run) {
+      copy_blocks(to, line + fields.d_start[run], fields.d_length[run]);
+      to += fields.d_length[run];
+    }
+    to = put_short_text(to, kQuotedEnd);
+  }
+  to = put_literal(to, kGosubLead);
+  if (keyword != 0 && keyword->role == kRewriteRole) {
+    to = put_short_text(to, keyword->value);
+  } else {
+    copy_blocks(to, line, fields.a_length[0]);
+    to += fields.a_length[0];
+  }
+  return put_short_text(to, *gosub_end);
 }
 
 // Converts the common lines at the start of the unread bytes of
@@ -111,14 +266,16 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
     // The blocks of the window up to the first other byte, whose
     // blanks are kept: the other byte is the line's end, or the line is
     // none.
-    unsigned long long blanks = 0;
+    unsigned long long blanks = 0, separators = 0;
     int end = -1;
     for (int block = 0; block < kWindow; block += 16) {
-      unsigned others;
-      blanks |= (unsigned long long)block_bits(line + block, &others)
+      unsigned block_separators, controls;
+      blanks |= (unsigned long long)block_bits(line + block, &block_separators,
+                                               &controls)
                 << block;
-      if (others != 0) {
-        end = block + __builtin_ctz(others);
+      separators |= (unsigned long long)block_separators << block;
+      if (controls != 0) {
+        end = block + __builtin_ctz(controls);
         break;
       }
     }
@@ -131,8 +288,27 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
       next = end + 1;
     else
       break;
-    if (end < 2 || line[0] == '#' || (blanks & 1) != 0)
+    if (end < 2 || line[0] == '#' || ((blanks | separators) & 1) != 0)
       break;
+    unsigned long long in_line = (1ull << end) - 1;
+    separators &= in_line;
+    if (separators != 0) {
+      LineFields fields;
+      SplitEnd split =
+          split_line(line, end, (blanks | separators) & in_line, fields);
+      if (split == kSplitPlain)
+        break;
+      if (split == kSplitDone) {
+        if (room_end - to < (fields.runs + 1) * kLineRoom)
+          break;
+        const Keyword* keyword = find_keyword(line, fields.a_length[0]);
+        if (keyword != 0 && keyword->role == kEndRole)
+          break;
+        to = put_split_line(to, line, fields, keyword);
+      }
+      line += next;
+      continue;
+    }
     unsigned long long word_bytes = ~blanks & ((1ull << end) - 1);
     unsigned long long starts = word_bytes & ~(word_bytes << 1);
     unsigned long long ends = word_bytes & ~(word_bytes >> 1);

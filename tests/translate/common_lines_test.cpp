@@ -266,12 +266,25 @@ const TableRow kRows[] = {
     {"MAIL\tREAD", "\r\n", false},
     {"MAIL READ\rX", "\r\n", false},
     {"MAIL READ", "\r", false},
-    {"MAIL (BOB)", "\r\n", false},
-    {"MAIL -TEXT", "\r\n", false},
-    {"MAIL,READ", "\r\n", false},
-    {"MAIL/READ", "\r\n", false},
-    {"MAIL READ ; late", "\r\n", false},
-    {"MAIL 'READ", "\r\n", false},
+    {"MAIL (BOB)", "\r\n", true},
+    {"Mail up x (ALICE, BOB)", "\r\n", true},
+    {"CHAT A, B/C (D-E) F", "\r\n", true},
+    {"MAIL SEND -Meeting on, Saturday/x) (ALICE)", "\r\n", true},
+    {"FORUM -", "\r\n", true},
+    {"MAIL -TEXT", "\r\n", true},
+    {"MAIL,READ", "\r\n", true},
+    {"SIG ,BOB", "\r\n", true},
+    {"IN A/B", "\r\n", true},
+    {"MAIL READ ; late", "\r\n", true},  // ignored: nothing written
+    {"EXIT ; late", "\r\n", true},       // ignored too
+    {"MAIL 'READ", "\r\n", true},
+    {"MAIL RE)AD", "\r\n", false},      // a word of two runs
+    {"MAIL (A) (B)", "\r\n", false},    // a second list
+    {"X 1 2 3 4 5 6 7 8 9 (A)", "\r\n", false},  // more runs than nine
+    {"X 1,,,,,,,,,,,,,,,,,,,,,,", "\r\n", true},  // empty words behind
+    {"X 1,,,,,,,,,,2", "\r\n", false},            // a word at index 11
+    {"(MAIL)", "\r\n", false},
+    {",MAIL", "\r\n", false},
     {"MAIL \x1a", "\r\n", false},
     // The longest: its CR the window's last byte, its LF the one behind.
     {"012345678901234567890123456789012345678901234567890123456789012",
