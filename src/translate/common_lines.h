@@ -14,10 +14,10 @@
 // stream stay in registers across the lines.
 //
 // Every other line goes the plain way, and so does each line that
-// - holds a tab, a CR that is no line end, a 0x1A, a zero byte or any
-//   other byte below 0x20;
-// - begins with a blank, a "#" or a separator (the leading fillers, a
-//   comment), or has fewer than two characters;
+// - holds a CR that is no line end, a 0x1A, a zero byte or any other
+//   byte below 0x20 but the tab;
+// - begins, behind the leading fillers, with a separator other than a
+//   mark (stored like a letter there);
 // - has a word of several runs (a ")" inside it), a second "(", a word
 //   index above kMostWords, more than kMostWords runs, or a command word
 //   that is an end command;
@@ -62,15 +62,17 @@ const int kMostWords = 9;
 // The masks of the 16 bytes at `at`, one bit a byte: the blanks, in
 // `*separators` the other bytes that the tokenizer acts on in a command
 // line ("'", "(", ")", ",", "-", "/" and ";"), and in `*controls` every
-// byte below 0x20 (the line ends, tab, zero, 0x1A and the rest), of
-// which no common line holds any but its line end. Taken from 0x27, the
+// byte below 0x20 but the tab (the line ends, zero, 0x1A and the rest),
+// of which no common line holds any but its line end. A tab is a leading
+// filler or else an ordinary byte. Taken from 0x27, the
 // separators are the bytes at most 2, 5 and 6, and 8.
 inline unsigned block_bits(const char* at, unsigned* separators,
                            unsigned* controls) {
   __m128i bytes = _mm_loadu_si128((const __m128i*)at);
   __m128i blank = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
-  __m128i control =
-      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  __m128i control = _mm_andnot_si128(
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+      _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
   __m128i from_quote = _mm_sub_epi8(bytes, _mm_set1_epi8(0x27));
   __m128i quote_to_close = _mm_cmpeq_epi8(
       _mm_min_epu8(from_quote, _mm_set1_epi8(2)), from_quote);
@@ -288,23 +290,42 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
       next = end + 1;
     else
       break;
-    if (end < 2 || line[0] == '#' || ((blanks | separators) & 1) != 0)
-      break;
+    // The leading fillers, which the tokenizer skips. A line with fewer
+    // than two characters behind them writes nothing, and so does one
+    // whose first character is a mark (a comment); any other separator
+    // there is stored like a letter, which the plain rule does.
+    int skip = 0;
+    while (skip < end && is_leading_filler(line[skip]))
+      ++skip;
+    if (skip + 1 >= end) {
+      line += next;
+      continue;
+    }
+    if ((separators >> skip & 1) != 0) {
+      if (byte_class(line[skip]) != kMark)
+        break;
+      line += next;
+      continue;
+    }
+    const char* const text = line + skip;
+    end -= skip;
+    blanks >>= skip;
+    separators >>= skip;
     unsigned long long in_line = (1ull << end) - 1;
     separators &= in_line;
     if (separators != 0) {
       LineFields fields;
       SplitEnd split =
-          split_line(line, end, (blanks | separators) & in_line, fields);
+          split_line(text, end, (blanks | separators) & in_line, fields);
       if (split == kSplitPlain)
         break;
       if (split == kSplitDone) {
         if (room_end - to < (fields.runs + 1) * kLineRoom)
           break;
-        const Keyword* keyword = find_keyword(line, fields.a_length[0]);
+        const Keyword* keyword = find_keyword(text, fields.a_length[0]);
         if (keyword != 0 && keyword->role == kEndRole)
           break;
-        to = put_split_line(to, line, fields, keyword);
+        to = put_split_line(to, text, fields, keyword);
       }
       line += next;
       continue;
@@ -320,7 +341,7 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
     if (words > kMostWords || room_end - to < (words + 1) * kLineRoom)
       break;
     int command_length = __builtin_ctzll(ends) + 1;
-    const Keyword* keyword = find_keyword(line, command_length);
+    const Keyword* keyword = find_keyword(text, command_length);
     if (keyword != 0 && keyword->role == kEndRole)
       break;
     starts &= starts - 1;
@@ -330,7 +351,7 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
       if (starts != 0) {
         int word = __builtin_ctzll(starts);
         int length = __builtin_ctzll(ends) + 1 - word;
-        copy_blocks(to, line + word, length);
+        copy_blocks(to, text + word, length);
         to += length;
       }
       to = put_short_text(to, kQuotedEnd);
@@ -343,7 +364,7 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
         for (int i = 0; i < kAreaOptionCount; ++i) {
           const AreaOption& option = kAreaOptions[i];
           if (length == option.length &&
-              block_letters_match(line + word, option.word, option.length)) {
+              block_letters_match(text + word, option.word, option.length)) {
             gosub_end = &option.gosub_end;
             index = 2;
             starts &= starts - 1;
@@ -355,7 +376,7 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
       for (; starts != 0; ++index) {
         int word = __builtin_ctzll(starts);
         int length = __builtin_ctzll(ends) + 1 - word;
-        to = put_word_line(to, kAWordLeads, index, line + word, length);
+        to = put_word_line(to, kAWordLeads, index, text + word, length);
         starts &= starts - 1;
         ends &= ends - 1;
       }
@@ -364,7 +385,7 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
         // SEND and IN: the gosub line names the fixed name.
         to = put_short_text(to, keyword->value);
       } else {
-        copy_blocks(to, line, command_length);
+        copy_blocks(to, text, command_length);
         to += command_length;
       }
       to = put_short_text(to, *gosub_end);

@@ -236,8 +236,8 @@ TEST(CommonLines, SameAsThePlainRuleWhereTheBytesReadEnd) {
 }
 
 #if defined(CMD2SCR_COMMON_LINES)
-// Which lines the fast path takes: a line, then comment lines, which it
-// leaves. It takes the line with its line end, or nothing.
+// Which lines the fast path takes: a line, then lines with a lone CR,
+// which it leaves. It takes the line with its line end, or nothing.
 struct TableRow {
   const char* line;
   const char* line_end;
@@ -260,10 +260,17 @@ const TableRow kRows[] = {
     {"EXIT", "\r\n", false},
     {"offline now", "\r\n", false},
     {"QUITE", "\r\n", false},
-    {"X", "\r\n", false},
-    {" MAIL READ", "\r\n", false},
-    {"#MAIL READ", "\r\n", false},
-    {"MAIL\tREAD", "\r\n", false},
+    {"X", "\r\n", true},  // nothing to write
+    {"", "\r\n", true},
+    {"  # X", "\r\n", true},
+    {" MAIL READ", "\r\n", true},
+    {"#MAIL READ", "\r\n", true},
+    {"# ; a comment", "\r\n", true},
+    {"'a comment", "\r\n", true},
+    {"#(X) Y", "\r\n", false},  // "(" stored as a letter
+    {"MAIL\tREAD", "\r\n", true},
+    {"\t\tMAIL READ", "\r\n", true},
+    {"MAIL \x01", "\r\n", false},
     {"MAIL READ\rX", "\r\n", false},
     {"MAIL READ", "\r", false},
     {"MAIL (BOB)", "\r\n", true},
@@ -298,7 +305,7 @@ TEST(CommonLines, TakesTheCommonLinesAndLeavesTheRest) {
     std::string line = std::string(row.line) + row.line_end;
     std::string file = line;
     while (file.size() < 200)
-      file += "; a comment\r\n";
+      file += "A\rB\r\n";
     MemoryHost host;
     host.files["C"] = file;
     TextStream command, work;
@@ -317,7 +324,7 @@ TEST(CommonLines, TakesTheCommonLinesAndLeavesTheRest) {
   // A line of a zero byte, which the table cannot hold.
   std::string zero = std::string("MAIL\0READ\r\n", 11);
   while (zero.size() < 200)
-    zero += "; a comment\r\n";
+    zero += "A\rB\r\n";
   expect_same_both_ways(zero, 1 << 20, "a zero byte");
 }
 #endif
