@@ -19,7 +19,7 @@
 // - begins, behind the leading fillers, with a separator other than a
 //   mark (stored like a letter there);
 // - has a word of several runs (a ")" inside it), a second "(", a word
-//   index above kMostWords, more than kMostWords runs, or a command word
+//   index above kMostWords, more than kMostRuns runs, or a command word
 //   that is an end command;
 // - does not lie whole in the bytes read, with the byte behind it (the
 //   last line without a line end, a piece that crosses the end of the
@@ -58,6 +58,10 @@ namespace common_lines {
 const int kWindow = 64;
 // Words a common line may have: each index is one digit.
 const int kMostWords = 9;
+// Runs a split line may have, the D text's (which are joined) counted:
+// as many as ten words. A higher limit measured dearer for every corpus
+// than the few lines it adds save.
+const int kMostRuns = 10;
 
 // The masks of the 16 bytes at `at`, one bit a byte: the blanks, in
 // `*separators` the other bytes that the tokenizer acts on in a command
@@ -106,7 +110,7 @@ HOT_INLINE char* put_word_line(char* to, const script_writer::WordLeads& leads,
 struct LineFields {
   unsigned char a_start[kMostWords + 1], a_length[kMostWords + 1];
   unsigned char b_start[kMostWords + 1], b_length[kMostWords + 1];
-  unsigned char d_start[kMostWords], d_length[kMostWords];
+  unsigned char d_start[kMostRuns], d_length[kMostRuns];
   unsigned a_words;  // bit i: A word i holds bytes
   unsigned b_words;
   int d_runs;
@@ -124,7 +128,7 @@ enum SplitEnd { kSplitDone, kSplitIgnored, kSplitPlain };
 // the separators are dropped or stored as the tokenizer does; a mark
 // ignores the line. Gives kSplitPlain for what the plain rule must take:
 // a word of several runs, a second "(", a word index above kMostWords or
-// more than kMostWords runs.
+// more than kMostRuns runs.
 HOT_INLINE SplitEnd split_line(const char* line, int end,
                                unsigned long long stops, LineFields& fields) {
   enum { kAWords, kBWords, kDText } mode = kAWords;
@@ -140,7 +144,7 @@ HOT_INLINE SplitEnd split_line(const char* line, int end,
     if (found == kHyphen && mode != kAWords)
       continue;  // stored like any byte
     if (at > start) {
-      if (++fields.runs > kMostWords)
+      if (++fields.runs > kMostRuns)
         return kSplitPlain;
       if (mode == kDText) {
         fields.d_start[fields.d_runs] = (unsigned char)start;

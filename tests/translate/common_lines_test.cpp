@@ -287,7 +287,10 @@ const TableRow kRows[] = {
     {"MAIL 'READ", "\r\n", true},
     {"MAIL RE)AD", "\r\n", false},      // a word of two runs
     {"MAIL (A) (B)", "\r\n", false},    // a second list
-    {"X 1 2 3 4 5 6 7 8 9 (A)", "\r\n", false},  // more runs than nine
+    {"X 1 2 3 4 5 6 7 8 (A)", "\r\n", true},
+    {"X 1 2 3 4 5 6 7 8 9 (A)", "\r\n", false},  // more runs than ten
+    {"X -a b c d e f g h i", "\r\n", true},
+    {"X -a b c d e f g h i j", "\r\n", false},
     {"X 1,,,,,,,,,,,,,,,,,,,,,,", "\r\n", true},  // empty words behind
     {"X 1,,,,,,,,,,2", "\r\n", false},            // a word at index 11
     {"(MAIL)", "\r\n", false},
