@@ -19,7 +19,7 @@
 // - begins, behind the leading fillers, with a separator other than a
 //   mark (stored like a letter there);
 // - has a word of several runs (a ")" inside it), a second "(", a word
-//   index above kMostWords, more than kMostRuns runs, or a command word
+//   written at an index above kMostWords, more than kMostRuns runs, or a command word
 //   that is an end command;
 // - does not lie whole in the bytes read, with the byte behind it (the
 //   last line without a line end, a piece that crosses the end of the
@@ -337,13 +337,16 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
     unsigned long long word_bytes = ~blanks & ((1ull << end) - 1);
     unsigned long long starts = word_bytes & ~(word_bytes << 1);
     unsigned long long ends = word_bytes & ~(word_bytes >> 1);
-    int words = 0;
-    for (unsigned long long left = starts; left != 0; left &= left - 1)
-      ++words;
-    // The plain rule's check: a line for each field and one more, each
-    // at its longest.
-    if (words > kMostWords || room_end - to < (words + 1) * kLineRoom)
-      break;
+    // The plain rule's check: a line for each word and one more, each at
+    // its longest. A line of `end` characters has at most (end + 1) / 2
+    // words; only where the room is short of that are they counted.
+    if (room_end - to < ((end + 1) / 2 + 1) * kLineRoom) {
+      int words = 0;
+      for (unsigned long long left = starts; left != 0; left &= left - 1)
+        ++words;
+      if (room_end - to < (words + 1) * kLineRoom)
+        break;
+    }
     int command_length = __builtin_ctzll(ends) + 1;
     const Keyword* keyword = find_keyword(text, command_length);
     if (keyword != 0 && keyword->role == kEndRole)
@@ -377,12 +380,20 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
           }
         }
       }
-      for (; starts != 0; ++index) {
+      // A word past index kMostWords: the lines written so far are
+      // dropped (nothing is taken before the line ends) and the plain rule
+      // takes the line.
+      char* const line_start = to;
+      for (; starts != 0 && index <= kMostWords; ++index) {
         int word = __builtin_ctzll(starts);
         int length = __builtin_ctzll(ends) + 1 - word;
         to = put_word_line(to, kAWordLeads, index, text + word, length);
         starts &= starts - 1;
         ends &= ends - 1;
+      }
+      if (starts != 0) {
+        to = line_start;
+        break;
       }
       to = put_literal(to, kGosubLead);
       if (keyword != 0 && keyword->role == kRewriteRole) {

@@ -255,8 +255,10 @@ const TableRow kRows[] = {
     {"index", "\r\n", true},
     {"A#B C", "\r\n", true},
     {"\x93\xfa\x96\x7b \x89\xd4", "\r\n", true},
-    {"a b c d e f g h i", "\r\n", true},     // nine words
-    {"a b c d e f g h i j", "\r\n", false},  // ten
+    {"a b c d e f g h i j", "\r\n", true},     // ten words: A[9]
+    {"a b c d e f g h i j k", "\r\n", false},  // eleven
+    {"MAIL UP c d e f g h i j k", "\r\n", false},
+    {"SIG a b c d e f g h i j k l", "\r\n", true},
     {"EXIT", "\r\n", false},
     {"offline now", "\r\n", false},
     {"QUITE", "\r\n", false},
