@@ -53,10 +53,10 @@
 
 namespace common_lines {
 
-// Bytes classed at once from a line's start; a common line and the byte
-// behind its line end lie inside them.
+// Bytes classed from a line's start, 16 at a time: a common line's
+// characters and the first byte of its line end lie inside them.
 const int kWindow = 64;
-// Words a common line may have: each index is one digit.
+// The highest word index a common line writes: each index is one digit.
 const int kMostWords = 9;
 // Runs a split line may have, the D text's (which are joined) counted:
 // as many as ten words. A higher limit measured dearer for every corpus
