@@ -2,7 +2,13 @@
 // loop with the common lines taken in one pass (common_lines.h) and by the
 // plain rule alone: the same script body, in the same writes, and the same
 // end. The fuzz build's 500-byte stream buffers and the host's chosen read
-// sizes put the seams of the reading buffer at every place in a line.
+// sizes put the seams of the reading buffer at every place in a line. A
+// 500-byte work buffer never has the room that the plain rule asks before
+// it writes a command's lines unchecked (two lines at their longest), so
+// here the fast path takes only the lines that write nothing (comments,
+// marked lines, lines of one character); the unit tests
+// (tests/translate/common_lines_test.cpp) hold the rest to the plain rule
+// at the native buffer size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
