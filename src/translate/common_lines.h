@@ -19,8 +19,8 @@
 // - begins, behind the leading fillers, with a separator other than a
 //   mark (stored like a letter there);
 // - has a word of several runs (a ")" inside it), a second "(", a word
-//   written at an index above kMostWords, more than kMostRuns runs, or a command word
-//   that is an end command;
+//   written at an index above kMostWords, more than kMostRuns runs, or a
+//   command word that is an end command;
 // - does not lie whole in the bytes read, with the byte behind it (the
 //   last line without a line end, a piece that crosses the end of the
 //   buffer, a line longer than kWindow);

@@ -100,9 +100,11 @@ std::string expect_same_both_ways(const std::string& bytes, int chunk,
     ++at;
   ADD_FAILURE() << what << ", reads of at most " << chunk << ": "
                 << ::testing::PrintToString(fast) << " against the plain "
-                << ::testing::PrintToString(plain) << ", the text first differs at "
-                << at << ": " << ::testing::PrintToString(fast.text.substr(at, 40))
-                << " against " << ::testing::PrintToString(plain.text.substr(at, 40));
+                << ::testing::PrintToString(plain)
+                << ", the text first differs at " << at << ": "
+                << ::testing::PrintToString(fast.text.substr(at, 40))
+                << " against "
+                << ::testing::PrintToString(plain.text.substr(at, 40));
   return plain.text;
 }
 
