@@ -3,11 +3,12 @@
 # count on every run of the same binary and input, however busy the machine
 # is), for a conversion and for -ATO of a 5 MB command file, and for a
 # conversion of a 5 MB file of the forms people write by hand
-# (make_commands --users), with the functions that cost the most.
+# (make_commands --users) and of one of short lines (--short), with the
+# functions that cost the most.
 # --smoke: 50 kB files.
 # --check: 1 MB files, no profile; fails when a count per input byte is
 # above its budget in bench/instruction_budget (lines "conversion N",
-# "users N", "ato N" and "checker N", cmd2chk on the bench mix).
+# "users N", "short N", "ato N" and "checker N", cmd2chk on the bench mix).
 set -euo pipefail
 accepts_check=1
 source "$(dirname "$0")/lib.sh"
@@ -22,6 +23,7 @@ bytes=5000000
 cd "$scratch"
 "$make_commands" "$bytes" --end > cmd
 "$make_commands" "$bytes" --end --users > users
+"$make_commands" "$bytes" --end --short > short
 make_header hdr
 
 # Prints the instructions that callgrind counted for the command given;
@@ -71,7 +73,7 @@ print_profile() {
 }
 
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
-echo "command files: $(file_size cmd) bytes (bench mix), $(file_size users) bytes (--users)"
+echo "command files: $(file_size cmd) bytes (bench mix), $(file_size users) bytes (--users), $(file_size short) bytes (--short)"
 # Runs the tool on the command file $2 and checks or reports the count as
 # the run named $1.
 measure() {
@@ -90,6 +92,7 @@ measure() {
 }
 measure conversion cmd work hdr script
 measure users users work hdr script
+measure short short work hdr script
 measure ato cmd work -ATO
 # The checker on the same bench mix (taken again: -ATO rewrote it).
 "$make_commands" "$bytes" --end > cmd

@@ -1,5 +1,7 @@
 #include "command_lines.h"
 
+#include <cstring>
+
 namespace {
 
 // No word here begins with, or holds, EXIT, OFF or QUIT in any case, so no
@@ -247,6 +249,64 @@ std::string user_command_line(Random& random) {
   line += random.pick(kTopics);
   line += " -";
   line += random.pick(kUserTexts);
+  return line;
+}
+
+namespace {
+
+const char* const kShortWords[] = {
+    "FORUM", "Mail", "kaigi", "CLUB", "bbs", "Olt", "READ", "list", "New",
+    "UP", "tl", "NEWS", "Games", "music", "PC98", "ALICE", "bob", "Taro",
+    "CHAT", "who", "Help", "TIME", "memo", "Board", "SIG", "inbox", "ALL",
+    "MEMO.TXT", "Log.lzh", "DATA"};
+const char* const kShortComments[] = {"; read the news", "' mail first",
+                                      "; then the forums", "' log off late"};
+
+// Upper, lower or mixed case, as typed.
+std::string typed_case(Random& random, const char* word) {
+  std::string typed = word;
+  unsigned style = random.below(4);
+  for (char& c : typed) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter || style == 0)
+      continue;
+    bool upper = style == 1 || (style == 3 && random.below(2));
+    c = upper ? (char)(c & ~0x20) : (char)(c | 0x20);
+  }
+  return typed;
+}
+
+}  // namespace
+
+std::string short_command_line(Random& random) {
+  unsigned form = random.below(100);
+  if (form < 6)
+    return random.pick(kShortComments);
+  // A "#" before the command is skipped by a conversion; "-ATO" takes
+  // out that line and the one with a "#" inside.
+  std::string line = form < 10 ? "# " : "";
+  unsigned wanted = 12 + random.below(13);
+  unsigned words = 1 + random.below(3);
+  for (unsigned i = 0; i < words && line.size() < wanted; ++i) {
+    if (i > 0)
+      line += ' ';
+    line += typed_case(random, random.pick(kShortWords));
+  }
+  // 12 to 24 bytes, the mark or comment behind the command counted: a
+  // short line is padded with a word, a long one cut at a word's end.
+  const char* behind = form >= 10 && form < 14   ? " #1"
+                       : form >= 14 && form < 17 ? " ;x"
+                                                 : "";
+  size_t most = 24 - std::strlen(behind);
+  while (line.size() + std::strlen(behind) < 12) {
+    line += ' ';
+    line += random.pick(kShortWords);
+  }
+  while (line.size() > most) {
+    size_t blank = line.rfind(' ');
+    line.resize(blank == std::string::npos || blank < 12 ? most : blank);
+  }
+  line += behind;
   return line;
 }
 

@@ -43,6 +43,13 @@ std::string command_line(Random& random);
 // (nor a later piece of a long one) begins with an end command.
 std::string user_command_line(Random& random);
 
+// One short command line, without its line end: one to three words, 12 to
+// 24 bytes (a comment up to 24 too), in mixed case, with comments and
+// "#"-marked lines among them: the forms where the work per line and per
+// piece outweighs the work per byte. The same seed always gives the same
+// lines, and no line begins with an end command.
+std::string short_command_line(Random& random);
+
 // Command lines, each ending in CR LF, until at least `bytes` bytes.
 std::string command_file(size_t bytes);
 

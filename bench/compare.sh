@@ -2,11 +2,16 @@
 # Whole-process comparisons, timed with hyperfine in one run, printed as
 # ratios (the machine is shared, so only ratios from one run mean much):
 #   conversion vs the copy floor (the same bytes moved, nothing computed),
+#   on each corpus (the bench mix, --users, --short), and beside it vs the
+#   one-copy floor (header and body into the script in one copy),
 #   conversion vs bench/translate.awk under mawk and gawk,
 #   -ATO vs its copy floor (the command file copied to the work file, the
 #   filtered text, made beforehand, copied back, the work file deleted),
 #   -ATO vs grep -v '#' into a file and a copy back.
-# Input: a generated command file of about 50 MB (CR LF) and a small header.
+# Input: generated command files of about 50 MB (CR LF) and a small header.
+# The conversions and -ATO are timed in several rounds, their commands
+# interleaved within each, and each ratio is the median of the rounds'
+# ratios (a busy machine moves single rounds as much as the gaps measured).
 # --smoke: a tiny input and two runs each, to show the script works.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -15,17 +20,22 @@ need_command hyperfine hyperfine
 need_command mawk mawk
 need_command gawk gawk
 
-bytes=50000000 runs=10 awk_runs=3 warmup=2
-[ "$smoke" = 1 ] && bytes=20000 runs=2 awk_runs=2 warmup=0
+bytes=50000000 runs=10 awk_runs=3 warmup=2 rounds=5 round_runs=3
+[ "$smoke" = 1 ] && bytes=20000 runs=2 awk_runs=2 warmup=0 rounds=2 round_runs=2
 
 cd "$scratch"
 "$make_commands" "$bytes" --end > cmd
+"$make_commands" "$bytes" --end --users > users.cmd
+"$make_commands" "$bytes" --end --short > short.cmd
 cp cmd cmd.orig
 make_header hdr
 : > empty
 # The body of the script, made beforehand for the copy floor.
 "$tool" cmd work empty body
 "$tool" cmd work hdr script
+for corpus in users short; do
+  "$tool" "$corpus.cmd" work empty "$corpus.body"
+done
 
 # The awk program must give the tool's script before its time counts.
 for awk in mawk gawk; do
@@ -60,6 +70,37 @@ hyperfine --style basic --warmup "$((warmup > 0 ? 1 : 0))" \
   -n gawk "gawk -f '$bench_root/bench/translate.awk' hdr cmd.orig > awk.scr" \
   > awk-hyperfine.log 2>&1 || { cat awk-hyperfine.log; die "hyperfine failed"; }
 
+# The rounds: in each, every corpus's conversion beside its two floors,
+# and -ATO beside its floor, one after the other.
+for round in $(seq "$rounds"); do
+  commands=()
+  for corpus in cmd users short; do
+    body=body
+    [ "$corpus" = cmd ] || body=$corpus.body
+    input=$corpus
+    [ "$corpus" = cmd ] || input=$corpus.cmd
+    commands+=(-n "convert-$corpus" "'$tool' $input work hdr script"
+      -n "floor-$corpus" "cat $input > /dev/null; cat $body > work; cat hdr work > script; rm work"
+      -n "one-copy-$corpus" "cat $input > /dev/null; cat hdr $body > script")
+  done
+  hyperfine --style basic --warmup 1 --runs "$round_runs" \
+    --export-csv "round$round.csv" "${commands[@]}" \
+    --prepare "cp cmd.orig cmd" \
+    -n ato "'$tool' cmd work -ATO" \
+    -n ato-copy-floor "cat cmd > work; cat kept > cmd; rm work" \
+    > round.log 2>&1 || { cat round.log; die "hyperfine failed"; }
+done
+
+# The median over the rounds of the ratio of the means of $1 and $2.
+median_ratio() {
+  for round in $(seq "$rounds"); do
+    awk -F, -v a="$1" -v b="$2" '$1 == a { x = $2 } $1 == b { y = $2 }
+      END { printf "%.4f\n", x / y }' "round$round.csv"
+  done | sort -n | awk '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.2f", m }'
+}
+
 mean() {
   awk -F, -v name="$1" '$1 == name { print $2 }' "${2:-times.csv}"
 }
@@ -79,8 +120,20 @@ echo "command file: $(file_size cmd.orig) bytes, script: $(file_size script) byt
 [ "$smoke" = 1 ] && echo "smoke run: these figures mean nothing"
 echo "| comparison | means | ratio | target |"
 echo "|---|---|---|---|"
-echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 1.7 |"
+echo "| conversion / copy floor | $(millis "$convert") / $(millis "$floor") | $(ratio "$convert" "$floor") | at most 1.3 |"
 echo "| mawk / conversion | $(millis "$mawk_time") / $(millis "$convert_beside_awk") | $(ratio "$mawk_time" "$convert_beside_awk") | at least 5 |"
 echo "| gawk / conversion | $(millis "$gawk_time") / $(millis "$convert_beside_awk") | $(ratio "$gawk_time" "$convert_beside_awk") | |"
-echo "| -ATO / its copy floor | $(millis "$ato") / $(millis "$ato_floor") | $(ratio "$ato" "$ato_floor") | at most 1.3 |"
+echo "| -ATO / its copy floor | $(millis "$ato") / $(millis "$ato_floor") | $(ratio "$ato" "$ato_floor") | |"
 echo "| -ATO / grep + copy back | $(millis "$ato") / $(millis "$grep_time") | $(ratio "$ato" "$grep_time") | at most 1.5 |"
+echo
+echo "Median of $rounds interleaved rounds:"
+echo "| corpus | conversion / copy floor (target at most 1.3) | conversion / one-copy floor |"
+echo "|---|---|---|"
+for corpus in cmd users short; do
+  name=$corpus
+  [ "$corpus" = cmd ] && name="bench mix"
+  [ "$corpus" = users ] && name="--users"
+  [ "$corpus" = short ] && name="--short"
+  echo "| $name | $(median_ratio "convert-$corpus" "floor-$corpus") | $(median_ratio "convert-$corpus" "one-copy-$corpus") |"
+done
+echo "| -ATO / its copy floor (target at most 1.15) | $(median_ratio ato ato-copy-floor) | |"

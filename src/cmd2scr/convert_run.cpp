@@ -11,8 +11,7 @@
 #include "cmd2scr/runs.h"
 
 #include "dostext/text.h"
-#include "translate/tokenizer.h"
-#include "translate/translator.h"
+#include "translate/script_body.h"
 
 // The record's runs point into the command stream's buffer, whose slack
 // covers the blocks that the translator moves them in.
@@ -22,25 +21,15 @@ static_assert(kFieldReadSlack <= kStreamReadSlack,
 // Translates every command line up to the first end command into the work
 // file and closes the body with "return". Gives 0, or 1 after a message.
 // Each piece is split where it stands in the command stream's buffer, and
-// its fields go from there straight into the work stream's.
+// its fields go from there straight into the work stream's; on x86-64 the
+// common lines go in one pass (script_body.h).
 static int write_body(RunContext& context) {
-  for (;;) {
-    PieceSpan piece;
-    ReadStatus status = take_piece(context.command, piece);
-    if (status == kReadFailed)
-      return report(context, kFileReadError, kCommandSlot);
-    if (status == kReadEnded)
-      break;
-    if (tokenize_piece(piece.text, piece.length, context.fields) ==
-        kLineIgnored)
-      continue;
-    TranslateResult translated = translate_line(context.fields, context.work);
-    // A full disk is reported as soon as it shows, not after the whole file.
-    if (stream_failed(context.work))
-      return report(context, kFileWriteError, kWorkSlot);
-    if (translated == kTranslatedEnd)
-      break;
-  }
+  BodyEnd end = translate_pieces(context.command, context.fields,
+                                 context.work, kTakesCommonLines);
+  if (end == kBodyReadFailed)
+    return report(context, kFileReadError, kCommandSlot);
+  if (end == kBodyWriteFailed)
+    return report(context, kFileWriteError, kWorkSlot);
   if (write_text(context.work, "return\n") != 0)
     return report(context, kFileWriteError, kWorkSlot);
   return 0;

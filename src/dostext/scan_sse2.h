@@ -200,7 +200,22 @@ struct Sse2Scan {
     if (line == end || *line == '#' || *line == 0 || *line == '\n')
       return line;
     // From the second byte on, the byte before is always there to load.
+    // 64 bytes a round while they last, which halves the loop's own work.
     const char* at = line + 1;
+    for (; end - at >= 64; at += 64) {
+      __m128i first = needs_look(at);
+      __m128i second = needs_look(at + 16);
+      __m128i third = needs_look(at + 32);
+      __m128i fourth = needs_look(at + 48);
+      if (bits_of(_mm_or_si128(_mm_or_si128(first, second),
+                               _mm_or_si128(third, fourth))) == 0)
+        continue;
+      unsigned low = bits_of(first) | bits_of(second) << 16;
+      if (low != 0)
+        return start_of_marked_line(line, at, __builtin_ctz(low));
+      unsigned high = bits_of(third) | bits_of(fourth) << 16;
+      return start_of_marked_line(line, at + 32, __builtin_ctz(high));
+    }
     for (; end - at >= 32; at += 32) {
       __m128i low = needs_look(at);
       __m128i high = needs_look(at + 16);

@@ -11,7 +11,12 @@
 
 // Bytes a stream holds between host reads or writes. 128 KiB, the block
 // that cat and cp move, keeps the system calls of a large file few; a run
-// touches the buffers of at most four streams.
+// touches the buffers of at most four streams. Every native build keeps
+// it: the dynamic Linux build (the .deb) peaks at 1.6 to 1.9 MiB, of which
+// the C library and the loader take about 1.2 MiB, so larger buffers
+// would pass 2 MiB there, and the static build, which would have room,
+// gains little from fewer system calls. The DOS build (dos/CMakeLists.txt)
+// uses 2 KiB, which its 64 KiB segment affords.
 #ifndef CMD2SCR_STREAM_BUFFER_SIZE
 #define CMD2SCR_STREAM_BUFFER_SIZE 131072
 #endif

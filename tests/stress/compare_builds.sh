@@ -7,7 +7,7 @@
 # of file system calls with their sizes, on which the fault sweeps rely.
 #
 # The corpus: the benchmark mixes of several sizes (bench/make_commands,
-# with and without --users),
+# with and without --users, and --short),
 # random bytes, random command files with lone CRs, CR CR LF, zero bytes,
 # 0x1A in the middle and at the seams of a stream buffer, "#" marks and
 # lines longer than a buffer, the DOS fixtures and the fuzz seeds. Each file
@@ -54,6 +54,7 @@ for bytes in 0 1000 50000 $((buffer * 2 + 77)) 1000000; do
   "$make_commands" "$bytes" > "$corpus/mix-$bytes.txt"
   "$make_commands" "$bytes" --end > "$corpus/mix-$bytes-end.txt"
   "$make_commands" "$bytes" --users > "$corpus/users-$bytes.txt"
+  "$make_commands" "$bytes" --short > "$corpus/short-$bytes.txt"
 done
 cp "$root"/tests/dos/fixtures/*.TXT "$corpus/"
 for seed_file in "$root"/tests/fuzz/corpus/*/*; do
