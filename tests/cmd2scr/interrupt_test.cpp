@@ -121,7 +121,7 @@ TEST(InterruptTest, StripFailureMessageWinsOverTheInterrupt) {
       if (host.console == "interrupted .. CMD")
         continue;
       EXPECT_EQ(host.console, c.console) << where;
-      won += host.interrupt_came;
+      won += host.interrupt_came && host.console_at_interrupt.empty();
       EXPECT_EQ(host.files.count("TMP"), c.work_after ? 1u : 0u) << where;
       if (c.work_after)
         EXPECT_EQ(host.files["TMP"], c.work_after) << where;

@@ -10,8 +10,10 @@ std::string MemoryHost::resolve(const std::string& name) const {
 
 bool MemoryHost::interrupt_fails(const std::string& name) {
   ++file_calls;
-  if (file_calls == interrupt_at_call)
+  if (file_calls == interrupt_at_call) {
     interrupt_came = true;
+    console_at_interrupt = console;
+  }
   if (!interrupt_came || interrupts_held)
     return false;
   if (interrupt_failed.empty())
@@ -113,8 +115,10 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
 
 int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   OpenFile* file = find(handle);
-  if (file == nullptr || file->writing || fail_reads.count(file->name) ||
-      interrupt_fails(file->name))
+  if (file == nullptr)
+    return -1;
+  bool interrupt_failed_it = interrupt_fails(file->name);
+  if (file->writing || fail_reads.count(file->name) || interrupt_failed_it)
     return -1;
   if (fifos.count(file->name) || devices.count(file->name))
     return 0;  // nothing comes back
@@ -134,8 +138,10 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
     return 0;
   }
   OpenFile* file = find(handle);
-  if (file == nullptr || !file->writing || fail_writes.count(file->name) ||
-      interrupt_fails(file->name))
+  if (file == nullptr)
+    return -1;
+  bool interrupt_failed_it = interrupt_fails(file->name);
+  if (!file->writing || fail_writes.count(file->name) || interrupt_failed_it)
     return -1;
   if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0)
     files[file->name].append(bytes, (size_t)count);

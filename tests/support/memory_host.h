@@ -83,6 +83,7 @@ class MemoryHost : public Host {
   int file_calls = 0;
   std::string interrupt_failed;
   bool interrupt_came = false;
+  std::string console_at_interrupt;  // what standard output held then
   bool interrupts_held = false;
   // Times the run began and ended a hold.
   int holds = 0;
