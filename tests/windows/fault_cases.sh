@@ -343,10 +343,56 @@ put "$dir/HDR.TXT" "$header_text"
 put "$dir/OUT.SCR" "$old_script"
 mkfifo "$dir/CMD.FIFO"
 run_with_break CMD.FIFO CMD.FIFO TMP.TXT HDR.TXT OUT.SCR
-expect 1 'file read error .. CMD.FIFO'
+expect 1 'interrupted .. CMD.FIFO'
 holds "$dir/HDR.TXT" "$header_text"
 holds "$dir/OUT.SCR" "$old_script"
 [ -e "$dir/TMP.TXT" ] || fail "$name" "the work file was deleted"
+
+# Ctrl-C at random moments of "-ATO" on a large command file: the command
+# file holds exactly its old or its filtered text, no work file is left,
+# and a run that the break reached ends with status 1 and "interrupted ..
+# CMD.TXT". A break before the tool's handler is in place is Wine's to
+# end the process with: the command file is then untouched. A few runs
+# here; CMD2SCR_BREAK_RUNS asks for more.
+new_case ato-break-at-random
+for ((i = 0; i < 60000; i++)); do
+  printf 'FORUM AREA%d (A B C)\r\n# a note %d\r\nMAIL SEND - text\r\n' "$i" "$i"
+done >"$dir/ORIGINAL.TXT"
+cp "$dir/ORIGINAL.TXT" "$dir/CMD.TXT"
+begun=$(date +%s%N)
+run CMD.TXT TMP.TXT -ATO
+clean_ms=$((($(date +%s%N) - begun) / 1000000 + 1))
+expect 0 ''
+mv "$dir/CMD.TXT" "$dir/FILTERED.TXT"
+echo "     clean run ${clean_ms} ms on $(stat -c %s "$dir/ORIGINAL.TXT") bytes"
+for ((run_number = 1; run_number <= ${CMD2SCR_BREAK_RUNS:-4}; run_number++)); do
+  cp "$dir/ORIGINAL.TXT" "$dir/CMD.TXT"
+  delay=$((RANDOM % clean_ms))
+  (cd "$dir" && exec setsid wine "$windows_exe" CMD.TXT TMP.TXT -ATO \
+     >"$dir.console" </dev/null) &
+  tool=$!
+  sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+  kill -INT -- -"$tool" 2>/dev/null
+  wait "$tool"
+  status=$?
+  console=$(cat "$dir.console")
+  if cmp -s "$dir/CMD.TXT" "$dir/ORIGINAL.TXT"; then holds_text=old
+  elif cmp -s "$dir/CMD.TXT" "$dir/FILTERED.TXT"; then holds_text=filtered
+  else holds_text=other; fi
+  echo "     Ctrl-C at $delay ms: status $status, [$console], command file $holds_text"
+  [ "$holds_text" != other ] ||
+    fail "$name" "Ctrl-C at $delay ms cut the command file"
+  [ ! -e "$dir/TMP.TXT" ] || fail "$name" "Ctrl-C at $delay ms left the work file"
+  case $status in
+    1) [ "$console" = 'interrupted .. CMD.TXT' ] ||
+         fail "$name" "status 1 with [$console]" ;;
+    0) [ -z "$console" ] && [ "$holds_text" = filtered ] ||
+         fail "$name" "status 0 with [$console], command file $holds_text" ;;
+    *) [ -z "$console" ] && [ "$holds_text" = old ] ||
+         fail "$name" "status $status with [$console], command file $holds_text" ;;
+  esac
+  rm -f "$dir/TMP.TXT"
+done
 
 # ------------------------------------------ a directory where a file should be
 
