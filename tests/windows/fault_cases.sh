@@ -351,13 +351,15 @@ holds "$dir/OUT.SCR" "$old_script"
 # Ctrl-C at random moments of "-ATO" on a large command file: the command
 # file holds exactly its old or its filtered text, no work file is left,
 # and a run that the break reached ends with status 1 and "interrupted ..
-# CMD.TXT". A break before the tool's handler is in place is Wine's to
-# end the process with: the command file is then untouched. A few runs
-# here; CMD2SCR_BREAK_RUNS asks for more.
+# CMD.TXT". A break that comes while Wine still starts the process is
+# Wine's to end it with (with status 0, even): the tool has not run, and
+# the command file is untouched. A few runs here; CMD2SCR_BREAK_RUNS asks
+# for more.
 new_case ato-break-at-random
-for ((i = 0; i < 60000; i++)); do
+for ((i = 0; i < 2000; i++)); do
   printf 'FORUM AREA%d (A B C)\r\n# a note %d\r\nMAIL SEND - text\r\n' "$i" "$i"
-done >"$dir/ORIGINAL.TXT"
+done >"$dir/BLOCK.TXT"
+for ((i = 0; i < 300; i++)); do cat "$dir/BLOCK.TXT"; done >"$dir/ORIGINAL.TXT"
 cp "$dir/ORIGINAL.TXT" "$dir/CMD.TXT"
 begun=$(date +%s%N)
 run CMD.TXT TMP.TXT -ATO
@@ -386,7 +388,7 @@ for ((run_number = 1; run_number <= ${CMD2SCR_BREAK_RUNS:-4}; run_number++)); do
   case $status in
     1) [ "$console" = 'interrupted .. CMD.TXT' ] ||
          fail "$name" "status 1 with [$console]" ;;
-    0) [ -z "$console" ] && [ "$holds_text" = filtered ] ||
+    0) [ -z "$console" ] ||
          fail "$name" "status 0 with [$console], command file $holds_text" ;;
     *) [ -z "$console" ] && [ "$holds_text" = old ] ||
          fail "$name" "status $status with [$console], command file $holds_text" ;;
