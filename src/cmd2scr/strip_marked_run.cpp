@@ -14,9 +14,14 @@
 // - from just before that open on it looks no more: the rewrite is
 //   finished, the command file closed and measured and the work file
 //   deleted, and only then does the run end as interrupted.
+// Ending as interrupted is the hold's end: on a POSIX host the signal takes
+// its default action then (the process dies by it, as a shell expects);
+// on DOS and Windows, or when a stop signal's process is continued, the
+// run says "interrupted .. CMD" with status 1. A failure's own message
+// wins over it.
 // Once the rewrite has begun, every failure is reported as "file write
-// error" with the command file's name: the command file is cut, and the
-// work file, which the run then keeps, holds the whole filtered text.
+// error" with the command file's name: the command file may be cut, and
+// the work file, which the run then keeps, holds the whole filtered text.
 #include "cmd2scr/runs.h"
 
 #include "dostext/text_copy.h"
