@@ -371,12 +371,19 @@ for ((run_number = 1; run_number <= ${CMD2SCR_BREAK_RUNS:-4}; run_number++)); do
   cp "$dir/ORIGINAL.TXT" "$dir/CMD.TXT"
   delay=$((RANDOM % clean_ms))
   (cd "$dir" && exec setsid wine "$windows_exe" CMD.TXT TMP.TXT -ATO \
-     >"$dir.console" </dev/null) &
+     >"$dir.console" 2>"$dir.errors" </dev/null) &
   tool=$!
+  ( sleep 60; kill -KILL -- -"$tool" 2>/dev/null ) &
+  watchdog=$!
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   kill -INT -- -"$tool" 2>/dev/null
   wait "$tool"
   status=$?
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  # A break while Wine starts the process may leave a part of it behind,
+  # which would hold the test's output open.
+  kill -KILL -- -"$tool" 2>/dev/null
   console=$(cat "$dir.console")
   if cmp -s "$dir/CMD.TXT" "$dir/ORIGINAL.TXT"; then holds_text=old
   elif cmp -s "$dir/CMD.TXT" "$dir/FILTERED.TXT"; then holds_text=filtered
