@@ -289,14 +289,17 @@ bool last_open_was_for_writing(const std::vector<std::string>& log,
   return false;
 }
 
-// True when "-ATO" had tried to open the command file for writing before
-// the logged call `log[at]`: its rewrite had begun (a failed open may
-// have cut the file all the same, so the work file is kept from there).
+// True when "-ATO" had tried to open the command file for writing, to cut
+// it, before the logged call `log[at]`: its rewrite had begun (a failed
+// open may have cut the file all the same, so the work file is kept from
+// there). An open for writing that does not cut is a probe, not the
+// rewrite.
 bool rewrite_began(const std::vector<std::string>& log, size_t at,
                    const Files& files) {
   for (size_t i = 0; i < at; ++i) {
     if (call_name(log[i]) == "openat" && call_path(log[i]) == files.command &&
-        log[i].find("O_WRONLY") != std::string::npos)
+        log[i].find("O_WRONLY") != std::string::npos &&
+        log[i].find("O_TRUNC") != std::string::npos)
       return true;
   }
   return false;
