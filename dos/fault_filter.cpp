@@ -57,12 +57,14 @@ struct FilterFrame {
 const unsigned short kCarry = 0x0001;
 // A program's handle table in its PSP has 20 entries unless the program
 // grows it, which neither program does, so no handle it gets is 20 or
-// more.
+// more; the first five are DOS's standard handles, open from the start,
+// which neither program closes, so an open gives 5 or more.
+const int kFirstOpenedHandle = 5;
 const int kMaxHandles = 20;
-// The names it reports: the sweeps name 8.3 files in the current folder,
-// and a longer name is cut. The room matters: FAULTCHK.COM must keep its
-// 4 KiB of stack.
-const int kNameSize = 24;
+// The names it reports: the sweeps name 8.3 files in the current folder
+// (at most 12 bytes), and a longer name is cut. The room matters:
+// FAULTCHK.COM must keep its 4 KiB of stack.
+const int kNameSize = 13;
 
 enum CallKind { kOpen, kRead, kWrite, kClose, kDelete, kSeek, kKinds };
 const char kKindLetters[] = "ORWCDS";
@@ -89,10 +91,18 @@ struct FilterState {
   char hit_name[kNameSize];
   bool aborted;
   bool disk_full;  // the 'F' order's write has come
-  HandleName handles[kMaxHandles];
+  HandleName handles[kMaxHandles - kFirstOpenedHandle];
 };
 
 FilterState state;
+
+// The entry of `handle` in the table, or null for a handle no open gives.
+// Not inlined: its four callers share it, which FAULTCHK.COM's stack feels.
+__attribute__((noinline)) HandleName* opened_entry(unsigned short handle) {
+  if (handle < kFirstOpenedHandle || handle >= kMaxHandles)
+    return nullptr;
+  return &state.handles[handle - kFirstOpenedHandle];
+}
 
 }  // namespace
 
@@ -228,9 +238,9 @@ void note_hit(const FilterFrame& frame, int kind) {
     unsigned short handle = (unsigned short)frame.ebx;
     if (handle == 1) {
       mode = 'c';
-    } else if (handle < kMaxHandles) {
-      mode = state.handles[handle].mode;
-      name = state.handles[handle].name;
+    } else if (const HandleName* entry = opened_entry(handle)) {
+      mode = entry->mode;
+      name = entry->name;
     } else {
       mode = '?';
     }
@@ -395,8 +405,8 @@ void write_half(FilterFrame& frame) {
 // opened: the full disk takes none of it.
 bool write_to_full_disk(const FilterFrame& frame, int kind) {
   unsigned short handle = (unsigned short)frame.ebx;
-  return state.disk_full && kind == kWrite && handle < kMaxHandles &&
-         state.handles[handle].mode != 0;
+  const HandleName* entry = opened_entry(handle);
+  return state.disk_full && kind == kWrite && entry && entry->mode != 0;
 }
 
 // Shift-JIS lead bytes, as a Japanese DOS gives them.
@@ -491,16 +501,16 @@ int fault_filter_decide(FilterFrame* frame) {
   // The names of the handles opened, for a later hit on one of them, and
   // whether the program still holds them.
   if (kind == kOpen && (frame->flags & kCarry) == 0) {
-    unsigned short handle = (unsigned short)frame->eax;
-    if (handle < kMaxHandles) {
-      state.handles[handle].mode = mode;
-      state.handles[handle].open = true;
-      copy_name(state.handles[handle].name,
+    if (HandleName* entry = opened_entry((unsigned short)frame->eax)) {
+      entry->mode = mode;
+      entry->open = true;
+      copy_name(entry->name,
                 (const char*)(unsigned long)(unsigned short)frame->edx);
     }
   }
-  if (kind == kClose && handle_given < kMaxHandles)
-    state.handles[handle_given].open = false;
+  HandleName* closed = kind == kClose ? opened_entry(handle_given) : nullptr;
+  if (closed)
+    closed->open = false;
   return 1;
 }
 

@@ -20,6 +20,9 @@ struct RunContext {
   TextStream console;  // standard output
   // The host's line end: "\n", or "\r\n" on DOS and Windows.
   const char* line_end;
+  // The run holds interrupts (Host::hold_interrupts): host calls do not
+  // fail by them, and a failure's message is its own.
+  bool interrupts_held;
   CommandFields fields;
 };
 
@@ -30,6 +33,7 @@ extern const char kFileReadError[];
 extern const char kFileUsedTwice[];
 extern const char kFileNameTooLong[];
 extern const char kFileExists[];
+extern const char kInterrupted[];
 
 // Prepares a context on `host`: empty slots, every file stream closed, the
 // console stream open, POSIX line ends (program_main sets the host's).
@@ -56,7 +60,10 @@ void show_message(RunContext& context, const char* pattern, const char* name);
 
 // Prints `pattern` with the name of `slot` and gives kRunFailed, the status
 // of a run that stops on a failure (1 for the helpers below that give 0 or
-// 1).
+// 1). A failed open, read or write after an interrupt that the run does
+// not hold is the interrupt's doing (DOS and Windows fail every file call
+// after Ctrl-C): it is reported as "interrupted .. %s" with the same
+// name.
 RunStatus report(RunContext& context, const char* pattern, Slot slot);
 
 // Opens the file of `slot` for reading into `stream`. Gives 0, or 1 after
@@ -129,7 +136,8 @@ int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
                 TextStream& to, Slot to_slot);
 
 // Deletes the work file, the last step of a run that completed. Gives
-// kRunCompleted, or kRunWorkFileKept when the host did not delete it.
+// kRunCompleted, or kRunWorkFileKept when the host did not delete it (or
+// kRunFailed after "interrupted .. %s" when an interrupt made it fail).
 RunStatus delete_work_file(RunContext& context);
 
 // Closes every file stream still open (after a failure) and flushes the

@@ -8,6 +8,7 @@ const char kFileReadError[] = "file read error .. %s";
 const char kFileUsedTwice[] = "file used twice .. %s";
 const char kFileNameTooLong[] = "file name too long .. %s";
 const char kFileExists[] = "file exists .. %s";
+const char kInterrupted[] = "interrupted .. %s";
 
 void init_run_context(RunContext& context, Host& host) {
   context.host = &host;
@@ -19,6 +20,7 @@ void init_run_context(RunContext& context, Host& host) {
   open_console(context.console, host);
   clear_fields(context.fields);
   context.line_end = "\n";
+  context.interrupts_held = false;
 }
 
 const char* slot_name(const RunContext& context, Slot slot) {
@@ -38,7 +40,17 @@ void show_message(RunContext& context, const char* pattern,
                      context.line_end[1] == 0 ? 1 : 2);
 }
 
+// True when a failure now is an interrupt's doing, which the run does not
+// hold.
+static bool failed_by_interrupt(RunContext& context) {
+  return !context.interrupts_held && context.host->interrupted() == 1;
+}
+
 RunStatus report(RunContext& context, const char* pattern, Slot slot) {
+  bool host_failure = pattern == kFileNotFound ||
+                      pattern == kFileWriteError || pattern == kFileReadError;
+  if (host_failure && failed_by_interrupt(context))
+    pattern = kInterrupted;
   show_message(context, pattern, slot_name(context, slot));
   return kRunFailed;
 }
@@ -120,6 +132,8 @@ int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
       return report(context, kFileWriteError, to_slot);
     case kCopyReopenFailed:
       return report(context, kFileNotFound, from_slot);
+    case kCopyInterrupted:  // only the "-ATO" filter stops so; its run
+      return 1;             // reports it once the hold ends
   }
   return 0;
 }
@@ -133,7 +147,9 @@ int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
 
 RunStatus delete_work_file(RunContext& context) {
   if (delete_file(*context.host, slot_name(context, kWorkSlot)) != 0)
-    return kRunWorkFileKept;
+    return failed_by_interrupt(context) ? report(context, kInterrupted,
+                                                 kWorkSlot)
+                                        : kRunWorkFileKept;
   return kRunCompleted;
 }
 

@@ -2,45 +2,62 @@
 // work file is copied back over the command file. The command file is opened
 // for writing only once the work file holds the whole filtered text and has
 // been opened again for reading, so a failure never loses that text.
+//
+// The run holds interrupts from its start to its end (Host::
+// hold_interrupts), so that no Ctrl-C or signal cuts the command file:
+// - in the first pass, up to the open of the command file for writing, it
+//   looks for one between buffers; an interrupt, like a failure there,
+//   ends the run at once and deletes the work file it made (the command
+//   file is untouched);
+// - from just before that open on it looks no more: the rewrite is
+//   finished, the command file closed and measured and the work file
+//   deleted, and only then does the run end as interrupted.
+// Ending as interrupted is the hold's end: on a POSIX host the signal takes
+// its default action then (the process dies by it, as a shell expects);
+// on DOS and Windows, or when a stop signal's process is continued, the
+// run says "interrupted .. CMD" with status 1. A failure's own message
+// wins over it.
+// Once the rewrite has begun, every failure is reported as "file write
+// error" with the command file's name: the command file may be cut, and
+// the work file, which the run then keeps, holds the whole filtered text.
 #include "cmd2scr/runs.h"
 
 #include "dostext/text_copy.h"
 
+namespace {
+
+// How the first pass ended.
+enum FirstPass {
+  kFilteredText,   // the work file holds the whole filtered text, closed
+  kPassFailed,     // after a failure's message
+  kPassInterrupted,
+};
+
 // Filters the command file into the work file. A line too long for the
 // command stream's buffer is judged through a second stream on the command
 // file, the header stream, which this run has no other use for.
-static int filter_command_file(RunContext& context) {
-  return report_copy(context,
-                     copy_unmarked_lines(context.command, context.work,
-                                         context.header,
-                                         slot_name(context, kCommandSlot)),
-                     kCommandSlot, kWorkSlot);
-}
-
-// Copies the work file back over the command file and deletes it. The work
-// file holds the command file as the filter made it, line ends already as
-// they are to be and, after a stray 0x1A, the rest of the old file: so its
-// bytes are moved as they are. The host took `filtered_length` bytes for it.
-static RunStatus copy_back(RunContext& context, FileLength filtered_length) {
-  if (open_slot_for_reading(context, context.work, kWorkSlot) != 0 ||
-      open_slot_for_writing(context, context.command, kCommandSlot) != 0)
-    return kRunFailed;
-  if (report_copy(context, copy_unchanged(context.work, context.command),
-                  kWorkSlot, kCommandSlot) != 0 ||
-      check_work_read_back(context, filtered_length) != 0)
-    return kRunFailed;
-  if (close_slot_after_writing(context, context.command, kCommandSlot) != 0)
-    return kRunFailed;
-  if (close_slot_after_reading(context, context.work, kWorkSlot) != 0)
-    return kRunFailed;
-  return delete_work_file(context);
+FirstPass filter_command_file(RunContext& context) {
+  CopyStatus copied =
+      copy_unmarked_lines(context.command, context.work, context.header,
+                          slot_name(context, kCommandSlot));
+  if (copied == kCopyInterrupted)
+    return kPassInterrupted;
+  if (report_copy(context, copied, kCommandSlot, kWorkSlot) != 0)
+    return kPassFailed;
+  if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
+    return kPassFailed;
+  // The work file is measured before the command file is cut: it must
+  // hold the whole filtered text by then.
+  if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
+    return kPassFailed;
+  return kFilteredText;
 }
 
 // Gives 1 when the work name is a file that holds text. An empty one is
 // taken as before; one with text is kept, since it may be the only whole
 // copy that a cut rewrite left (or a file named by mistake). A device or a
 // FIFO has no length and is refused by open_work_file.
-static int work_file_holds_text(RunContext& context) {
+int work_file_holds_text(RunContext& context) {
   FileLength length;
   return context.host->stored_length(slot_name(context, kWorkSlot),
                                      &length) == 0 &&
@@ -55,7 +72,7 @@ static int work_file_holds_text(RunContext& context) {
 // names a file, which is not the command file; the command file can be
 // written; the work name can be written; and it holds no text. Leaves the
 // command file open. Gives 0, or 1 after a message.
-static int check_before_writing(RunContext& context) {
+int check_before_writing(RunContext& context) {
   DiskFileOpen opened = open_disk_file(context, context.command,
                                        kCommandSlot, kStreamReading);
   if (opened == kDiskFileRefused)
@@ -77,18 +94,92 @@ static int check_before_writing(RunContext& context) {
   return 0;
 }
 
-RunStatus strip_marked_run(RunContext& context) {
+// check_before_writing, a look for an interrupt, then the filter into the work
+// file. Sets `*work_made` once the work file is created.
+FirstPass first_pass(RunContext& context, bool* work_made) {
   if (check_before_writing(context) != 0)
-    return kRunFailed;
+    return kPassFailed;
+  if (context.host->interrupted() == 1)
+    return kPassInterrupted;
   if (open_work_file(context) != 0)
+    return kPassFailed;
+  *work_made = true;
+  return filter_command_file(context);
+}
+
+// Gives up the first pass: every stream closed, and the work file that
+// this run made deleted. The command file has not been opened for writing,
+// so it holds its old text.
+void give_up_work_file(RunContext& context, bool work_made) {
+  close_open_streams(context);
+  if (work_made)
+    delete_file(*context.host, slot_name(context, kWorkSlot));
+}
+
+// Reports a failure of the rewrite, which has begun: whatever the call,
+// the command file is cut and the work file holds the whole text.
+RunStatus rewrite_failed(RunContext& context) {
+  return report(context, kFileWriteError, kCommandSlot);
+}
+
+// Copies the work file, open for reading, over the command file and
+// deletes it. The work file holds the command file as the filter made it,
+// line ends already as they are to be and, after a stray 0x1A, the rest
+// of the old file: so its bytes are moved as they are. The host took
+// `filtered_length` bytes for it. No interrupt is looked at here.
+RunStatus rewrite_command_file(RunContext& context,
+                               FileLength filtered_length) {
+  if (open_for_writing(context.command, *context.host,
+                       slot_name(context, kCommandSlot)) != 0)
+    return rewrite_failed(context);
+  if (copy_unchanged(context.work, context.command) != kCopyDone ||
+      bytes_moved(context.work) != filtered_length)
+    return rewrite_failed(context);
+  if (close_slot_after_writing(context, context.command, kCommandSlot) != 0)
     return kRunFailed;
-  if (filter_command_file(context) != 0)
+  if (close_file(context.work) != 0)
+    return rewrite_failed(context);
+  return delete_work_file(context);
+}
+
+// The whole run, interrupts held. Sets `*interrupted` when the run is to
+// end as interrupted: an interrupt came, and no failure's message was
+// shown.
+RunStatus strip_held(RunContext& context, bool* interrupted) {
+  bool work_made = false;
+  FirstPass pass = first_pass(context, &work_made);
+  FileLength filtered_length = bytes_moved(context.work);
+  if (pass == kFilteredText &&
+      open_slot_for_reading(context, context.work, kWorkSlot) != 0)
+    pass = kPassFailed;
+  // The last look: from here on an interrupt waits for the rewrite's end.
+  if (pass == kFilteredText && context.host->interrupted() == 1)
+    pass = kPassInterrupted;
+  if (pass != kFilteredText) {
+    give_up_work_file(context, work_made);
+    *interrupted = pass == kPassInterrupted;
     return kRunFailed;
-  if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
-    return kRunFailed;
-  // The work file is measured before the command file is cut: it must
-  // hold the whole filtered text by then.
-  if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
-    return kRunFailed;
-  return copy_back(context, bytes_moved(context.work));
+  }
+  RunStatus status = rewrite_command_file(context, filtered_length);
+  *interrupted = status != kRunFailed && context.host->interrupted() == 1;
+  return status;
+}
+
+}  // namespace
+
+RunStatus strip_marked_run(RunContext& context) {
+  Host& host = *context.host;
+  context.interrupts_held = host.hold_interrupts() == 0;
+  bool interrupted = false;
+  RunStatus status = strip_held(context, &interrupted);
+  // Nothing stays open or unwritten when the hold ends: on a POSIX host the
+  // held signal takes its default action then, and ends the process.
+  close_open_streams(context);
+  context.interrupts_held = false;
+  host.release_interrupts();
+  // Still here: DOS or Windows, or a signal that stopped the process and
+  // was continued.
+  if (interrupted)
+    return report(context, kInterrupted, kCommandSlot);
+  return status;
 }

@@ -160,6 +160,10 @@ CopyStatus judge_ahead(LineFilter& f) {
   start_character_scan(scan);
   for (;;) {
     if (unread_count(ahead) == 0) {
+      // A line longer than a buffer is read through here: the run's looks
+      // for an interrupt go on between its buffers too.
+      if (stream_host(ahead).interrupted() == 1)
+        return kCopyInterrupted;
       ReadStatus read = read_more(ahead);
       if (read == kReadFailed)
         return kCopyReadFailed;

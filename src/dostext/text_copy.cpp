@@ -103,6 +103,10 @@ CopyStatus run_copy(LineCopy& copy) {
     CopyStatus status = copy_buffered(copy, file_ended, &text_ended);
     if (status != kCopyDone || text_ended || file_ended)
       return status;
+    // The "-ATO" run holds interrupts and looks for one between buffers.
+    if (copy.policy == kLeaveOutMarkedLines &&
+        stream_host(*copy.from).interrupted() == 1)
+      return kCopyInterrupted;
     ReadStatus read = read_more(*copy.from);
     if (read == kReadFailed)
       return kCopyReadFailed;

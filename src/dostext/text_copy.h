@@ -14,6 +14,8 @@ enum CopyStatus {
                       // is copied
   kCopyWriteFailed,   // the host refused a write on the copy
   kCopyReopenFailed,  // the look-ahead could not open the source again
+  kCopyInterrupted,   // copy_unmarked_lines: an interrupt has come (the
+                      // host's interrupted), seen between two buffers
 };
 
 // Copies the rest of `from`, a reading stream, to `to`, a writing stream,
@@ -44,8 +46,10 @@ CopyStatus copy_unchanged(TextStream& from, TextStream& to);
 // A line that does not end inside `from`'s buffer is judged before it is
 // copied, by reading ahead in `look_ahead`: a closed stream that this
 // opens on `name` when it is first needed and closes at the end. Memory
-// does not grow with the length of a line. After a failure `look_ahead`
-// may be left open.
+// does not grow with the length of a line. Before each read of a buffer
+// it asks the host whether an interrupt has come, and stops if one has
+// (the run holds interrupts and ends at the next look). After a failure
+// or an interrupt `look_ahead` may be left open.
 CopyStatus copy_unmarked_lines(TextStream& from, TextStream& to,
                                TextStream& look_ahead, const char* name);
 

@@ -9,6 +9,8 @@
 // each such call fails, so the run stops at its next call, after the buffer
 // at hand, as on any other failure. Closes are still made (and reported as
 // failed), so every file is closed; the console still takes the message.
+// While the run holds interrupts (hold_interrupts), a break fails nothing:
+// DOS makes the call after the handler's IRET, and it stands.
 #include "platform/dos_host.h"
 
 #include "platform/dos_call.h"
@@ -34,14 +36,21 @@ bool call_dos_standing(DosRegisters& registers) {
   return call_dos(registers) && !cmd2scr_critical_ignored;
 }
 
-// Makes the file service in `registers` unless a break has come.
-FileCall call_file_service(DosRegisters& registers) {
-  if (cmd2scr_break_requested)
+// True when a break has come and the run does not hold interrupts: then
+// no file call stands.
+bool break_fails(bool held) {
+  return !held && cmd2scr_break_requested;
+}
+
+// Makes the file service in `registers` unless a break has come (and is
+// not held).
+FileCall call_file_service(DosRegisters& registers, bool held) {
+  if (break_fails(held))
     return kCallFailed;
   cmd2scr_critical_ignored = 0;
   if (!call_dos(registers))
     return kCallFailed;
-  if (cmd2scr_critical_ignored || cmd2scr_break_requested)
+  if (cmd2scr_critical_ignored || break_fails(held))
     return kCallVoided;
   return kCallDone;
 }
@@ -83,20 +92,21 @@ bool close_dos_handle(HostHandle handle) {
 }
 
 // Closes `handle` as close_handle does: gives true only when DOS closed it
-// and no break has come, after which a close is made but counts as failed.
-bool close_standing(HostHandle handle) {
-  return close_dos_handle(handle) && !cmd2scr_break_requested;
+// and no break has come that is not held, after which a close is made but
+// counts as failed.
+bool close_standing(HostHandle handle, bool held) {
+  return close_dos_handle(handle) && !break_fails(held);
 }
 
 // Runs a service that takes a file name in DS:DX and gives a handle in AX.
 HostHandle open_by_name(unsigned short service, unsigned short cx,
-                        const char* name) {
+                        const char* name, bool held) {
   // DOS has no file of an empty name; some versions take it for the
   // current directory.
   if (name[0] == 0)
     return kNoHandle;
   DosRegisters registers = {service, 0, cx, offset_of(name), 0, 0};
-  FileCall result = call_file_service(registers);
+  FileCall result = call_file_service(registers, held);
   if (result == kCallVoided)
     close_dos_handle(registers.ax);  // the open fails all the same
   return result == kCallDone ? registers.ax : kNoHandle;
@@ -193,17 +203,30 @@ void read_lead_byte_table(LeadByteTable& table) {
 
 }  // namespace
 
-DosHost::DosHost() {
+DosHost::DosHost() : interrupts_held_(false) {
   read_lead_byte_table(lead_bytes_);
+}
+
+int DosHost::hold_interrupts() {
+  interrupts_held_ = true;
+  return 0;
+}
+
+int DosHost::interrupted() {
+  return cmd2scr_break_requested != 0 ? 1 : 0;
+}
+
+void DosHost::release_interrupts() {
+  interrupts_held_ = false;
 }
 
 // DOS has no FIFOs, and its opens never wait for another program.
 HostHandle DosHost::open_existing(const char* name, OpenWait) {
-  return open_by_name(kOpenForReading, 0, name);
+  return open_by_name(kOpenForReading, 0, name, interrupts_held_);
 }
 
 HostHandle DosHost::create_truncate(const char* name, OpenWait) {
-  return open_by_name(kCreate, kNormalAttributes, name);
+  return open_by_name(kCreate, kNormalAttributes, name, interrupts_held_);
 }
 
 int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
@@ -211,7 +234,7 @@ int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
     capacity = kMaxTransfer;
   DosRegisters registers = {kRead, (unsigned short)handle,
                             (unsigned short)capacity, offset_of(buffer), 0, 0};
-  if (call_file_service(registers) != kCallDone)
+  if (call_file_service(registers, interrupts_held_) != kCallDone)
     return -1;
   return registers.ax;
 }
@@ -225,7 +248,8 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
     // The message after a break still reaches the console.
     bool done = handle == kStandardOutput
                     ? call_dos_standing(registers)
-                    : call_file_service(registers) == kCallDone;
+                    : call_file_service(registers, interrupts_held_) ==
+                          kCallDone;
     // Fewer bytes than asked, and no error, means the disk is full.
     if (!done || registers.ax == 0)
       return -1;
@@ -236,14 +260,15 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
 }
 
 int DosHost::close_handle(HostHandle handle) {
-  return close_standing(handle) ? 0 : -1;
+  return close_standing(handle, interrupts_held_) ? 0 : -1;
 }
 
 int DosHost::delete_name(const char* name) {
   if (name[0] == 0)
     return -1;
   DosRegisters registers = {kDelete, 0, 0, offset_of(name), 0, 0};
-  return call_file_service(registers) == kCallDone ? 0 : -1;
+  return call_file_service(registers, interrupts_held_) == kCallDone ? 0
+                                                                      : -1;
 }
 
 int DosHost::same_file(const char* a, const char* b) {
@@ -272,14 +297,14 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
   copy_for_checks(name, checked);
   DosRegisters registers = {kOpenForWriting, 0, 0, offset_of(checked.text),
                             0, 0};
-  FileCall result = call_file_service(registers);
+  FileCall result = call_file_service(registers, interrupts_held_);
   if (result != kCallFailed) {
-    bool closed = close_standing(registers.ax);
+    bool closed = close_standing(registers.ax, interrupts_held_);
     return result == kCallDone && closed ? kProbeWritable : kProbeRefused;
   }
   // An error code that came with an ignored critical error or a break
   // tells nothing (after a break the open is not even made).
-  if (cmd2scr_critical_ignored || cmd2scr_break_requested)
+  if (cmd2scr_critical_ignored || break_fails(interrupts_held_))
     return kProbeRefused;
   if (registers.ax == kFileNotFound)
     return kProbeWritable;
@@ -295,12 +320,14 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
 int DosHost::stored_length(const char* name, FileLength* length) {
   // Opened again as the probe opens a file, and measured by a seek to its
   // end: DOS (and DOSBox) give the length that the disk holds.
-  HostHandle handle = open_by_name(kOpenForWriting, 0, name);
+  HostHandle handle =
+      open_by_name(kOpenForWriting, 0, name, interrupts_held_);
   if (handle == kNoHandle)
     return -1;
   DosRegisters registers = {kSeekFromEnd, (unsigned short)handle, 0, 0, 0, 0};
-  bool measured = call_file_service(registers) == kCallDone;
-  if (!close_standing(handle) || !measured)
+  bool measured =
+      call_file_service(registers, interrupts_held_) == kCallDone;
+  if (!close_standing(handle, interrupts_held_) || !measured)
     return -1;
   *length = (unsigned long)registers.dx << 16 | registers.ax;
   return 0;

@@ -17,12 +17,19 @@ class DosHost : public Host {
   DosHost();
 
   // True once the user has pressed Ctrl-C or Ctrl-Break during the run.
-  // Every file call since has failed, except closes and the console.
+  // Every file call since has failed, except closes and the console, unless
+  // the run held interrupts then.
   bool break_requested() const { return cmd2scr_break_requested != 0; }
 
   // DOS's lead-byte table, as read at the start: no ranges for a
   // single-byte character set.
   const LeadByteTable& lead_bytes() const { return lead_bytes_; }
+
+  // Ctrl-C and Ctrl-Break, as DOS calls the startup code's handler: while
+  // held, a break fails no call; interrupted is the break flag.
+  int hold_interrupts() override;
+  int interrupted() override;
+  void release_interrupts() override;
 
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;
@@ -44,6 +51,7 @@ class DosHost : public Host {
 
  private:
   LeadByteTable lead_bytes_;
+  bool interrupts_held_;
 };
 
 #endif  // CMD2SCR_PLATFORM_DOS_HOST_H_

@@ -94,6 +94,26 @@ class Host {
     return -1;
   }
 
+  // Interrupts: on POSIX hosts the signals that would end or stop the
+  // process and can be blocked, on DOS and Windows Ctrl-C and Ctrl-Break.
+  // hold_interrupts keeps every interrupt that comes from then on for
+  // later: it neither ends the process nor makes a host call fail, and
+  // interrupted tells whether one has come. A signal that the process
+  // ignores or that its parent blocked is none. Gives 0, or -1 when the
+  // host cannot hold them (a run then goes on as without).
+  virtual int hold_interrupts() { return 0; }
+
+  // Gives 1 once an interrupt has come (held or not), else 0. On POSIX
+  // hosts only a held one is seen: one that is not held ends the process.
+  virtual int interrupted() { return 0; }
+
+  // Ends the hold. On POSIX hosts the signal mask goes back to the one the
+  // process had before hold_interrupts, and a signal held meanwhile takes
+  // its default action then: the process may end inside this call (or
+  // stop, and come back when it is continued). On DOS and Windows the
+  // host's calls fail again once an interrupt has come.
+  virtual void release_interrupts() {}
+
   // The handle of standard output; it is never closed by the tool.
   virtual HostHandle console_output() = 0;
 

@@ -83,6 +83,70 @@ int PosixHost::close_handle(HostHandle handle) {
   return close(handle) == 0 ? 0 : -1;
 }
 
+namespace {
+
+// The signals that end or stop a process by default and can be blocked:
+// the interrupts. SIGKILL and SIGSTOP cannot be blocked; the signals of a
+// fault (SIGSEGV, SIGBUS, ...) come from the run itself.
+const int kInterruptSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
+                                 SIGTSTP, SIGPIPE, SIGALRM,   SIGUSR1,
+                                 SIGUSR2, SIGXCPU, SIGXFSZ,   SIGVTALRM,
+                                 SIGPROF};
+
+}  // namespace
+
+PosixHost::PosixHost() : holding_(false) {
+  sigemptyset(&held_);
+  sigemptyset(&inherited_);
+}
+
+int PosixHost::hold_interrupts() {
+  if (holding_)
+    return 0;
+  sigset_t current;
+  if (sigprocmask(SIG_BLOCK, nullptr, &current) != 0)
+    return -1;
+  sigset_t block;
+  sigemptyset(&block);
+  for (int signal_number : kInterruptSignals) {
+    struct sigaction action;
+    // Only asked, never set: an ignored signal is left to be dropped.
+    if (sigaction(signal_number, nullptr, &action) != 0)
+      return -1;
+    if (action.sa_handler != SIG_IGN &&
+        sigismember(&current, signal_number) == 0)
+      sigaddset(&block, signal_number);
+  }
+  if (sigprocmask(SIG_BLOCK, &block, &inherited_) != 0)
+    return -1;
+  held_ = block;
+  holding_ = true;
+  return 0;
+}
+
+int PosixHost::interrupted() {
+  if (!holding_)
+    return 0;
+  sigset_t pending;
+  if (sigpending(&pending) != 0)
+    return 0;
+  for (int signal_number : kInterruptSignals) {
+    if (sigismember(&held_, signal_number) == 1 &&
+        sigismember(&pending, signal_number) == 1)
+      return 1;
+  }
+  return 0;
+}
+
+void PosixHost::release_interrupts() {
+  if (!holding_)
+    return;
+  holding_ = false;
+  // A held signal is delivered here, before this call returns. A failure
+  // leaves nothing to do: the mask is the one the run worked under.
+  sigprocmask(SIG_SETMASK, &inherited_, nullptr);
+}
+
 int PosixHost::delete_name(const char* name) {
   return unlink(name) == 0 ? 0 : -1;
 }

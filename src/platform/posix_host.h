@@ -4,8 +4,21 @@
 
 #include "platform/host.h"
 
+#include <signal.h>
+
 class PosixHost : public Host {
  public:
+  PosixHost();
+
+  // Blocks every interrupt signal that the process neither ignores nor
+  // has blocked already; the mask it had is kept for release_interrupts,
+  // which puts it back as it was (SIG_SETMASK), so a signal the parent
+  // blocked stays blocked. Dispositions are never changed: a signal that
+  // was ignored stays ignored, and one held meanwhile takes its default
+  // action when the mask goes back.
+  int hold_interrupts() override;
+  int interrupted() override;
+  void release_interrupts() override;
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
@@ -24,6 +37,11 @@ class PosixHost : public Host {
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;
+
+ private:
+  bool holding_;
+  sigset_t held_;        // the signals hold_interrupts blocked
+  sigset_t inherited_;   // the mask before hold_interrupts
 };
 
 #endif  // CMD2SCR_PLATFORM_POSIX_HOST_H_

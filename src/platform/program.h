@@ -39,8 +39,9 @@ extern const char kDosProgramName[];
 extern const char kWindowsProgramName[];
 
 // The exit status after Ctrl-C or Ctrl-Break (DOS, Windows), which stops a
-// run at its next file call: a failure, never success, also when the
-// break came too late to stop anything.
+// run at its next file call (or, when the run holds interrupts, at its
+// end): a failure, never success, also when the break came too late to
+// stop anything.
 extern const int kBreakExitStatus;
 
 #endif  // CMD2SCR_PLATFORM_PROGRAM_H_

@@ -67,10 +67,16 @@ int full_name(const char* name, WCHAR* full) {
                              kFullNameSize);
 }
 
-// Gives `handle`, or closes it and gives kNoHandle when a break came while
-// it was opened.
-HostHandle unless_break(HANDLE handle) {
-  if (!windows_break_requested())
+// True when a break has come and the run does not hold interrupts: then
+// no file call stands.
+bool break_fails(bool held) {
+  return !held && windows_break_requested();
+}
+
+// Gives `handle`, or closes it and gives kNoHandle when a break that is
+// not held came while it was opened.
+HostHandle unless_break(HANDLE handle, bool held) {
+  if (!break_fails(held))
     return to_host(handle);
   CloseHandle(handle);
   return kNoHandle;
@@ -94,10 +100,23 @@ bool windows_break_requested() {
   return break_requested != 0;
 }
 
+int WindowsHost::hold_interrupts() {
+  held_ = true;
+  return 0;
+}
+
+int WindowsHost::interrupted() {
+  return windows_break_requested() ? 1 : 0;
+}
+
+void WindowsHost::release_interrupts() {
+  held_ = false;
+}
+
 // CreateFileA never waits for the other end of a pipe (a busy named pipe
 // is refused at once), so every open is one that cannot wait.
 HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
-  if (windows_break_requested())
+  if (break_fails(held_))
     return kNoHandle;
   HANDLE handle = CreateFileA(name, GENERIC_READ, kShareReadWrite, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -108,14 +127,14 @@ HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
     CloseHandle(handle);
     return kNoHandle;
   }
-  return unless_break(handle);
+  return unless_break(handle, held_);
 }
 
 HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
   // CREATE_ALWAYS refuses an existing hidden or system file; opening it
   // and cutting it to length zero treats such a file like any other, as
   // the other hosts do. A read-only file or a directory is still refused.
-  if (windows_break_requested())
+  if (break_fails(held_))
     return kNoHandle;
   HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -126,17 +145,17 @@ HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
     CloseHandle(handle);
     return kNoHandle;
   }
-  return unless_break(handle);
+  return unless_break(handle, held_);
 }
 
 int WindowsHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
-  if (windows_break_requested())
+  if (break_fails(held_))
     return -1;
   DWORD count = 0;
   if (!ReadFile(to_windows(handle), buffer, (DWORD)capacity, &count, NULL))
     // A pipe whose writer has gone is at its end, not broken.
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
-  return windows_break_requested() ? -1 : (int)count;
+  return break_fails(held_) ? -1 : (int)count;
 }
 
 int WindowsHost::write_bytes(HostHandle handle, const char* bytes, int count) {
@@ -146,7 +165,7 @@ int WindowsHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   // After a break only the message goes out, to standard output.
   bool to_console = handle == console_output();
   while (count > 0) {
-    if (windows_break_requested() && !to_console)
+    if (break_fails(held_) && !to_console)
       return -1;
     DWORD written = 0;
     if (!WriteFile(to_windows(handle), bytes, (DWORD)count, &written, NULL) ||
@@ -161,11 +180,11 @@ int WindowsHost::write_bytes(HostHandle handle, const char* bytes, int count) {
 int WindowsHost::close_handle(HostHandle handle) {
   if (!CloseHandle(to_windows(handle)))
     return -1;
-  return windows_break_requested() ? -1 : 0;
+  return break_fails(held_) ? -1 : 0;
 }
 
 int WindowsHost::delete_name(const char* name) {
-  if (windows_break_requested())
+  if (break_fails(held_))
     return -1;
   return DeleteFileA(name) ? 0 : -1;
 }
@@ -194,13 +213,13 @@ WriteProbe WindowsHost::probe_for_writing(const char* name) {
   // An open of the existing file for writing, with the sharing that
   // create_truncate asks for, neither cuts it nor changes its times;
   // Windows says by its error why a name does not open.
-  if (windows_break_requested())
+  if (break_fails(held_))
     return kProbeRefused;
   HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle != INVALID_HANDLE_VALUE) {
     bool closed = CloseHandle(handle) != 0;
-    return closed && !windows_break_requested() ? kProbeWritable
+    return closed && !break_fails(held_) ? kProbeWritable
                                                 : kProbeRefused;
   }
   DWORD error = GetLastError();
@@ -218,7 +237,7 @@ WriteProbe WindowsHost::probe_for_writing(const char* name) {
 
 int WindowsHost::stored_length(const char* name, FileLength* length) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (windows_break_requested() ||
+  if (break_fails(held_) ||
       !GetFileAttributesExA(name, GetFileExInfoStandard, &data))
     return -1;
   *length = (FileLength)(((unsigned long long)data.nFileSizeHigh << 32) |

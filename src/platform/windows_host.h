@@ -24,11 +24,18 @@ BOOL WINAPI console_break_handler(DWORD event);
 
 // True once Ctrl-C or Ctrl-Break has come. From then on every call of a
 // WindowsHost fails except closes (made, but reported as failed) and
-// writes to standard output, so the message still shows.
+// writes to standard output, so the message still shows; while the run
+// holds interrupts, none fails.
 bool windows_break_requested();
 
 class WindowsHost : public Host {
  public:
+  // While interrupts are held a break fails no call; interrupted is the
+  // break flag.
+  int hold_interrupts() override;
+  int interrupted() override;
+  void release_interrupts() override;
+
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
@@ -43,6 +50,9 @@ class WindowsHost : public Host {
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;
+
+ private:
+  bool held_ = false;
 };
 
 #endif  // CMD2SCR_PLATFORM_WINDOWS_HOST_H_

@@ -356,14 +356,16 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       // A device would swallow the text and the command file be cut empty.
       {"work file is a device", kDevice, "TMP", usual,
        "file write error .. TMP", nullptr, ""},
+      // A failure before the command file is opened for writing leaves
+      // it as it was: the work file the run made goes.
       {"work file write fails", kFailWrites, "TMP", usual,
-       "file write error .. TMP", nullptr, nullptr},
+       "file write error .. TMP", nullptr, "-"},
       {"work file close fails", kFailCloses, "TMP", usual,
-       "file write error .. TMP", nullptr, nullptr},
+       "file write error .. TMP", nullptr, "-"},
       {"command file read fails", kFailReads, "CMD", usual,
-       "file read error .. CMD", nullptr, nullptr},
+       "file read error .. CMD", nullptr, "-"},
       {"work file cannot be reopened", kRefuseReadOpen, "TMP", usual,
-       "file not found .. TMP", nullptr, filtered},
+       "file not found .. TMP", nullptr, "-"},
       {"command file cannot be rewritten", kRefuseWriteOpen, "CMD", usual,
        "file write error .. CMD", nullptr, filtered},
       {"command file write fails", kFailWrites, "CMD", usual,
@@ -373,22 +375,24 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       // A close that fails after reading is a fault too, though the text
       // was read in full: the run stops and keeps every file.
       {"command file close after reading fails", kFailReadCloses, "CMD",
-       usual, "file read error .. CMD", nullptr, filtered},
+       usual, "file read error .. CMD", nullptr, "-"},
+      // Once the rewrite has begun, every failure names the command file:
+      // it may be cut, and the work file holds the whole text.
       {"work file close after the copy back fails", kFailReadCloses, "TMP",
-       usual, "file read error .. TMP", filtered, filtered},
+       usual, "file write error .. CMD", filtered, filtered},
       {"work file read back fails", kFailReads, "TMP", usual,
-       "file read error .. TMP", "", filtered},
+       "file write error .. CMD", "", filtered},
       // Writes that the host took as done but did not keep: the work file
       // is found short before the command file is cut, and a short
       // command file keeps the work file with the text.
       {"work file loses its writes", kLoseWrites, "TMP", usual,
-       "file write error .. TMP", nullptr, ""},
+       "file write error .. TMP", nullptr, "-"},
       {"command file keeps a stray byte", kKeepsExtraByte, "CMD", usual,
        "file write error .. CMD", "keep\r\n?", filtered},
       {"command file loses its writes", kLoseWrites, "CMD", usual,
        "file write error .. CMD", "", filtered},
       {"work file read back short", kReadsEndEarly, "TMP", usual,
-       "file write error .. TMP", "kee", filtered},
+       "file write error .. CMD", "kee", filtered},
       {"same name twice", kNoFault, "", {"CMD", "CMD", "-ato"},
        "file used twice .. CMD", nullptr, "-"},
       // A command file that cannot be written is found before the work
@@ -416,8 +420,14 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       EXPECT_EQ(host.files.count("TMP"), 0u) << c.what;
     else if (c.work_after != nullptr)
       EXPECT_EQ(host.files["TMP"], c.work_after) << c.what;
-    for (const std::string& call : host.calls)
-      EXPECT_NE(call.rfind("delete", 0), 0u) << c.what << ": deleted a file";
+    // Only the work file of a first pass that failed is deleted.
+    bool work_goes = c.work_after != nullptr &&
+                     std::string(c.work_after) == "-";
+    for (const std::string& call : host.calls) {
+      if (call.rfind("delete", 0) == 0)
+        EXPECT_TRUE(work_goes && call == "delete TMP")
+            << c.what << ": " << call;
+    }
   }
 }
 

@@ -14,12 +14,17 @@
 #   only deleting the work file failed, never 0 before the run is done and
 #   never an Abort;
 # - print the message naming the file (none when the failing call was the
-#   delete, or the message itself);
+#   delete, or the message itself): "-ATO" names the command file for
+#   every failure once it has opened it for writing, and after a break
+#   says "interrupted .. CMD.TXT"; the conversion says "interrupted .."
+#   with the file whose call the break failed;
 # - keep the files safe: the command and header files unchanged
-#   (conversion), or the command file holding its old or exactly its
-#   filtered text, or else the work file holding that text ("-ATO"); a
-#   script or command file reported as done complete; nothing deleted
-#   after a failure;
+#   (conversion); for "-ATO" the command file holding its old or exactly
+#   its filtered text and no work file, or, when its rewrite failed, the
+#   work file holding exactly the filtered text (a break never cuts it:
+#   "-ATO" holds it until the rewrite is done); a script or command file
+#   reported as done complete; nothing deleted after a failure, but the
+#   work file of a first pass of "-ATO" that failed;
 # - close every handle it was given, also one that it does not take (an
 #   open that a critical error or a break voids).
 #
@@ -304,6 +309,18 @@ add_orders B "$all_calls"
 prepare_runs ${#orders[@]}
 run_batch "${orders[@]}"
 
+# rewrite_began KIND MODE NAME: true when the call of KIND on NAME, opened
+# as MODE, comes after "-ATO" opened the command file for writing: every
+# call on the command file opened with write access (the create, the
+# measure after the close), and the reads and the close of the work file
+# opened again for reading (just before the command file).
+rewrite_began() {
+  [ $mode = strip ] || return 1
+  [ "$3" = CMD.TXT ] && [ "$2" = w ] && return 0
+  [ "$3" = WORK.TMP ] && [ "$2" = r ] && [ "$1" != O ] && return 0
+  return 1
+}
+
 # expect_report KIND MODE NAME ORDER: sets `want_status` and
 # `want_console` for a run whose call of KIND (O R W C D S) on NAME, opened
 # as MODE, failed (a lost write counts as a failed one).
@@ -318,6 +335,21 @@ expect_report() {
     O) if [ "$2" = w ]; then want_console="file write error .. $3"
        else want_console="file not found .. $3"; fi ;;
   esac
+  # Once the rewrite of "-ATO" has begun, the command file is named.
+  if [ "$1" != D ] && rewrite_began "$1" "$2" "$3"; then
+    want_console="file write error .. CMD.TXT"
+  fi
+  # A break: "-ATO" holds it and says so at the end; the conversion stops
+  # at the call that it failed, the delete too.
+  if [ "${4:1:1}" = B ]; then
+    if [ $mode = strip ] && [ "$clean_status" != 0 ]; then
+      want_console=$(cat "$clean/OUT.TXT")  # no work, so a failure's own
+    elif [ $mode = strip ]; then
+      want_console="interrupted .. CMD.TXT"
+    else
+      want_console="interrupted .. $3"
+    fi
+  fi
   # A close made while cleaning up after the run's own failure (a missing
   # file) leaves that first message standing.
   if [ "$1" = C ] && [ "$clean_status" != 0 ]; then
@@ -350,13 +382,24 @@ check_files() {
         fail "$where" "the script reported as done is not complete"
     fi
   else
-    local command filtered
+    local command filtered work
     command=$(text_of "$dir" CMD.TXT)
     filtered=$(text_of "$clean" CMD.TXT)
-    [ "$command" = "$(text_of "$pristine" CMD.TXT)" ] ||
-      [ "$command" = "$filtered" ] ||
-      [ "$(text_of "$dir" WORK.TMP)" = "$filtered" ] ||
-      fail "$where" "the command file's text is lost"
+    work=$(text_of "$dir" WORK.TMP)
+    # A work file left behind holds the whole text (or is the empty one of
+    # a create that DOS reported as failed); else the command file does.
+    if [ "$work" != '(missing)' ] && [ "$work" != x ]; then
+      [ "$work" = "$filtered" ] ||
+        fail "$where" "the work file left is not the filtered text"
+    else
+      [ "$command" = "$(text_of "$pristine" CMD.TXT)" ] ||
+        [ "$command" = "$filtered" ] ||
+        fail "$where" "the command file's text is lost"
+    fi
+    # A break never cuts the rewrite: it is held until the end.
+    if [ "${where:1:1}" = B ] && [ "$work" != '(missing)' ]; then
+      fail "$where" "a break left the work file"
+    fi
     if [ $done = 1 ]; then
       [ "$command" = "$filtered" ] ||
         fail "$where" "the command file reported as done is not filtered"
@@ -412,9 +455,13 @@ for index in "${!orders[@]}"; do
   [ "$console" = "${want_console}x" ] ||
     fail "$order" "console [${console%x}], expected [$want_console] ($hit)"
   # Nothing is deleted after a failure; a break that came at the delete
-  # itself comes after DOS made it, when the run is complete.
+  # itself comes after DOS made it, when the run is complete. "-ATO"
+  # deletes its work file after a failure in its first pass, and after a
+  # break, which it holds until the rewrite is done.
   if [ "$status" = 1 ] && [ "$deleted" != 0 ] &&
-     ! { [ "$letter" = B ] && [ "$kind" = D ]; }; then
+     ! { [ "$letter" = B ] && [ "$kind" = D ]; } &&
+     ! { [ $mode = strip ] && { [ "$letter" = B ] ||
+                                ! rewrite_began "$kind" "$open_mode" "$name"; }; }; then
     fail "$order" "deleted a file after a failure ($hit)"
   fi
   if [ "$letter" = B ] && [ "$kind" = D ]; then

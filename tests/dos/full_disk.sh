@@ -5,16 +5,16 @@
 # 690 KB. DOSBox passes a write on to the host's buffered file and reports
 # it as done; what does not fit is lost when the file is closed, and only
 # measuring what was written shows it. The run must end with errorlevel 1
-# and the message naming the file, keep the input files and delete
-# nothing:
+# and the message naming the file and keep the input files:
 # - convert: the body (about 376 KB) fits beside the command file, the
 #   script does not: "file write error .. C:\OUT.SCR", and the work file
-#   holds the header's text and the whole body;
+#   holds the header's text and the whole body (nothing is deleted);
 # - ato: every other line is marked, and a filler file leaves room for all
 #   of the filtered copy (about 150 KB) but its last, partial page, which
 #   is the one lost at the close: "file write error .. C:\WORK.TMP", and
 #   the command file is as it was (it must not be cut to what the disk
-#   kept of the copy).
+#   kept of the copy), and the work file, a failed first pass's, is
+#   deleted.
 #
 # Usage: full_disk.sh MODE COM-FILE   (MODE: convert or ato)
 # Exit status: 0 passed, 1 failed, 77 skipped (no dosbox, or no user
@@ -114,12 +114,14 @@ status=$(tr -d '\r\n' <"$base/d/EL.TXT" 2>/dev/null)
   fail "console [$(cat "$base/d/OUT.TXT" 2>/dev/null)], expected [$console]"
 cmp -s "$base/files/CMD.TXT" "$base/after/CMD.TXT" ||
   fail "the command file changed"
-[ -f "$base/after/WORK.TMP" ] || fail "the work file was deleted"
 if [ "$mode" = convert ]; then
+  [ -f "$base/after/WORK.TMP" ] || fail "the work file was deleted"
   cmp -s "$base/files/HDR.TXT" "$base/after/HDR.TXT" ||
     fail "the header file changed"
   cmp -s "$base/body" "$base/after/WORK.TMP" ||
     fail "the work file does not hold the header and the whole body"
+elif [ -e "$base/after/WORK.TMP" ]; then
+  fail "the work file of the failed first pass was left"
 fi
 
 if [ $failed -ne 0 ]; then

@@ -17,7 +17,10 @@
 //   old text or the whole new one, however the run ended;
 // - a run that reports success (0, or 255 when only the delete failed) has
 //   written its result completely;
-// - a run that failed deleted nothing.
+// - a run that failed deleted nothing, but for "-ATO" the work file that it
+//   made, when the first pass failed (the command file untouched);
+// - "-ATO" names the command file for every failure after it was opened
+//   for writing: it may be cut, and the work file holds the text.
 // The calls are counted first in a clean traced run, and the injection one
 // past the count must find nothing to hit, so the loop covers every point.
 #include <fcntl.h>
@@ -310,10 +313,26 @@ bool last_open_was_for_writing(const std::vector<std::string>& log,
   return false;
 }
 
+// True when "-ATO" had tried to open the command file for writing, to cut
+// it, before the logged call `log[at]`: its rewrite had begun (a failed
+// open may have cut the file all the same, so the work file is kept from
+// there). An open for writing that does not cut is a probe, not the
+// rewrite.
+bool rewrite_began(const std::vector<std::string>& log, size_t at,
+                   const Files& files) {
+  for (size_t i = 0; i < at; ++i) {
+    if (call_name(log[i]) == "openat" && call_path(log[i]) == files.command &&
+        log[i].find("O_WRONLY") != std::string::npos &&
+        log[i].find("O_TRUNC") != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 // What a run with a fault in the logged call `log[at]` must print and end
 // with. Gives the message ("" for none) and sets `*status`.
 std::string expected_report(const std::vector<std::string>& log, size_t at,
-                            const Files& files, int* status) {
+                            const Files& files, Mode mode, int* status) {
   const std::string& line = log[at];
   std::string call = call_name(line);
   std::string path = call_path(line);
@@ -324,6 +343,8 @@ std::string expected_report(const std::vector<std::string>& log, size_t at,
   }
   if (path == files.console)
     return "";  // the message itself could not be written
+  if (mode == kStrip && rewrite_began(log, at, files))
+    return "file write error .. " + files.command;
   if (call == "read")
     return "file read error .. " + path;
   if (call == "write")
@@ -512,7 +533,7 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
     else if (fault_.action == kLoseWrite.action && path == files.console)
       message = clean_console_.substr(1);  // the lost byte is the first
     else if (!reported_before(log, at, files))
-      message = expected_report(log, at, files, &status);
+      message = expected_report(log, at, files, scenario_.mode, &status);
     if (stat_fault && !reported_before(log, at, files)) {
       // A stat that fails either changes nothing or stops the run with a
       // message naming its file.
@@ -529,9 +550,20 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
       EXPECT_EQ(outcome.console, message) << where << ": " << log[at];
     }
     if (outcome.status == 1) {
-      for (const std::string& line : log)
-        EXPECT_NE(call_name(line).rfind("unlink", 0), 0u)
-            << where << ": deleted a file after a failure";
+      for (size_t i = 0; i < log.size(); ++i) {
+        if (call_name(log[i]).rfind("unlink", 0) != 0)
+          continue;
+        bool first_pass_work = scenario_.mode == kStrip &&
+                               call_path(log[i]) == files.work &&
+                               !rewrite_began(log, i, files);
+        EXPECT_TRUE(first_pass_work)
+            << where << ": deleted a file after a failure: " << log[i];
+      }
+      // An empty one may stay: a work file the run could not tell for a
+      // file on a disk (a failed fstat) is left as it may be a device.
+      if (scenario_.mode == kStrip && !rewrite_began(log, log.size(), files))
+        EXPECT_TRUE(!file_exists(files.work) || read_file(files.work).empty())
+            << where << ": the first pass failed and kept its work file";
     }
     check_files(files, outcome.status, where);
   }

@@ -3,7 +3,9 @@
 #include "platform/posix_host.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,6 +25,45 @@ TEST(PosixHostTest, DirectoriesAreNotFiles) {
   EXPECT_EQ(host.create_truncate((dir / "SUB").c_str(), kMayWait), kNoHandle);
   EXPECT_EQ(host.open_existing("", kMayWait), kNoHandle);
   EXPECT_EQ(host.create_truncate("", kMayWait), kNoHandle);
+}
+
+// How a child that holds interrupts, sends itself SIGINT with the
+// disposition `disposition` and the signal blocked or not before the hold,
+// and releases them, ends: it exits with 10 + interrupted() when it
+// outlives the release.
+int held_signal_outcome(void (*disposition)(int), bool blocked_before) {
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGINT, disposition);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigprocmask(blocked_before ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+    PosixHost host;
+    if (host.hold_interrupts() != 0)
+      _exit(2);
+    kill(getpid(), SIGINT);
+    int seen = host.interrupted();
+    host.release_interrupts();
+    // The mask is the one from before the hold.
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    if (sigismember(&now, SIGINT) != (blocked_before ? 1 : 0))
+      _exit(3);
+    _exit(10 + seen);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// A held signal is seen, and takes its default action once released; one
+// that is ignored, or that was blocked before the hold, is no interrupt
+// and stays as it was.
+TEST(PosixHostTest, HeldSignalActsWhenReleased) {
+  EXPECT_EQ(held_signal_outcome(SIG_DFL, false), -SIGINT);
+  EXPECT_EQ(held_signal_outcome(SIG_IGN, false), 10);
+  EXPECT_EQ(held_signal_outcome(SIG_DFL, true), 10);
 }
 
 TEST(PosixHostTest, SameFileFollowsLinks) {

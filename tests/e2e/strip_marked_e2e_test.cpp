@@ -213,17 +213,20 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
       {"command file is read-only, the work name a directory",
        {"RO.TXT", "SUB", "-ato"}, kUnprivileged, "", "",
        "file write error .. RO.TXT", 1, nullptr},
+      // A failure in the first pass deletes the work file the run made;
+      // one after the rewrite began names the command file and keeps it.
       {"command file read error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
-       "read", "CMD.TXT", "file read error .. CMD.TXT", 1, ""},
+       "read", "CMD.TXT", "file read error .. CMD.TXT", 1, nullptr},
       {"work file read-back error", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
-       "read", "TMP.TXT", "file read error .. TMP.TXT", 1, kFiltered},
+       "read", "TMP.TXT", "file write error .. CMD.TXT", 1, kFiltered},
       {"work file cannot be deleted", {"CMD.TXT", "TMP.TXT", "-ato"}, kFault,
        "unlink,unlinkat", "", "", 255, kFiltered},
       // Writes the host takes as done and loses: the work file is found
       // short before the command file is cut; a short command file leaves
       // the text in the work file.
       {"work file loses its writes", {"CMD.TXT", "TMP.TXT", "-ato"},
-       kLostWrites, "", "TMP.TXT", "file write error .. TMP.TXT", 1, ""},
+       kLostWrites, "", "TMP.TXT", "file write error .. TMP.TXT", 1,
+       nullptr},
       {"command file loses its writes", {"CMD.TXT", "TMP.TXT", "-ato"},
        kLostWrites, "", "CMD.TXT", "file write error .. CMD.TXT", 1,
        kFiltered},
@@ -437,11 +440,9 @@ TEST(StripMarkedE2ETest, WriteThatTakesOnlyPartOfItsBytes) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "file write error .. W");
   EXPECT_TRUE(read_file(dir / "C") == text);
-  ASSERT_TRUE(file_exists(dir / "W"));
-  // Part of the text reached the work file: the write was a short one.
-  size_t written = read_file(dir / "W").size();
-  EXPECT_GT(written, 0u);
-  EXPECT_LT(written, text.size());
+  // The first pass failed: the command file is whole, and the work file
+  // the run made is gone.
+  EXPECT_FALSE(file_exists(dir / "W"));
 }
 
 }  // namespace

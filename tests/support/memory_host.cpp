@@ -8,6 +8,34 @@ std::string MemoryHost::resolve(const std::string& name) const {
   return link == links.end() ? name : link->second;
 }
 
+bool MemoryHost::interrupt_fails(const std::string& name) {
+  ++file_calls;
+  if (file_calls == interrupt_at_call) {
+    interrupt_came = true;
+    console_at_interrupt = console;
+  }
+  if (!interrupt_came || interrupts_held)
+    return false;
+  if (interrupt_failed.empty())
+    interrupt_failed = name;
+  return true;
+}
+
+int MemoryHost::hold_interrupts() {
+  ++holds;
+  interrupts_held = true;
+  return 0;
+}
+
+int MemoryHost::interrupted() {
+  return interrupt_came ? 1 : 0;
+}
+
+void MemoryHost::release_interrupts() {
+  ++releases;
+  interrupts_held = false;
+}
+
 MemoryHost::OpenFile* MemoryHost::find(HostHandle handle) {
   if (handle < 0 || handle >= (int)open_files_.size() ||
       !open_files_[handle].open)
@@ -56,6 +84,8 @@ HostHandle MemoryHost::add_open_file(const std::string& name, bool writing) {
 
 HostHandle MemoryHost::open_existing(const char* name, OpenWait wait) {
   calls.push_back(std::string("read ") + name);
+  if (interrupt_fails(name))
+    return kNoHandle;
   std::string real = resolve(name);
   if (fifos.count(real)) {
     waited_forever = waited_forever || wait == kMayWait;
@@ -69,6 +99,8 @@ HostHandle MemoryHost::open_existing(const char* name, OpenWait wait) {
 
 HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
   calls.push_back(std::string("write ") + name);
+  if (interrupt_fails(name))
+    return kNoHandle;
   std::string real = resolve(name);
   if (fifos.count(real)) {
     waited_forever = waited_forever || wait == kMayWait;
@@ -85,7 +117,10 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
 
 int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   OpenFile* file = find(handle);
-  if (file == nullptr || file->writing || fail_reads.count(file->name))
+  if (file == nullptr)
+    return -1;
+  bool interrupt_failed_it = interrupt_fails(file->name);
+  if (file->writing || fail_reads.count(file->name) || interrupt_failed_it)
     return -1;
   if (fifos.count(file->name) || devices.count(file->name))
     return 0;  // nothing comes back
@@ -105,7 +140,10 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
     return 0;
   }
   OpenFile* file = find(handle);
-  if (file == nullptr || !file->writing || fail_writes.count(file->name))
+  if (file == nullptr)
+    return -1;
+  bool interrupt_failed_it = interrupt_fails(file->name);
+  if (!file->writing || fail_writes.count(file->name) || interrupt_failed_it)
     return -1;
   if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0)
     files[file->name].append(bytes, (size_t)count);
@@ -120,6 +158,8 @@ int MemoryHost::close_handle(HostHandle handle) {
     return -1;
   file->open = false;
   calls.push_back("close " + file->name);
+  if (interrupt_fails(file->name))
+    return -1;
   const std::set<std::string>& by_direction =
       file->writing ? fail_write_closes : fail_read_closes;
   return fail_closes.count(file->name) || by_direction.count(file->name) ? -1
@@ -128,7 +168,7 @@ int MemoryHost::close_handle(HostHandle handle) {
 
 int MemoryHost::delete_name(const char* name) {
   calls.push_back(std::string("delete ") + name);
-  if (refuse_delete.count(name))
+  if (interrupt_fails(name) || refuse_delete.count(name))
     return -1;
   return files.erase(resolve(name)) == 1 ? 0 : -1;
 }
@@ -141,6 +181,8 @@ int MemoryHost::same_file(const char* a, const char* b) {
 
 WriteProbe MemoryHost::probe_for_writing(const char* name) {
   calls.push_back(std::string("probe ") + name);
+  if (interrupt_fails(name))
+    return kProbeRefused;
   std::string real = resolve(name);
   if (directories.count(real))
     return kProbeDirectory;
@@ -151,6 +193,8 @@ WriteProbe MemoryHost::probe_for_writing(const char* name) {
 
 int MemoryHost::stored_length(const char* name, FileLength* length) {
   calls.push_back(std::string("length ") + name);
+  if (interrupt_fails(name))
+    return -1;
   auto file = files.find(resolve(name));
   if (file == files.end())
     return -1;

@@ -81,6 +81,24 @@ class MemoryHost : public Host {
   // Standard output is a terminal (or the console), not a file or a pipe.
   bool console_is_terminal = false;
 
+  // An interrupt (Ctrl-C, a signal) comes at the file call of this number,
+  // counted from 1 over the calls that DOS and Windows would fail after a
+  // break (opens, reads, writes but to the console, closes, deletes,
+  // probes, lengths); 0 for none. Once it has come, as on DOS and
+  // Windows, every such call fails (that one too) unless the run holds
+  // interrupts; a close still releases its handle.
+  int interrupt_at_call = 0;
+  // File calls made so far, and the name of the first file whose call
+  // failed by the interrupt (empty when none did).
+  int file_calls = 0;
+  std::string interrupt_failed;
+  bool interrupt_came = false;
+  std::string console_at_interrupt;  // what standard output held then
+  bool interrupts_held = false;
+  // Times the run began and ended a hold.
+  int holds = 0;
+  int releases = 0;
+
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
   // Every host call that names a file or ends a handle, in order, as
@@ -90,6 +108,9 @@ class MemoryHost : public Host {
   // Highest number of file handles open at once.
   int most_open = 0;
 
+  int hold_interrupts() override;
+  int interrupted() override;
+  void release_interrupts() override;
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
@@ -117,6 +138,8 @@ class MemoryHost : public Host {
     bool open = false;
   };
   std::string resolve(const std::string& name) const;
+  // Counts one file call on `name`; gives true when the interrupt fails it.
+  bool interrupt_fails(const std::string& name);
   OpenFile* find(HostHandle handle);
   HostHandle add_open_file(const std::string& name, bool writing);
   std::vector<OpenFile> open_files_;

@@ -368,10 +368,65 @@ put "$dir/HDR.TXT" "$header_text"
 put "$dir/OUT.SCR" "$old_script"
 mkfifo "$dir/CMD.FIFO"
 run_with_break CMD.FIFO CMD.FIFO TMP.TXT HDR.TXT OUT.SCR
-expect 1 'file read error .. CMD.FIFO'
+expect 1 'interrupted .. CMD.FIFO'
 holds "$dir/HDR.TXT" "$header_text"
 holds "$dir/OUT.SCR" "$old_script"
 [ -e "$dir/TMP.TXT" ] || fail "$name" "the work file was deleted"
+
+# Ctrl-C at random moments of "-ATO" on a large command file: the command
+# file holds exactly its old or its filtered text, no work file is left,
+# and a run that the break reached ends with status 1 and "interrupted ..
+# CMD.TXT". A break that comes while Wine still starts the process is
+# Wine's to end it with (with status 0, even): the tool has not run, and
+# the command file is untouched. A few runs here; CMD2SCR_BREAK_RUNS asks
+# for more.
+new_case ato-break-at-random
+for ((i = 0; i < 2000; i++)); do
+  printf 'FORUM AREA%d (A B C)\r\n# a note %d\r\nMAIL SEND - text\r\n' "$i" "$i"
+done >"$dir/BLOCK.TXT"
+for ((i = 0; i < 300; i++)); do cat "$dir/BLOCK.TXT"; done >"$dir/ORIGINAL.TXT"
+cp "$dir/ORIGINAL.TXT" "$dir/CMD.TXT"
+begun=$(date +%s%N)
+run CMD.TXT TMP.TXT -ATO
+clean_ms=$((($(date +%s%N) - begun) / 1000000 + 1))
+expect 0 ''
+mv "$dir/CMD.TXT" "$dir/FILTERED.TXT"
+echo "     clean run ${clean_ms} ms on $(stat -c %s "$dir/ORIGINAL.TXT") bytes"
+for ((run_number = 1; run_number <= ${CMD2SCR_BREAK_RUNS:-4}; run_number++)); do
+  cp "$dir/ORIGINAL.TXT" "$dir/CMD.TXT"
+  delay=$((RANDOM % clean_ms))
+  (cd "$dir" && exec setsid wine "$windows_exe" CMD.TXT TMP.TXT -ATO \
+     >"$dir.console" 2>"$dir.errors" </dev/null) &
+  tool=$!
+  ( sleep 60; kill -KILL -- -"$tool" 2>/dev/null ) &
+  watchdog=$!
+  sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+  kill -INT -- -"$tool" 2>/dev/null
+  wait "$tool"
+  status=$?
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  # A break while Wine starts the process may leave a part of it behind,
+  # which would hold the test's output open.
+  kill -KILL -- -"$tool" 2>/dev/null
+  console=$(cat "$dir.console")
+  if cmp -s "$dir/CMD.TXT" "$dir/ORIGINAL.TXT"; then holds_text=old
+  elif cmp -s "$dir/CMD.TXT" "$dir/FILTERED.TXT"; then holds_text=filtered
+  else holds_text=other; fi
+  echo "     Ctrl-C at $delay ms: status $status, [$console], command file $holds_text"
+  [ "$holds_text" != other ] ||
+    fail "$name" "Ctrl-C at $delay ms cut the command file"
+  [ ! -e "$dir/TMP.TXT" ] || fail "$name" "Ctrl-C at $delay ms left the work file"
+  case $status in
+    1) [ "$console" = 'interrupted .. CMD.TXT' ] ||
+         fail "$name" "status 1 with [$console]" ;;
+    0) [ -z "$console" ] ||
+         fail "$name" "status 0 with [$console], command file $holds_text" ;;
+    *) [ -z "$console" ] && [ "$holds_text" = old ] ||
+         fail "$name" "status $status with [$console], command file $holds_text" ;;
+  esac
+  rm -f "$dir/TMP.TXT"
+done
 
 # ------------------------------------------ a directory where a file should be
 

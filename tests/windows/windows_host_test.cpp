@@ -271,6 +271,41 @@ TEST(WindowsHostTest, BreakFailsEveryLaterFileCall) {
   EXPECT_TRUE(DeleteFileA(kFileName));
 }
 
+// While the run holds interrupts, a Ctrl-C fails no call, also the one it
+// came in; the run asks for it. Once the hold ends, calls fail again.
+TEST(WindowsHostTest, HeldBreakFailsNothingUntilReleased) {
+  WindowsHost host;
+  // A name of its own: CTest may run the other tests at the same time.
+  const char name[] = "break-held.tmp";
+  ASSERT_EQ(host.hold_interrupts(), 0);
+  EXPECT_EQ(host.interrupted(), 0);
+  HostHandle writing;
+  {
+    ImportHook hook(&create_file_entry, (void*)create_file_then_break);
+    real_create_file = (decltype(&CreateFileA))hook.original();
+    writing = host.create_truncate(name, kMayWait);
+  }
+  EXPECT_EQ(host.interrupted(), 1);
+  ASSERT_NE(writing, kNoHandle);
+  EXPECT_EQ(host.write_bytes(writing, "ab", 2), 0);
+  EXPECT_EQ(host.close_handle(writing), 0);
+  HostHandle reading = host.open_existing(name, kMayWait);
+  ASSERT_NE(reading, kNoHandle);
+  char buffer[4];
+  EXPECT_EQ(host.read_bytes(reading, buffer, sizeof buffer), 2);
+  EXPECT_EQ(host.close_handle(reading), 0);
+  FileLength length = 0;
+  EXPECT_EQ(host.stored_length(name, &length), 0);
+  EXPECT_EQ(length, 2u);
+  EXPECT_EQ(host.probe_for_writing(name), kProbeWritable);
+
+  host.release_interrupts();
+  EXPECT_EQ(host.interrupted(), 1);
+  EXPECT_EQ(host.open_existing(name, kMayWait), kNoHandle);
+  EXPECT_EQ(host.delete_name(name), -1);
+  EXPECT_TRUE(DeleteFileA(name));
+}
+
 // Whether a name can be written is found out without changing the file:
 // Windows's own error tells a missing file from a missing folder, and the
 // attributes a directory from a read-only file. Devices stay writable.
