@@ -50,6 +50,7 @@
 #if defined(CMD2SCR_COMMON_LINES)
 
 #include <emmintrin.h>
+#include <stdint.h>
 
 namespace common_lines {
 
@@ -262,13 +263,17 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
   if (stream_failed(work))
     return;
   const char* const first = unread_bytes(command);
-  // A line may start where the window and one byte more are read.
-  const char* const last_start = first + unread_count(command) - kWindow - 1;
+  // A line may start where the window and one byte more are read. With
+  // fewer unread bytes than that, the last start lies in front of the
+  // buffer and no line starts: it is an address, not a pointer, so that
+  // it may.
+  const uintptr_t last_start =
+      reinterpret_cast<uintptr_t>(first) + unread_count(command) - kWindow - 1;
   const char* line = first;
   char* const room_begin = room_start(work);
   char* to = room_begin;
   char* const room_end = to + room_left(work);
-  while (line <= last_start) {
+  while (reinterpret_cast<uintptr_t>(line) <= last_start) {
     // The blocks of the window up to the first other byte, whose
     // blanks are kept: the other byte is the line's end, or the line is
     // none.
