@@ -6,6 +6,7 @@
 #   cmd2scr_VERSION_amd64.deb             this build, packed by CPack
 #   cmd2scr-VERSION-windows.zip           32-bit Windows program (windows32/)
 #   CMD2SCR.ZIP                           DOS program (dos/), a FreeDOS package
+#   cmd2scr-VERSION-web.zip               the web page (web/)
 #   SHA256SUMS
 #
 # Every time stamp is CMD2SCR_SOURCE_DATE_EPOCH, the commit's date. Each
@@ -68,10 +69,17 @@ release_host(windows32 -DCMAKE_BUILD_TYPE=Release
              -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
 release_host(dos -DCMAKE_BUILD_TYPE=MinSizeRel
              -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/dos-com.cmake)
+# The web page (Emscripten; the release preset sets the NODE_PATH that
+# Debian's emcc needs on a node of another build).
+set(CMD2SCR_EMSCRIPTEN_TOOLCHAIN
+    /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake CACHE FILEPATH
+    "Emscripten's CMake toolchain, for the release's web page")
+release_host(web -DCMAKE_BUILD_TYPE=Release
+             -DCMAKE_TOOLCHAIN_FILE=${CMD2SCR_EMSCRIPTEN_TOOLCHAIN})
 
 # The users' README of each package, with this version in it.
 set(readme_dir ${PROJECT_BINARY_DIR}/readme)
-foreach(host IN ITEMS linux debian windows dos)
+foreach(host IN ITEMS linux debian windows dos web)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/readme/${host}.txt
                  ${readme_dir}/${host}.txt @ONLY)
 endforeach()
@@ -154,7 +162,8 @@ add_custom_target(release_packages ALL
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   VERBATIM)
 add_dependencies(release_packages release_linux-static release_windows32
-                 release_dos release_debian_docs ${release_programs})
+                 release_dos release_web release_debian_docs
+                 ${release_programs})
 
 # The packages tested as a user would install them (tests/release).
 enable_testing()

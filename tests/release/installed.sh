@@ -2,7 +2,7 @@
 # The release packages tested as installed: each one is unpacked into an
 # empty folder and used from there as its user would use it.
 # Usage: installed.sh CHECK DIST_DIR VERSION WORK_DIR PROGRAM,... SOURCE_DIR
-#   CHECK is one of: sums, linux, debian, windows, dos; every PROGRAM must
+#   CHECK is one of: sums, linux, debian, windows, dos, web; every PROGRAM must
 #   be in every package, with its manual page. SOURCE_DIR is the tree the
 #   release was made from.
 # The windows check needs WINEPREFIX (a running Wine session) from CTest.
@@ -10,7 +10,7 @@ set -u
 
 readonly skip_status=77
 if [ "$#" -ne 6 ]; then
-  echo "usage: $0 sums|linux|debian|windows|dos DIST_DIR VERSION WORK_DIR PROGRAM,..." \
+  echo "usage: $0 sums|linux|debian|windows|dos|web DIST_DIR VERSION WORK_DIR PROGRAM,..." \
        "SOURCE_DIR" >&2
   exit 2
 fi
@@ -148,7 +148,7 @@ case "$check" in
   sums)
     (cd "$dist" && sha256sum --strict -c SHA256SUMS) || fail "SHA256SUMS does not match"
     for f in "cmd2scr-$version-linux-x86_64.tar.gz" "cmd2scr_${version}_amd64.deb" \
-             "cmd2scr-$version-windows.zip" CMD2SCR.ZIP; do
+             "cmd2scr-$version-windows.zip" CMD2SCR.ZIP "cmd2scr-$version-web.zip"; do
       grep -q "  $f\$" "$dist/SHA256SUMS" || fail "SHA256SUMS lacks $f"
     done
     ;;
@@ -366,6 +366,55 @@ Description Keywords Author Maintained-by Platforms Copying-policy End " ] ||
     done
     [ ! -e "$doc/SCRIPT.SCR" ] || fail "a failed run wrote SCRIPT.SCR"
     [ ! -e "$doc/WORK.TMP" ] || fail "RUN.BAT left WORK.TMP behind"
+    ;;
+  web)
+    unzip -q "$dist/cmd2scr-$version-web.zip" -d "$dir" || exit 1
+    top=$dir/cmd2scr-$version-web
+    [ "$(cd "$dir" && echo *)" = "cmd2scr-$version-web" ] ||
+      fail "the package's top holds $(cd "$dir" && echo *)"
+    for f in index.html cmd2scr.js README.TXT LICENSE.TXT NEWS.TXT RUN.BAT \
+             COMMANDS.TXT HEADER.TXT EXPECTED.SCR MISTAKES.TXT MISTAKES.CHK; do
+      [ -f "$top/$f" ] || fail "$f is missing"
+    done
+    for f in README.TXT LICENSE.TXT NEWS.TXT; do
+      is_dos_text "$top/$f" || fail "$f is not CR LF text"
+    done
+    [ "$(head -1 "$top/README.TXT" | tr -d '\r')" = "cmd2scr $version in a browser" ] ||
+      fail "README.TXT does not begin with cmd2scr $version in a browser"
+    ! grep -q -F "$(cd "$src" && pwd -P)" "$top/cmd2scr.js" ||
+      fail "cmd2scr.js holds the path of the source tree"
+    command -v node >/dev/null || skip "node is missing"
+    # The page's script as the page runs it: the example's script and the
+    # findings for MISTAKES.TXT (the Linux build's, with line feeds).
+    node - "$top" >"$work/node.txt" 2>&1 <<'EOF' || fail "the page's programs: $(cat "$work/node.txt")"
+const fs = require('fs');
+const top = process.argv[2];
+const page = require(top + '/cmd2scr.js');
+const file = (name) => fs.readFileSync(top + '/' + name);
+page.loadTools(page).then((tools) => {
+  const example = page.runTools(tools, file('COMMANDS.TXT'), file('HEADER.TXT'));
+  if (Buffer.compare(Buffer.from(example.conversion.script), file('EXPECTED.SCR')) !== 0)
+    throw new Error('the example gives a wrong script');
+  const mistakes = page.runTools(tools, file('MISTAKES.TXT'), file('HEADER.TXT'),
+                                 'MISTAKES.TXT');
+  const expected = file('MISTAKES.CHK').toString('latin1').replace(/\r\n/g, '\n');
+  if (Buffer.from(mistakes.findings.output).toString('latin1') !== expected)
+    throw new Error('MISTAKES.TXT does not give MISTAKES.CHK');
+}).catch((error) => {
+  console.log(String(error));
+  process.exit(1);
+});
+EOF
+    # The page as unpacked, in headless Chromium, when the browser test's
+    # driver is installed (npm ci in tests/web).
+    chromium=$(command -v chromium || true)
+    if [ -n "$chromium" ] && [ -d "$src/tests/web/node_modules/puppeteer-core" ]; then
+      node "$src/tests/web/browser_test.js" "$top" "$src" "$work/browser" \
+        "$chromium" >"$work/browser.txt" 2>&1 ||
+        fail "the unpacked page in Chromium: $(cat "$work/browser.txt")"
+    else
+      echo "the unpacked page is not run in Chromium: no chromium or puppeteer-core"
+    fi
     ;;
   *)
     echo "$0: no check $check" >&2
