@@ -86,6 +86,7 @@ static void start_part(MarkPart& part) {
   part.space_before = false;
   part.ends_lone_hash = false;
   part.hash_column = 0;
+  part.behind_mark_bytes = false;
 }
 
 // Follows one character of the part being read, at `column`.
@@ -98,7 +99,9 @@ static void follow_part(LineState& line, char byte, int column) {
   scan_characters(part.mark, &byte, 1);
   bool blank = byte == ' ' || byte == '\t';
   if (part.leading) {
-    if (byte == '#')
+    if (byte == '#' && part.behind_mark_bytes && part.hash_column == 0)
+      part.hash_column = column;
+    else if (byte == '#')
       part.marked_first = true;
     if (blank || byte == '#')
       return;
@@ -164,8 +167,15 @@ static void follow_piece(CheckContext& context) {
       (unsigned char)piece.text[1] == 0xBB &&
       (unsigned char)piece.text[2] == 0xBF)
     first = line.byte_order_mark = 3;
+  // The byte order mark's bytes are characters of the line for "-ATO": a
+  // "#" behind them is no longer its first, and marks it as one anywhere
+  // else does (a ";" behind them still makes a comment for both readings).
   for (int i = 0; i < first; ++i)
     line.bytes[i] = piece.text[i];
+  if (first > 0) {
+    scan_characters(line.part.mark, piece.text, first);
+    line.part.behind_mark_bytes = true;
+  }
   bool leading = true;
   for (int i = first; i < count; ++i) {
     char byte = piece.text[i];

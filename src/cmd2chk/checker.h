@@ -46,6 +46,8 @@ struct MarkPart {
   bool ends_lone_hash;  // its last character other than blanks and tabs
                         // is a "#" after a blank or a tab
   int hash_column;      // the first "#" after the leading part, or 0
+  bool behind_mark_bytes;  // it begins behind a byte order mark, so no
+                           // "#" is its first character
 };
 
 // What the checker knows about the line being read: a line may reach it in

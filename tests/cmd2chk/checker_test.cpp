@@ -381,7 +381,13 @@ const FileCase kFileCases[] = {
      "\xef\xbb\xbf#FORUM READ\r\n" + kEnd,
      {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
       "takes for part of the command word: the script gets gosub <EF BB "
-      "BF>#FORUM; save the file without it"}},
+      "BF>#FORUM; save the file without it",
+      "1:1: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
+      "deletes it; put \"#\" first to mark it, else leave it out"}},
+    {"a byte order mark and a comment with a \"#\"",
+     "\xef\xbb\xbf; see #5\r\n" + kEnd,
+     {"1:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first"}},
     {"a byte order mark is only the file's first bytes",
      "FORUM ONE\r\n\xef\xbb\xbfMAIL TWO\r\n" + kEnd, {}},
     {"a Ctrl-Z and a comment after the end command",
