@@ -24,6 +24,7 @@ void init_check_context(CheckContext& context, Host& host) {
   context.matcher = 0;
   context.lead_bytes = shift_jis_lead_bytes();
   context.list_calls = false;
+  context.plain_path_only = false;
   context.capture = 0;
   open_output(context.out, host);
   init_stream(context.command);

@@ -106,6 +106,9 @@ struct CheckContext {
   NameMatcher* matcher;
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees
+  // Tests: every line through the full comparison of its readings, none
+  // through the fast path for the lines that read alike (line_check.cpp).
+  bool plain_path_only;
   Output out;
   TextStream command;
   PieceBuffer piece;

@@ -2,6 +2,7 @@
 
 #include "dostext/text.h"
 #include "translate/byte_classes.h"
+#include "translate/script_lines.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 
@@ -829,6 +830,154 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   look_at_command_word(diagnosis);
 }
 
+// -- Lines that both readings read alike -----------------------------------
+//
+// Most lines are words of letters and digits with blanks between them. Of
+// such a line the plain reading gives the tool's own record, so both write
+// one script, and the comparison below could find nothing: reads_plainly
+// tells such a line from its bytes alone, and compare_readings skips it.
+// This is a fast path of the comparison, used on every target; the
+// comparison stays the rule, and the tests check both against each other
+// (CheckContext::plain_path_only sends every line through the comparison).
+// Only what both readings take alike passes: a comment or a blank line
+// without a CR or a zero byte, or a command word of word bytes (more than
+// one, when nothing follows it) that is a
+// whole keyword or none (and not SIG) followed by words of word bytes,
+// each behind a run of blanks or one comma or slash between word bytes,
+// and at most one list, "(" behind a blank, ")" last. A word byte is any
+// printable ASCII byte but the ones that either reading takes for more; a
+// "#" may stand among them but not last, a closing mark not at the
+// command word's end.
+
+namespace {
+
+enum PlainByte : unsigned char {
+  kOtherByte,   // anything this test does not take
+  kWordByte,
+  kBlankByte,
+  kSplitByte,   // a comma or a slash
+  kOpenByte,
+  kCloseByte,
+};
+
+struct PlainByteTable {
+  PlainByte of[256];
+};
+
+constexpr PlainByteTable make_plain_byte_table() {
+  PlainByteTable table = {};
+  for (int i = 0x21; i < 0x7F; ++i)
+    table.of[i] = kWordByte;
+  const char others[] = "-;'\"";
+  for (int i = 0; others[i] != 0; ++i)
+    table.of[(unsigned char)others[i]] = kOtherByte;
+  table.of[(unsigned char)' '] = kBlankByte;
+  table.of[(unsigned char)','] = kSplitByte;
+  table.of[(unsigned char)'/'] = kSplitByte;
+  table.of[(unsigned char)'('] = kOpenByte;
+  table.of[(unsigned char)')'] = kCloseByte;
+  return table;
+}
+
+constexpr PlainByteTable kPlainBytes = make_plain_byte_table();
+
+}  // namespace
+
+static PlainByte plain_byte(char byte) {
+  return kPlainBytes.of[(unsigned char)byte];
+}
+
+// True for the marks that a person reads as punctuation at the end of a
+// command word.
+static bool is_closing_mark(char byte) {
+  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
+}
+
+// True when the line is a comment or blank that both readings leave out.
+static bool comment_reads_plainly(const char* bytes, int at, int length) {
+  for (; at < length; ++at) {
+    if (bytes[at] == '\r' || bytes[at] == 0)
+      return false;
+  }
+  return true;
+}
+
+// True when the words from `at` on, behind the command word, read alike.
+static bool words_read_plainly(const char* bytes, int at, int length) {
+  bool in_list = false;
+  bool listed = false;
+  int words = 1;
+  while (at < length) {
+    switch (plain_byte(bytes[at])) {
+      case kWordByte:
+        ++at;
+        break;
+      case kBlankByte:
+        while (at < length && bytes[at] == ' ')
+          ++at;
+        if (at == length)
+          return false;  // blanks at the end
+        ++words;
+        break;
+      case kSplitByte:
+        if (plain_byte(bytes[at - 1]) != kWordByte || at + 1 == length ||
+            plain_byte(bytes[at + 1]) != kWordByte)
+          return false;
+        ++words;
+        ++at;
+        break;
+      case kOpenByte:
+        if (in_list || listed || bytes[at - 1] != ' ' || at + 1 == length ||
+            plain_byte(bytes[at + 1]) != kWordByte)
+          return false;
+        in_list = true;
+        ++at;
+        break;
+      case kCloseByte:
+        if (!in_list || at + 1 != length ||
+            plain_byte(bytes[at - 1]) != kWordByte)
+          return false;
+        in_list = false;
+        listed = true;
+        ++at;
+        break;
+      default:
+        return false;
+    }
+  }
+  return !in_list && words < kWordsPerList - 4 && bytes[length - 1] != '#';
+}
+
+// True when the line, read whole in one piece, reads alike both ways.
+static bool reads_plainly(const LineState& line) {
+  int length = line.length;
+  if (line.pieces != 1 || length >= kMaxPieceLength ||
+      line.byte_order_mark != 0)
+    return false;
+  const char* bytes = line.bytes;
+  int at = 0;
+  while (at < length && is_leading_filler(bytes[at]))
+    ++at;
+  if (at < length && (bytes[at] == ';' || bytes[at] == '\''))
+    return comment_reads_plainly(bytes, at, length);
+  if (at == length)
+    return comment_reads_plainly(bytes, 0, length);
+  int command = at;
+  while (at < length && plain_byte(bytes[at]) == kWordByte)
+    ++at;
+  int command_length = at - command;
+  // A line of one character gives no command at all.
+  if (command_length == 0 || is_closing_mark(bytes[at - 1]) ||
+      (command_length == 1 && at == length))
+    return false;
+  const script_writer::Keyword* keyword =
+      script_writer::find_keyword(bytes + command, command_length);
+  if (keyword != 0 && (keyword->length != command_length ||
+                       keyword->role == script_writer::kSignatureRole))
+    return false;
+  return words_read_plainly(bytes, at, length);
+}
+
 // -- The two readings -----------------------------------------------------
 
 // Writes the plain reading's script for every part of the first piece into
@@ -893,6 +1042,8 @@ void check_line(CheckContext& context) {
 static void compare_readings(Diagnosis& diagnosis) {
   CheckContext& context = *diagnosis.context;
   LineState& line = context.line;
+  if (!context.plain_path_only && reads_plainly(line))
+    return;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
