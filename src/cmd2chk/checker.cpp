@@ -32,7 +32,10 @@ void init_check_context(CheckContext& context, Host& host) {
 }
 
 bool is_double_lead(const CheckContext& context, char byte) {
-  return is_lead_byte(context.lead_bytes, (unsigned char)byte);
+  // Lead bytes are never ASCII in any double-byte set that DOS or Windows
+  // gives, so most bytes need no look at the table.
+  return (unsigned char)byte >= 0x80 &&
+         is_lead_byte(context.lead_bytes, (unsigned char)byte);
 }
 
 int column_at(const CheckContext& context, int position) {
@@ -97,7 +100,10 @@ static void follow_part(LineState& line, char byte, int column) {
     part.after_zero = true;
   if (part.after_zero)
     return;
-  scan_characters(part.mark, &byte, 1);
+  // Only a "#", or the character behind one, can change the mark test's
+  // state, so the others need not be fed to it.
+  if (byte == '#' || part.mark.hash_last)
+    scan_characters(part.mark, &byte, 1);
   bool blank = byte == ' ' || byte == '\t';
   if (part.leading) {
     if (byte == '#' && part.behind_mark_bytes && part.hash_column == 0)

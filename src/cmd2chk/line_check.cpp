@@ -130,6 +130,10 @@ struct Diagnosis {
   int list_behind_cut;  // the list's "(" behind the cut, or -1
   int whole_call_length;
   char whole_call[kStrayCallSize];
+  // The last answer of tool_line_of: the bytes of one field come one
+  // after another, and each asks for its line.
+  mutable int known_tag;  // -1 for none
+  mutable const char* known_line;
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
 };
@@ -205,7 +209,17 @@ const char* call_line(const char* script, int* length) {
 // The tool's script line that holds the field with `tag`: the call line
 // for the command word, the SG line for SIG's name; null when the script
 // holds no such line.
+static const char* find_tool_line(const Diagnosis& diagnosis, int tag);
+
 static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
+  if (tag != diagnosis.known_tag) {
+    diagnosis.known_line = find_tool_line(diagnosis, tag);
+    diagnosis.known_tag = tag;
+  }
+  return diagnosis.known_line;
+}
+
+static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
   FieldKind kind = tag_kind(tag);
   int index = kind == kAWord ? tag : tag - kFirstBWordTag;
   if (tag == 0)
@@ -841,13 +855,13 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // (CheckContext::plain_path_only sends every line through the comparison).
 // Only what both readings take alike passes: a comment or a blank line
 // without a CR or a zero byte, or a command word of word bytes (more than
-// one, when nothing follows it) that is a
-// whole keyword or none (and not SIG) followed by words of word bytes,
-// each behind a run of blanks or one comma or slash between word bytes,
-// and at most one list, "(" behind a blank, ")" last. A word byte is any
-// printable ASCII byte but the ones that either reading takes for more; a
-// "#" may stand among them but not last, a closing mark not at the
-// command word's end.
+// one, when nothing follows it) that is a whole keyword or none (and not
+// SIG), followed by words of word bytes, each behind a run of blanks or
+// one comma or slash between word bytes, at most one text of one word
+// ("-" and word bytes, behind a blank, before the list), and at most one
+// list, "(" behind a blank, ")" last. A word byte is any printable ASCII
+// byte but the ones that either reading takes for more; a "#" may stand
+// among them but not last, a closing mark not at the command word's end.
 
 namespace {
 
@@ -858,6 +872,7 @@ enum PlainByte : unsigned char {
   kSplitByte,   // a comma or a slash
   kOpenByte,
   kCloseByte,
+  kHyphenByte,
 };
 
 struct PlainByteTable {
@@ -868,7 +883,7 @@ constexpr PlainByteTable make_plain_byte_table() {
   PlainByteTable table = {};
   for (int i = 0x21; i < 0x7F; ++i)
     table.of[i] = kWordByte;
-  const char others[] = "-;'\"";
+  const char others[] = ";'\"";
   for (int i = 0; others[i] != 0; ++i)
     table.of[(unsigned char)others[i]] = kOtherByte;
   table.of[(unsigned char)' '] = kBlankByte;
@@ -876,6 +891,7 @@ constexpr PlainByteTable make_plain_byte_table() {
   table.of[(unsigned char)'/'] = kSplitByte;
   table.of[(unsigned char)'('] = kOpenByte;
   table.of[(unsigned char)')'] = kCloseByte;
+  table.of[(unsigned char)'-'] = kHyphenByte;
   return table;
 }
 
@@ -906,6 +922,7 @@ static bool comment_reads_plainly(const char* bytes, int at, int length) {
 static bool words_read_plainly(const char* bytes, int at, int length) {
   bool in_list = false;
   bool listed = false;
+  bool text = false;  // a text of one word was read
   int words = 1;
   while (at < length) {
     switch (plain_byte(bytes[at])) {
@@ -915,12 +932,22 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
       case kBlankByte:
         while (at < length && bytes[at] == ' ')
           ++at;
-        if (at == length)
-          return false;  // blanks at the end
+        if (at == length || (text && !in_list && bytes[at] != '('))
+          return false;  // blanks at the end, or a text of more words
         ++words;
         break;
+      case kHyphenByte:
+        // A text of one word, behind a blank and before the list.
+        if (text || in_list || listed || bytes[at - 1] != ' ' ||
+            at + 1 == length || plain_byte(bytes[at + 1]) != kWordByte)
+          return false;
+        for (++at; at < length && plain_byte(bytes[at]) == kWordByte;)
+          ++at;
+        text = true;
+        break;
       case kSplitByte:
-        if (plain_byte(bytes[at - 1]) != kWordByte || at + 1 == length ||
+        if ((text && !in_list) || plain_byte(bytes[at - 1]) != kWordByte ||
+            at + 1 == length ||
             plain_byte(bytes[at + 1]) != kWordByte)
           return false;
         ++words;
@@ -1021,6 +1048,7 @@ void check_line(CheckContext& context) {
   diagnosis.context = &context;
   diagnosis.script = context.tool_script.bytes;
   diagnosis.settled_item = -1;
+  diagnosis.known_tag = -1;
   if (line.unmeant_mark > 0) {
     Pending& pending = diagnosis.causes[line.unmeant_in_comment
                                             ? kMarkedComment
@@ -1095,6 +1123,7 @@ static void compare_readings(Diagnosis& diagnosis) {
     int status = tokenize_line(line.first_piece.text, context.fields);
     const char* keyword = matched_keyword(context.fields);
     diagnosis.signature = keyword != 0 && texts_equal(keyword, "SIG");
+    diagnosis.known_tag = -1;  // the lines of SIG's fields differ
     map_tool_fields(diagnosis);
     if (diagnosis.part_end < text_end)
       note(diagnosis, kLoneCr, diagnosis.part_end, -1, 0);

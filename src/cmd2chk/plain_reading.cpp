@@ -42,7 +42,8 @@ static bool is_blank_or_tab(char byte) {
 // Bytes of the character at `at`: 2 for a double-byte one that ends
 // before `end`.
 static int character_width(const Reader& reader, int at, int end) {
-  return at + 1 < end &&
+  // Lead bytes are never ASCII (as in is_double_lead).
+  return at + 1 < end && (unsigned char)reader.line[at] >= 0x80 &&
                  is_lead_byte(*reader.lead_bytes,
                               (unsigned char)reader.line[at])
              ? 2
