@@ -239,7 +239,19 @@ static void translate_piece(CheckContext& context) {
   clear_capture(script);
   if (first)
     line.first_piece = context.piece;
-  int status = tokenize_line(context.piece.text, context.fields);
+  // A first piece is split where follow_piece keeps it, in line.bytes, with
+  // room behind it for the field scan's reads; a later one is copied first.
+  // The record may hold what the plain reading stored: cleared first.
+  static_assert(kLineKeep >= kSplitTextSize + kFieldReadSlack,
+                "the field scan may read behind a piece in line.bytes");
+  int kept = context.piece.length - (ends_line(context.piece) ? 1 : 0);
+  int status;
+  if (first && kept <= kSplitTextSize) {
+    clear_fields(context.fields);
+    status = tokenize_piece(line.bytes, kept, context.fields);
+  } else {
+    status = tokenize_line(context.piece.text, context.fields);
+  }
   if (status != 0 || !field_is_set(context.fields, kAWord, 0))
     return;
   context.capture->target = &script;

@@ -25,6 +25,7 @@ struct Reader {
   int next_a;      // the index the next A word gets
   int next_b;      // ... the next B word
   bool whole_name;  // SIG's name: a full-width blank separates nothing
+  int stored;       // bytes stored in the record (read_plain cleared it)
 };
 
 }  // namespace
@@ -125,9 +126,12 @@ static FieldKind word_kind(const Reader& reader) {
 static void add_bytes(Reader& reader, FieldKind kind, int at, int count) {
   begin_item(reader, kind, at);
   PlainItem& item = reader.plain->items[reader.item];
-  for (int i = 0; i < count; ++i)
-    append_field_byte(reader.plain->fields, (FieldKind)item.kind, item.index,
-                      reader.line[at + i]);
+  for (int i = 0; i < count; ++i) {
+    if (append_counted_field_byte(reader.plain->fields, (FieldKind)item.kind,
+                                  item.index, reader.line[at + i],
+                                  reader.stored) == 0)
+      ++reader.stored;
+  }
   set_roles(reader, at, count, kRoleField);
   item.end = (unsigned char)(at + count);
   reader.item_has_bytes = true;
@@ -241,7 +245,7 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   plain.item_count = 0;
   clear_fields(plain.fields);
   Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false,
-                   -1,     false, 0,          0,          0, false};
+                   -1,     false, 0,          0,          0, false, 0};
   for (int at = start; at < end; ++at)
     plain.role[at] = kRoleUnread;
   set_roles(reader, start, skipped, kRoleByteOrderMark);
