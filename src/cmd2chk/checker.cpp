@@ -162,6 +162,13 @@ static bool ends_line(const PieceBuffer& piece) {
   return piece_ends_line(piece);
 }
 
+// True for a byte that is no blank, tab, "#", CR or zero byte and cannot
+// open a double-byte character.
+static bool is_quiet_byte(char byte) {
+  return (unsigned char)byte < 0x80 && byte != ' ' && byte != '\t' &&
+         byte != '#' && byte != '\r' && byte != 0;
+}
+
 // Takes in the bytes of the piece just read: keeps them, counts the
 // characters, and follows the parts "-ATO" judges.
 static void follow_piece(CheckContext& context) {
@@ -187,6 +194,17 @@ static void follow_piece(CheckContext& context) {
   for (int i = first; i < count; ++i) {
     char byte = piece.text[i];
     int position = line.length + i;
+    // Most bytes of a first piece change nothing but the count and the
+    // last two flags of the part: what the steps below would do to them.
+    if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
+        !line.in_double && !line.part.leading && !line.part.after_zero &&
+        !line.part.mark.hash_last) {
+      line.bytes[position] = byte;
+      ++line.characters;
+      line.part.ends_lone_hash = false;
+      line.part.space_before = false;
+      continue;
+    }
     if (position < kLineKeep)
       line.bytes[position] = byte;
     int column = line.in_double ? line.characters : ++line.characters;
