@@ -151,6 +151,8 @@ static void start_line(LineState& line, int number) {
   line.rest_cr_column = 0;
   line.rest_cr_command = false;
   line.command_column = 1;
+  line.keyword_length = 0;
+  line.signature = false;
   line.has_command = false;
   line.unmeant_mark = 0;
   line.unmeant_in_comment = false;
@@ -162,12 +164,14 @@ static bool ends_line(const PieceBuffer& piece) {
   return piece_ends_line(piece);
 }
 
+#if !defined(CMD2SCR_COMPACT)
 // True for a byte that is no blank, tab, "#", CR or zero byte and cannot
 // open a double-byte character.
 static bool is_quiet_byte(char byte) {
   return (unsigned char)byte < 0x80 && byte != ' ' && byte != '\t' &&
          byte != '#' && byte != '\r' && byte != 0;
 }
+#endif
 
 // Takes in the bytes of the piece just read: keeps them, counts the
 // characters, and follows the parts "-ATO" judges.
@@ -194,8 +198,11 @@ static void follow_piece(CheckContext& context) {
   for (int i = first; i < count; ++i) {
     char byte = piece.text[i];
     int position = line.length + i;
+#if !defined(CMD2SCR_COMPACT)
     // Most bytes of a first piece change nothing but the count and the
     // last two flags of the part: what the steps below would do to them.
+    // A fast path of those steps, left out of the small build for its
+    // size; the tests of every build run whichever the build has.
     if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
         !line.in_double && !line.part.leading && !line.part.after_zero &&
         !line.part.mark.hash_last) {
@@ -205,6 +212,7 @@ static void follow_piece(CheckContext& context) {
       line.part.space_before = false;
       continue;
     }
+#endif
     if (position < kLineKeep)
       line.bytes[position] = byte;
     int column = line.in_double ? line.characters : ++line.characters;
@@ -264,14 +272,27 @@ static void translate_piece(CheckContext& context) {
                 "the field scan may read behind a piece in line.bytes");
   int kept = context.piece.length - (ends_line(context.piece) ? 1 : 0);
   int status;
+#if !defined(CMD2SCR_COMPACT)
   if (first && kept <= kSplitTextSize) {
     clear_fields(context.fields);
     status = tokenize_piece(line.bytes, kept, context.fields);
   } else {
     status = tokenize_line(context.piece.text, context.fields);
   }
+#else
+  // The small build has one split, tokenize_line's, for its size.
+  (void)kept;
+  status = tokenize_line(context.piece.text, context.fields);
+#endif
   if (status != 0 || !field_is_set(context.fields, kAWord, 0))
     return;
+#if !defined(CMD2SCR_COMPACT)
+  if (first) {  // for the fast path, before translate_line rewrites it
+    const char* keyword = matched_keyword(context.fields);
+    line.keyword_length = keyword != 0 ? text_length(keyword) : 0;
+    line.signature = keyword != 0 && texts_equal(keyword, "SIG");
+  }
+#endif
   context.capture->target = &script;
   open_for_writing(context.script, *context.capture, "script");
   int ended = translate_line(context.fields, context.script);

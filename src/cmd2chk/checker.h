@@ -66,6 +66,9 @@ struct LineState {
   int rest_cr_column;     // the first lone CR behind the first piece, or 0
   bool rest_cr_command;   // ... and a part behind it holds a command
   int command_column;     // the column of the last piece's command word
+  int keyword_length;     // of the keyword its first piece's command word
+                          // begins with for the tool, or 0 for none
+  bool signature;         // ... and that keyword is SIG
   bool has_command;       // a part of it is a command for a person
   bool after_end;         // it stands after the end command
   bool no_end_behind;     // it is the last, and no end command came

@@ -2,7 +2,6 @@
 
 #include "dostext/text.h"
 #include "translate/byte_classes.h"
-#include "translate/script_lines.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 
@@ -212,11 +211,15 @@ const char* call_line(const char* script, int* length) {
 static const char* find_tool_line(const Diagnosis& diagnosis, int tag);
 
 static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
+#if defined(CMD2SCR_COMPACT)
+  return find_tool_line(diagnosis, tag);  // no room for the cache
+#else
   if (tag != diagnosis.known_tag) {
     diagnosis.known_line = find_tool_line(diagnosis, tag);
     diagnosis.known_tag = tag;
   }
   return diagnosis.known_line;
+#endif
 }
 
 static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
@@ -850,8 +853,9 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // such a line the plain reading gives the tool's own record, so both write
 // one script, and the comparison below could find nothing: reads_plainly
 // tells such a line from its bytes alone, and compare_readings skips it.
-// This is a fast path of the comparison, used on every target; the
-// comparison stays the rule, and the tests check both against each other
+// This is a fast path of the comparison, used on every target but DOS,
+// whose build (CMD2SCR_COMPACT) has no room for it; the comparison stays
+// the rule, and the tests check both against each other natively
 // (CheckContext::plain_path_only sends every line through the comparison).
 // Only what both readings take alike passes: a comment or a blank line
 // without a CR or a zero byte, or a command word of word bytes (more than
@@ -863,8 +867,7 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // byte but the ones that either reading takes for more; a "#" may stand
 // among them but not last, a closing mark not at the command word's end.
 
-namespace {
-
+#if !defined(CMD2SCR_COMPACT)
 enum PlainByte : unsigned char {
   kOtherByte,   // anything this test does not take
   kWordByte,
@@ -875,32 +878,28 @@ enum PlainByte : unsigned char {
   kHyphenByte,
 };
 
-struct PlainByteTable {
-  PlainByte of[256];
-};
-
-constexpr PlainByteTable make_plain_byte_table() {
-  PlainByteTable table = {};
-  for (int i = 0x21; i < 0x7F; ++i)
-    table.of[i] = kWordByte;
-  const char others[] = ";'\"";
-  for (int i = 0; others[i] != 0; ++i)
-    table.of[(unsigned char)others[i]] = kOtherByte;
-  table.of[(unsigned char)' '] = kBlankByte;
-  table.of[(unsigned char)','] = kSplitByte;
-  table.of[(unsigned char)'/'] = kSplitByte;
-  table.of[(unsigned char)'('] = kOpenByte;
-  table.of[(unsigned char)')'] = kCloseByte;
-  table.of[(unsigned char)'-'] = kHyphenByte;
-  return table;
-}
-
-constexpr PlainByteTable kPlainBytes = make_plain_byte_table();
-
-}  // namespace
-
+// What `byte` is to reads_plainly. A test rather than a table of 256
+// bytes, which the DOS build has no room for.
 static PlainByte plain_byte(char byte) {
-  return kPlainBytes.of[(unsigned char)byte];
+  switch (byte) {
+    case ' ':
+      return kBlankByte;
+    case ',':
+    case '/':
+      return kSplitByte;
+    case '(':
+      return kOpenByte;
+    case ')':
+      return kCloseByte;
+    case '-':
+      return kHyphenByte;
+    case ';':
+    case '\'':
+    case '"':
+      return kOtherByte;
+    default:
+      return byte > ' ' && byte < 0x7F ? kWordByte : kOtherByte;
+  }
 }
 
 // True for the marks that a person reads as punctuation at the end of a
@@ -997,13 +996,13 @@ static bool reads_plainly(const LineState& line) {
   if (command_length == 0 || is_closing_mark(bytes[at - 1]) ||
       (command_length == 1 && at == length))
     return false;
-  const script_writer::Keyword* keyword =
-      script_writer::find_keyword(bytes + command, command_length);
-  if (keyword != 0 && (keyword->length != command_length ||
-                       keyword->role == script_writer::kSignatureRole))
+  if (line.keyword_length != 0 &&
+      (line.keyword_length != command_length || line.signature))
     return false;
   return words_read_plainly(bytes, at, length);
 }
+
+#endif  // !CMD2SCR_COMPACT
 
 // -- The two readings -----------------------------------------------------
 
@@ -1070,8 +1069,10 @@ void check_line(CheckContext& context) {
 static void compare_readings(Diagnosis& diagnosis) {
   CheckContext& context = *diagnosis.context;
   LineState& line = context.line;
+#if !defined(CMD2SCR_COMPACT)
   if (!context.plain_path_only && reads_plainly(line))
     return;
+#endif
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
