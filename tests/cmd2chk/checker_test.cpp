@@ -505,7 +505,7 @@ std::string random_line(std::mt19937& random) {
   static const char* const kWords[] = {
       "READ", "UP", "tl", "DATA.DAT", "A.B", "x", "#", "##", "#5", "B!",
       "NEWS", "-text", "-", "-a-b", "-x(y)", "--", "\"A B\"", "\x82\xa0", "\x81\x40", "a;b",
-      "it's", "X(Y)", "Y)", "(Z", "1", "\t", "\r", std::string(1, '\0').c_str()};
+      "it's", "X(Y)", "Y)", "(Z", "1", "\t", "\r", ""};  // "": a zero byte
   static const char* const kSeparators[] = {" ", " ", " ", " ", "  ", ",",
                                             "/", ", ", " (", ")", " ,", "\t"};
   std::string line = kLeads[random() % 8];
