@@ -481,8 +481,11 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   int length = 0;
   for (int at = 0; at < end; ++at) {
     char byte = line.bytes[at];
-    // A reader takes a ";" or "'" behind the zero byte for a comment.
-    if (at > diagnosis.text_end && (byte == ';' || byte == '\''))
+    // A reader takes a ";" or "'" behind the zero byte and a blank for a
+    // comment; inside a word ("Don't") it is part of the word.
+    if (at > diagnosis.text_end && (byte == ';' || byte == '\'') &&
+        (length == 0 || joined[length - 1] == ' ' ||
+         joined[length - 1] == '\t'))
       break;
     if (byte != 0)
       joined[length++] = byte;

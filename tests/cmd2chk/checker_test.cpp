@@ -380,6 +380,10 @@ const FileCase kFileCases[] = {
       "remove the zero byte"}},
     {"a zero byte in a comment or before blanks loses nothing",
      with_zeros("; a\0b\r\nFORUM READ\0  \r\nSIG A\0 ; B\r\nOFF\0!\r\n"), {}},
+    {"an apostrophe inside a word behind a zero byte is no comment",
+     with_zeros("BBS SEND -Don\0't forget\r\n") + kEnd,
+     {"1:14: a zero byte (<00>) ends the line for the tool: \"'t forget\" "
+      "is lost; remove the zero byte"}},
     {"a byte order mark before a marked line",
      "\xef\xbb\xbf#FORUM READ\r\n" + kEnd,
      {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
