@@ -24,6 +24,7 @@ void init_check_context(CheckContext& context, Host& host) {
   context.matcher = 0;
   context.lead_bytes = shift_jis_lead_bytes();
   context.list_calls = false;
+  context.plain_path_only = false;
   context.capture = 0;
   open_output(context.out, host);
   init_stream(context.command);
@@ -31,7 +32,10 @@ void init_check_context(CheckContext& context, Host& host) {
 }
 
 bool is_double_lead(const CheckContext& context, char byte) {
-  return is_lead_byte(context.lead_bytes, (unsigned char)byte);
+  // Lead bytes are never ASCII in any double-byte set that DOS or Windows
+  // gives, so most bytes need no look at the table.
+  return (unsigned char)byte >= 0x80 &&
+         is_lead_byte(context.lead_bytes, (unsigned char)byte);
 }
 
 int column_at(const CheckContext& context, int position) {
@@ -86,6 +90,7 @@ static void start_part(MarkPart& part) {
   part.space_before = false;
   part.ends_lone_hash = false;
   part.hash_column = 0;
+  part.behind_mark_bytes = false;
 }
 
 // Follows one character of the part being read, at `column`.
@@ -95,10 +100,15 @@ static void follow_part(LineState& line, char byte, int column) {
     part.after_zero = true;
   if (part.after_zero)
     return;
-  scan_characters(part.mark, &byte, 1);
+  // Only a "#", or the character behind one, can change the mark test's
+  // state, so the others need not be fed to it.
+  if (byte == '#' || part.mark.hash_last)
+    scan_characters(part.mark, &byte, 1);
   bool blank = byte == ' ' || byte == '\t';
   if (part.leading) {
-    if (byte == '#')
+    if (byte == '#' && part.behind_mark_bytes && part.hash_column == 0)
+      part.hash_column = column;
+    else if (byte == '#')
       part.marked_first = true;
     if (blank || byte == '#')
       return;
@@ -141,6 +151,8 @@ static void start_line(LineState& line, int number) {
   line.rest_cr_column = 0;
   line.rest_cr_command = false;
   line.command_column = 1;
+  line.keyword_length = 0;
+  line.signature = false;
   line.has_command = false;
   line.unmeant_mark = 0;
   line.unmeant_in_comment = false;
@@ -151,6 +163,15 @@ static void start_line(LineState& line, int number) {
 static bool ends_line(const PieceBuffer& piece) {
   return piece_ends_line(piece);
 }
+
+#if !defined(CMD2SCR_COMPACT)
+// True for a byte that is no blank, tab, "#", CR or zero byte and cannot
+// open a double-byte character.
+static bool is_quiet_byte(char byte) {
+  return (unsigned char)byte < 0x80 && byte != ' ' && byte != '\t' &&
+         byte != '#' && byte != '\r' && byte != 0;
+}
+#endif
 
 // Takes in the bytes of the piece just read: keeps them, counts the
 // characters, and follows the parts "-ATO" judges.
@@ -164,12 +185,34 @@ static void follow_piece(CheckContext& context) {
       (unsigned char)piece.text[1] == 0xBB &&
       (unsigned char)piece.text[2] == 0xBF)
     first = line.byte_order_mark = 3;
+  // The byte order mark's bytes are characters of the line for "-ATO": a
+  // "#" behind them is no longer its first, and marks it as one anywhere
+  // else does (a ";" behind them still makes a comment for both readings).
   for (int i = 0; i < first; ++i)
     line.bytes[i] = piece.text[i];
+  if (first > 0) {
+    scan_characters(line.part.mark, piece.text, first);
+    line.part.behind_mark_bytes = true;
+  }
   bool leading = true;
   for (int i = first; i < count; ++i) {
     char byte = piece.text[i];
     int position = line.length + i;
+#if !defined(CMD2SCR_COMPACT)
+    // Most bytes of a first piece change nothing but the count and the
+    // last two flags of the part: what the steps below would do to them.
+    // A fast path of those steps, left out of the small build for its
+    // size; the tests of every build run whichever the build has.
+    if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
+        !line.in_double && !line.part.leading && !line.part.after_zero &&
+        !line.part.mark.hash_last) {
+      line.bytes[position] = byte;
+      ++line.characters;
+      line.part.ends_lone_hash = false;
+      line.part.space_before = false;
+      continue;
+    }
+#endif
     if (position < kLineKeep)
       line.bytes[position] = byte;
     int column = line.in_double ? line.characters : ++line.characters;
@@ -222,9 +265,34 @@ static void translate_piece(CheckContext& context) {
   clear_capture(script);
   if (first)
     line.first_piece = context.piece;
-  int status = tokenize_line(context.piece.text, context.fields);
+  // A first piece is split where follow_piece keeps it, in line.bytes, with
+  // room behind it for the field scan's reads; a later one is copied first.
+  // The record may hold what the plain reading stored: cleared first.
+  static_assert(kLineKeep >= kSplitTextSize + kFieldReadSlack,
+                "the field scan may read behind a piece in line.bytes");
+  int kept = context.piece.length - (ends_line(context.piece) ? 1 : 0);
+  int status;
+#if !defined(CMD2SCR_COMPACT)
+  if (first && kept <= kSplitTextSize) {
+    clear_fields(context.fields);
+    status = tokenize_piece(line.bytes, kept, context.fields);
+  } else {
+    status = tokenize_line(context.piece.text, context.fields);
+  }
+#else
+  // The small build has one split, tokenize_line's, for its size.
+  (void)kept;
+  status = tokenize_line(context.piece.text, context.fields);
+#endif
   if (status != 0 || !field_is_set(context.fields, kAWord, 0))
     return;
+#if !defined(CMD2SCR_COMPACT)
+  if (first) {  // for the fast path, before translate_line rewrites it
+    const char* keyword = matched_keyword(context.fields);
+    line.keyword_length = keyword != 0 ? text_length(keyword) : 0;
+    line.signature = keyword != 0 && texts_equal(keyword, "SIG");
+  }
+#endif
   context.capture->target = &script;
   open_for_writing(context.script, *context.capture, "script");
   int ended = translate_line(context.fields, context.script);

@@ -46,6 +46,8 @@ struct MarkPart {
   bool ends_lone_hash;  // its last character other than blanks and tabs
                         // is a "#" after a blank or a tab
   int hash_column;      // the first "#" after the leading part, or 0
+  bool behind_mark_bytes;  // it begins behind a byte order mark, so no
+                           // "#" is its first character
 };
 
 // What the checker knows about the line being read: a line may reach it in
@@ -64,6 +66,9 @@ struct LineState {
   int rest_cr_column;     // the first lone CR behind the first piece, or 0
   bool rest_cr_command;   // ... and a part behind it holds a command
   int command_column;     // the column of the last piece's command word
+  int keyword_length;     // of the keyword its first piece's command word
+                          // begins with for the tool, or 0 for none
+  bool signature;         // ... and that keyword is SIG
   bool has_command;       // a part of it is a command for a person
   bool after_end;         // it stands after the end command
   bool no_end_behind;     // it is the last, and no end command came
@@ -104,6 +109,9 @@ struct CheckContext {
   NameMatcher* matcher;
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees
+  // Tests: every line through the full comparison of its readings, none
+  // through the fast path for the lines that read alike (line_check.cpp).
+  bool plain_path_only;
   Output out;
   TextStream command;
   PieceBuffer piece;

@@ -129,6 +129,10 @@ struct Diagnosis {
   int list_behind_cut;  // the list's "(" behind the cut, or -1
   int whole_call_length;
   char whole_call[kStrayCallSize];
+  // The last answer of tool_line_of: the bytes of one field come one
+  // after another, and each asks for its line.
+  mutable int known_tag;  // -1 for none
+  mutable const char* known_line;
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
 };
@@ -204,7 +208,21 @@ const char* call_line(const char* script, int* length) {
 // The tool's script line that holds the field with `tag`: the call line
 // for the command word, the SG line for SIG's name; null when the script
 // holds no such line.
+static const char* find_tool_line(const Diagnosis& diagnosis, int tag);
+
 static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
+#if defined(CMD2SCR_COMPACT)
+  return find_tool_line(diagnosis, tag);  // no room for the cache
+#else
+  if (tag != diagnosis.known_tag) {
+    diagnosis.known_line = find_tool_line(diagnosis, tag);
+    diagnosis.known_tag = tag;
+  }
+  return diagnosis.known_line;
+#endif
+}
+
+static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
   FieldKind kind = tag_kind(tag);
   int index = kind == kAWord ? tag : tag - kFirstBWordTag;
   if (tag == 0)
@@ -463,8 +481,11 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   int length = 0;
   for (int at = 0; at < end; ++at) {
     char byte = line.bytes[at];
-    // A reader takes a ";" or "'" behind the zero byte for a comment.
-    if (at > diagnosis.text_end && (byte == ';' || byte == '\''))
+    // A reader takes a ";" or "'" behind the zero byte and a blank for a
+    // comment; inside a word ("Don't") it is part of the word.
+    if (at > diagnosis.text_end && (byte == ';' || byte == '\'') &&
+        (length == 0 || joined[length - 1] == ' ' ||
+         joined[length - 1] == '\t'))
       break;
     if (byte != 0)
       joined[length++] = byte;
@@ -829,6 +850,163 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   look_at_command_word(diagnosis);
 }
 
+// -- Lines that both readings read alike -----------------------------------
+//
+// Most lines are words of letters and digits with blanks between them. Of
+// such a line the plain reading gives the tool's own record, so both write
+// one script, and the comparison below could find nothing: reads_plainly
+// tells such a line from its bytes alone, and compare_readings skips it.
+// This is a fast path of the comparison, used on every target but DOS,
+// whose build (CMD2SCR_COMPACT) has no room for it; the comparison stays
+// the rule, and the tests check both against each other natively
+// (CheckContext::plain_path_only sends every line through the comparison).
+// Only what both readings take alike passes: a comment or a blank line
+// without a CR or a zero byte, or a command word of word bytes (more than
+// one, when nothing follows it) that is a whole keyword or none (and not
+// SIG), followed by words of word bytes, each behind a run of blanks or
+// one comma or slash between word bytes, at most one text of one word
+// ("-" and word bytes, behind a blank, before the list), and at most one
+// list, "(" behind a blank, ")" last. A word byte is any printable ASCII
+// byte but the ones that either reading takes for more; a "#" may stand
+// among them but not last, a closing mark not at the command word's end.
+
+#if !defined(CMD2SCR_COMPACT)
+enum PlainByte : unsigned char {
+  kOtherByte,   // anything this test does not take
+  kWordByte,
+  kBlankByte,
+  kSplitByte,   // a comma or a slash
+  kOpenByte,
+  kCloseByte,
+  kHyphenByte,
+};
+
+// What `byte` is to reads_plainly. A test rather than a table of 256
+// bytes, which the DOS build has no room for.
+static PlainByte plain_byte(char byte) {
+  switch (byte) {
+    case ' ':
+      return kBlankByte;
+    case ',':
+    case '/':
+      return kSplitByte;
+    case '(':
+      return kOpenByte;
+    case ')':
+      return kCloseByte;
+    case '-':
+      return kHyphenByte;
+    case ';':
+    case '\'':
+    case '"':
+      return kOtherByte;
+    default:
+      return byte > ' ' && byte < 0x7F ? kWordByte : kOtherByte;
+  }
+}
+
+// True for the marks that a person reads as punctuation at the end of a
+// command word.
+static bool is_closing_mark(char byte) {
+  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
+}
+
+// True when the line is a comment or blank that both readings leave out.
+static bool comment_reads_plainly(const char* bytes, int at, int length) {
+  for (; at < length; ++at) {
+    if (bytes[at] == '\r' || bytes[at] == 0)
+      return false;
+  }
+  return true;
+}
+
+// True when the words from `at` on, behind the command word, read alike.
+static bool words_read_plainly(const char* bytes, int at, int length) {
+  bool in_list = false;
+  bool listed = false;
+  bool text = false;  // a text of one word was read
+  int words = 1;
+  while (at < length) {
+    switch (plain_byte(bytes[at])) {
+      case kWordByte:
+        ++at;
+        break;
+      case kBlankByte:
+        while (at < length && bytes[at] == ' ')
+          ++at;
+        if (at == length || (text && !in_list && bytes[at] != '('))
+          return false;  // blanks at the end, or a text of more words
+        ++words;
+        break;
+      case kHyphenByte:
+        // A text of one word, behind a blank and before the list.
+        if (text || in_list || listed || bytes[at - 1] != ' ' ||
+            at + 1 == length || plain_byte(bytes[at + 1]) != kWordByte)
+          return false;
+        for (++at; at < length && plain_byte(bytes[at]) == kWordByte;)
+          ++at;
+        text = true;
+        break;
+      case kSplitByte:
+        if ((text && !in_list) || plain_byte(bytes[at - 1]) != kWordByte ||
+            at + 1 == length ||
+            plain_byte(bytes[at + 1]) != kWordByte)
+          return false;
+        ++words;
+        ++at;
+        break;
+      case kOpenByte:
+        if (in_list || listed || bytes[at - 1] != ' ' || at + 1 == length ||
+            plain_byte(bytes[at + 1]) != kWordByte)
+          return false;
+        in_list = true;
+        ++at;
+        break;
+      case kCloseByte:
+        if (!in_list || at + 1 != length ||
+            plain_byte(bytes[at - 1]) != kWordByte)
+          return false;
+        in_list = false;
+        listed = true;
+        ++at;
+        break;
+      default:
+        return false;
+    }
+  }
+  return !in_list && words < kWordsPerList - 4 && bytes[length - 1] != '#';
+}
+
+// True when the line, read whole in one piece, reads alike both ways.
+static bool reads_plainly(const LineState& line) {
+  int length = line.length;
+  if (line.pieces != 1 || length >= kMaxPieceLength ||
+      line.byte_order_mark != 0)
+    return false;
+  const char* bytes = line.bytes;
+  int at = 0;
+  while (at < length && is_leading_filler(bytes[at]))
+    ++at;
+  if (at < length && (bytes[at] == ';' || bytes[at] == '\''))
+    return comment_reads_plainly(bytes, at, length);
+  if (at == length)
+    return comment_reads_plainly(bytes, 0, length);
+  int command = at;
+  while (at < length && plain_byte(bytes[at]) == kWordByte)
+    ++at;
+  int command_length = at - command;
+  // A line of one character gives no command at all.
+  if (command_length == 0 || is_closing_mark(bytes[at - 1]) ||
+      (command_length == 1 && at == length))
+    return false;
+  if (line.keyword_length != 0 &&
+      (line.keyword_length != command_length || line.signature))
+    return false;
+  return words_read_plainly(bytes, at, length);
+}
+
+#endif  // !CMD2SCR_COMPACT
+
 // -- The two readings -----------------------------------------------------
 
 // Writes the plain reading's script for every part of the first piece into
@@ -872,6 +1050,7 @@ void check_line(CheckContext& context) {
   diagnosis.context = &context;
   diagnosis.script = context.tool_script.bytes;
   diagnosis.settled_item = -1;
+  diagnosis.known_tag = -1;
   if (line.unmeant_mark > 0) {
     Pending& pending = diagnosis.causes[line.unmeant_in_comment
                                             ? kMarkedComment
@@ -893,6 +1072,10 @@ void check_line(CheckContext& context) {
 static void compare_readings(Diagnosis& diagnosis) {
   CheckContext& context = *diagnosis.context;
   LineState& line = context.line;
+#if !defined(CMD2SCR_COMPACT)
+  if (!context.plain_path_only && reads_plainly(line))
+    return;
+#endif
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
@@ -944,6 +1127,7 @@ static void compare_readings(Diagnosis& diagnosis) {
     int status = tokenize_line(line.first_piece.text, context.fields);
     const char* keyword = matched_keyword(context.fields);
     diagnosis.signature = keyword != 0 && texts_equal(keyword, "SIG");
+    diagnosis.known_tag = -1;  // the lines of SIG's fields differ
     map_tool_fields(diagnosis);
     if (diagnosis.part_end < text_end)
       note(diagnosis, kLoneCr, diagnosis.part_end, -1, 0);

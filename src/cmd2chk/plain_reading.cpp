@@ -25,6 +25,7 @@ struct Reader {
   int next_a;      // the index the next A word gets
   int next_b;      // ... the next B word
   bool whole_name;  // SIG's name: a full-width blank separates nothing
+  int stored;       // bytes stored in the record (read_plain cleared it)
 };
 
 }  // namespace
@@ -42,7 +43,8 @@ static bool is_blank_or_tab(char byte) {
 // Bytes of the character at `at`: 2 for a double-byte one that ends
 // before `end`.
 static int character_width(const Reader& reader, int at, int end) {
-  return at + 1 < end &&
+  // Lead bytes are never ASCII (as in is_double_lead).
+  return at + 1 < end && (unsigned char)reader.line[at] >= 0x80 &&
                  is_lead_byte(*reader.lead_bytes,
                               (unsigned char)reader.line[at])
              ? 2
@@ -124,9 +126,12 @@ static FieldKind word_kind(const Reader& reader) {
 static void add_bytes(Reader& reader, FieldKind kind, int at, int count) {
   begin_item(reader, kind, at);
   PlainItem& item = reader.plain->items[reader.item];
-  for (int i = 0; i < count; ++i)
-    append_field_byte(reader.plain->fields, (FieldKind)item.kind, item.index,
-                      reader.line[at + i]);
+  for (int i = 0; i < count; ++i) {
+    if (append_counted_field_byte(reader.plain->fields, (FieldKind)item.kind,
+                                  item.index, reader.line[at + i],
+                                  reader.stored) == 0)
+      ++reader.stored;
+  }
   set_roles(reader, at, count, kRoleField);
   item.end = (unsigned char)(at + count);
   reader.item_has_bytes = true;
@@ -240,7 +245,7 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   plain.item_count = 0;
   clear_fields(plain.fields);
   Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false,
-                   -1,     false, 0,          0,          0, false};
+                   -1,     false, 0,          0,          0, false, 0};
   for (int at = start; at < end; ++at)
     plain.role[at] = kRoleUnread;
   set_roles(reader, start, skipped, kRoleByteOrderMark);

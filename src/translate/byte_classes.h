@@ -41,7 +41,7 @@ constexpr ByteClassTable make_byte_class_table() {
 
 // Every byte is looked up once in this table, so the scan of a run of
 // ordinary bytes is one look-up a byte.
-constexpr ByteClassTable kByteClasses = make_byte_class_table();
+inline constexpr ByteClassTable kByteClasses = make_byte_class_table();
 
 // The class of `byte`.
 inline ByteClass byte_class(char byte) {

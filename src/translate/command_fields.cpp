@@ -97,12 +97,18 @@ int stored_bytes(const CommandFields& fields) {
 
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte) {
+  return append_counted_field_byte(fields, kind, index, byte,
+                                   stored_bytes(fields));
+}
+
+int append_counted_field_byte(CommandFields& fields, FieldKind kind,
+                              int index, char byte, int stored) {
   if (byte == 0)
     return -1;
   if (byte == '\n')
     fields.may_hold_line_feed = true;
   int tag = field_tag(kind, index);
-  if (tag < 0 || stored_bytes(fields) >= kFieldLogSize)
+  if (tag < 0 || stored >= kFieldLogSize)
     return -1;
   int at = own_room(fields, 1);
   fields.own_store[at] = byte;

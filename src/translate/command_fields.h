@@ -212,6 +212,12 @@ inline void add_field_run(CommandFields& fields, int tag, int start,
 int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                       char byte);
 
+// append_field_byte for a caller that counts what the record stores:
+// `stored` is what stored_bytes would give, so that the bytes of a long
+// field need no count each.
+int append_counted_field_byte(CommandFields& fields, FieldKind kind,
+                              int index, char byte, int stored);
+
 // Copies the field's text into `out` with a terminating zero (an empty
 // text for fields that do not exist). Gives its length, or -1 when it does
 // not fit in `capacity` bytes (then `out` holds as much as fits,

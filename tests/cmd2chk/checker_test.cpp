@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace {
 // DOS and Windows, `matcher` its wildcard expansion.
 int run_checker_on(MemoryHost& host, const std::vector<std::string>& arguments,
                    bool dos = false, NameMatcher* matcher = nullptr,
-                   const LeadByteTable* lead_bytes = nullptr) {
+                   const LeadByteTable* lead_bytes = nullptr,
+                   bool plain_path_only = false) {
   std::vector<const char*> argv = {"cmd2chk"};
   for (const std::string& argument : arguments)
     argv.push_back(argument.c_str());
@@ -24,6 +26,7 @@ int run_checker_on(MemoryHost& host, const std::vector<std::string>& arguments,
   init_check_context(*context, host);
   context->dos_conventions = dos;
   context->matcher = matcher;
+  context->plain_path_only = plain_path_only;
   if (lead_bytes != nullptr)
     context->lead_bytes = *lead_bytes;
   int status = run_checker(*context, (int)argv.size(), argv.data());
@@ -377,11 +380,21 @@ const FileCase kFileCases[] = {
       "remove the zero byte"}},
     {"a zero byte in a comment or before blanks loses nothing",
      with_zeros("; a\0b\r\nFORUM READ\0  \r\nSIG A\0 ; B\r\nOFF\0!\r\n"), {}},
+    {"an apostrophe inside a word behind a zero byte is no comment",
+     with_zeros("BBS SEND -Don\0't forget\r\n") + kEnd,
+     {"1:14: a zero byte (<00>) ends the line for the tool: \"'t forget\" "
+      "is lost; remove the zero byte"}},
     {"a byte order mark before a marked line",
      "\xef\xbb\xbf#FORUM READ\r\n" + kEnd,
      {"1:1: the file begins with a UTF-8 byte order mark, which the tool "
       "takes for part of the command word: the script gets gosub <EF BB "
-      "BF>#FORUM; save the file without it"}},
+      "BF>#FORUM; save the file without it",
+      "1:1: \"#\" marks the line: a conversion translates it, but \"-ATO\" "
+      "deletes it; put \"#\" first to mark it, else leave it out"}},
+    {"a byte order mark and a comment with a \"#\"",
+     "\xef\xbb\xbf; see #5\r\n" + kEnd,
+     {"1:7: \"#\" marks this comment, and \"-ATO\" deletes it; leave \"#\" "
+      "out of the comment, or put it first"}},
     {"a byte order mark is only the file's first bytes",
      "FORUM ONE\r\n\xef\xbb\xbfMAIL TWO\r\n" + kEnd, {}},
     {"a Ctrl-Z and a comment after the end command",
@@ -474,6 +487,55 @@ const FileCase kFileCases[] = {
     {"a long comment whose rest is a comment too",
      "; " + std::string(130, 'x') + " don't\r\n" + kEnd, {}},
 };
+
+// The console of a check of `text`, with or without the fast path for
+// the lines that both readings read alike.
+std::string console_of(const std::string& text, bool plain_path_only) {
+  MemoryHost host;
+  host.files["CMD"] = text;
+  run_checker_on(host, {"CMD"}, false, nullptr, nullptr, plain_path_only);
+  return host.console;
+}
+
+// A random command line of the pieces that users write, the ordinary ones
+// most often: the fast path must find what the full comparison finds.
+std::string random_line(std::mt19937& random) {
+  static const char* const kLeads[] = {"", "", "", "", " ", "#", "\t", " # "};
+  static const char* const kCommands[] = {
+      "FORUM", "forum", "MAIL", "Mail", "SIG", "SIGN", "EXIT", "OFF",
+      "QUIT", "IN", "INBOX", "SEND", "SENDS", "BBS", "BBSLIST", "CLUB",
+      "KAIGI", "OLT", "CIRCLE", "DOWNLOAD", "X", "Club.", "EXIT.", "A#B",
+      ";", "'", "(", "-", "a", "\x82\xa0", "FO\x81\x40RUM", "OFF!"};
+  static const char* const kWords[] = {
+      "READ", "UP", "tl", "DATA.DAT", "A.B", "x", "#", "##", "#5", "B!",
+      "NEWS", "-text", "-", "-a-b", "-x(y)", "--", "\"A B\"", "\x82\xa0", "\x81\x40", "a;b",
+      "it's", "X(Y)", "Y)", "(Z", "1", "\t", "\r", ""};  // "": a zero byte
+  static const char* const kSeparators[] = {" ", " ", " ", " ", "  ", ",",
+                                            "/", ", ", " (", ")", " ,", "\t"};
+  std::string line = kLeads[random() % 8];
+  line += kCommands[random() % (sizeof kCommands / sizeof *kCommands)];
+  int words = (int)(random() % 7);
+  for (int i = 0; i < words; ++i) {
+    line += kSeparators[random() % (sizeof kSeparators / sizeof *kSeparators)];
+    const char* word = kWords[random() % (sizeof kWords / sizeof *kWords)];
+    line += *word != 0 ? std::string(word) : std::string(1, '\0');
+  }
+  if (random() % 8 == 0)
+    line += random() % 2 ? " #" : " ";
+  if (random() % 40 == 0)
+    line += " " + std::string(100 + random() % 40, 'x');
+  return line;
+}
+
+TEST(CheckerTest, TheFastPathFindsWhatTheComparisonFinds) {
+  std::mt19937 random(30);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random_line(random) + "\r\n" + random_line(random) +
+                       "\r\nEXIT\r\n";
+    SCOPED_TRACE(::testing::PrintToString(text));
+    ASSERT_EQ(console_of(text, false), console_of(text, true));
+  }
+}
 
 TEST(CheckerTest, FileTable) {
   for (const FileCase& c : kFileCases) {

@@ -367,7 +367,12 @@ def main():
         script_right = wanted is not None and body == wanted
         meant_deleted = intent["mark"] in ("lead", "trail")
         ato_right = ato_keeps_line(data) != meant_deleted
+        # Behind a byte order mark a "#" is no longer the line's first
+        # character: "-ATO" deletes the line as for a "#" anywhere else,
+        # and the checker must say so besides the mark's own finding.
+        hash_behind_mark = bool(prefix) and encode(line).startswith(b"#")
         cases.append({"name": name, "line": line, "style": style,
+                      "hash_behind_mark": hash_behind_mark,
                       "differs": not (script_right and ato_right) or
                       after_differs,
                       "body": body, "wanted": wanted})
@@ -399,6 +404,10 @@ def main():
     lines = {case["name"]: case["line"] for case in cases}
     for text in malformed[:arguments.show]:
         print("    %r: %s" % (lines[text.split(":", 1)[0]], text))
+    unsaid = [c for c in cases if c["hash_behind_mark"] and not any(
+        '"#" marks the line' in f for f in findings.get(c["name"], []))]
+    print("\"#\" behind a byte order mark without the mark finding: %d of %d"
+          % (len(unsaid), sum(1 for c in cases if c["hash_behind_mark"])))
     unexplained = sum(1 for c in found if any(
         " where the line reads as " in f for f in findings[c["name"]]))
     print("reported without a known cause: %d" % unexplained)
