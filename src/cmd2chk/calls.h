@@ -17,8 +17,9 @@ const int kCallSlots = 2 * kWordsPerList + 3;
 // A[k] holds at most 127 - 2k bytes, B[k] (behind a parenthesis and
 // B[0] to B[k-1]) 125 - 2k, D[0] 125 and SG 123. That is 8,186 bytes in
 // all, 8,442 with the two bytes that head each value, and 8,571 with a
-// value being set before the rest is moved up.
-const int kCallPoolSize = 8704;
+// value being set before the rest is moved up; the pool is that, rounded
+// up to 16 bytes (the DOS build's segment has no room to spare).
+const int kCallPoolSize = 8576;
 
 struct CallValue {
   bool set;
