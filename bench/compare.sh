@@ -7,7 +7,10 @@
 #   conversion vs bench/translate.awk under mawk and gawk,
 #   -ATO vs its copy floor (the command file copied to the work file, the
 #   filtered text, made beforehand, copied back, the work file deleted),
-#   -ATO vs grep -v '#' into a file and a copy back.
+#   -ATO vs grep -v '#' into a file and a copy back;
+#   and, for the conversions, -ATO and their floors, the user time, the
+#   kernel time and the rest of the wall time (waits) as parts of the
+#   floor's wall time.
 # Input: generated command files of about 50 MB (CR LF) and a small header.
 # The conversions and -ATO are timed in several rounds, their commands
 # interleaved within each, and each ratio is the median of the rounds'
@@ -137,3 +140,27 @@ for corpus in cmd users short; do
   echo "| $name | $(median_ratio "convert-$corpus" "floor-$corpus") | $(median_ratio "convert-$corpus" "one-copy-$corpus") |"
 done
 echo "| -ATO / its copy floor (target at most 1.15) | $(median_ratio ato ato-copy-floor) | |"
+
+# Where the time goes: the user and kernel time of each run and what is
+# left of its wall time (waits, mostly the file system's when a file that
+# was just written is replaced), means over the rounds, as parts of the
+# floor's wall time. The conversion's user time alone bounds its ratio.
+parts() {
+  for round in $(seq "$rounds"); do
+    awk -F, -v a="$1" -v f="$2" 'NR > 1 && $1 == a { w = $2; u = $5; s = $6 }
+      NR > 1 && $1 == f { floor = $2 }
+      END { printf "%f %f %f\n", u / floor, s / floor, (w - u - s) / floor }' \
+      "round$round.csv"
+  done | awk '{ u += $1; s += $2; o += $3 }
+    END { printf "%.2f | %.2f | %.2f", u / NR, s / NR, o / NR }'
+}
+echo
+echo "Parts of the floor's wall time, means of the rounds:"
+echo "| run | user | kernel | waiting |"
+echo "|---|---|---|---|"
+for corpus in cmd users short; do
+  echo "| convert-$corpus | $(parts "convert-$corpus" "floor-$corpus") |"
+  echo "| floor-$corpus | $(parts "floor-$corpus" "floor-$corpus") |"
+done
+echo "| ato | $(parts ato ato-copy-floor) |"
+echo "| ato-copy-floor | $(parts ato-copy-floor ato-copy-floor) |"

@@ -15,8 +15,12 @@
 // it: the dynamic Linux build (the .deb) peaks at 1.6 to 1.9 MiB, of which
 // the C library and the loader take about 1.2 MiB, so larger buffers
 // would pass 2 MiB there, and the static build, which would have room,
-// gains little from fewer system calls. The DOS build (dos/CMakeLists.txt)
-// uses 2 KiB, which its 64 KiB segment affords.
+// gains little from fewer system calls. Measured on 50 MB of short lines
+// (ext4, Linux x86-64), against 128 KiB: 32 KiB took 1.55 times as long
+// and 64 KiB 1.18 times (the kernel's time grows with the calls), 256 KiB
+// 0.95 times but peaked at 2.1 MiB. The Windows builds keep 128 KiB for
+// the same calls per file. The DOS build (dos/CMakeLists.txt) uses 2 KiB,
+// which its 64 KiB segment affords.
 #ifndef CMD2SCR_STREAM_BUFFER_SIZE
 #define CMD2SCR_STREAM_BUFFER_SIZE 131072
 #endif
