@@ -10,11 +10,6 @@ if(CMD2SCR_BUILD_TESTS)
   add_subdirectory(tests/windows)
 endif()
 
-# The release takes the programs from bin/ of this install; the
-# loop stands last, after every program's target.
-foreach(program IN LISTS CMD2SCR_PROGRAMS)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION bin)
-    install(FILES ${CMD2SCR_MANUAL_DIR}/${program}.1 DESTINATION share/man/man1)
-  endif()
-endforeach()
+# The release takes the programs from bin/ of this install; the call
+# stands last, after every program's target.
+install_programs()

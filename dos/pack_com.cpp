@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "pack_format.h"
+
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-const int kLoadOffset = 0x100;  // where DOS loads a .COM file
-const int kWindow = 4096;       // distances 1 to 4096
-const int kMinMatch = 3;        // lengths 3 to 18
-const int kMaxMatch = 18;
-const int kHeaderOffset = 3;    // behind the unpacker's first jump
-// Room that the unpacker keeps above the moved copy for the stack.
-const int kStackRoom = 0x200;
+const int kLoadOffset = PACK_LOAD_OFFSET;
+const int kWindow = PACK_DISTANCE_MASK + 1;  // distances 1 to 4096
+const int kMinMatch = PACK_MIN_MATCH;        // lengths 3 to 18
+const int kMaxMatch = PACK_MIN_MATCH + 15;
+const int kHeaderOffset = PACK_HEADER_OFFSET;
+const int kStackRoom = PACK_STACK_ROOM;
 
 bool read_file(const char* name, Bytes& bytes) {
   FILE* file = std::fopen(name, "rb");
@@ -109,7 +110,7 @@ Bytes unpack(const Bytes& packed, size_t size) {
       }
       unsigned word = packed[at] | packed[at + 1] << 8;
       at += 2;
-      size_t from = image.size() - ((word & 0x0FFF) + 1);
+      size_t from = image.size() - ((word & PACK_DISTANCE_MASK) + 1);
       for (unsigned i = 0; i < (word >> 12) + kMinMatch; ++i)
         image.push_back(image[from + i]);
     }

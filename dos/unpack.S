@@ -1,22 +1,24 @@
 /* The unpacker in front of a packed .COM program (pack_com.cpp). The file
  * holds this code, a header, and the program's image packed with LZSS.
- * DOS loads it all at offset 0x100; the code moves itself and the packed
- * image up behind the place that the unpacked image will take, unpacks the
- * image to 0x100 and jumps there, so that the program starts as though DOS
- * had loaded it unpacked: CS = DS = ES = SS, the PSP and the command tail
- * untouched, SP where DOS put it.
+ * DOS loads it all at PACK_LOAD_OFFSET (0x100); the code moves itself and
+ * the packed image up behind the place that the unpacked image will take,
+ * unpacks the image to PACK_LOAD_OFFSET and jumps there, so that the
+ * program starts as though DOS had loaded it unpacked: CS = DS = ES = SS,
+ * the PSP and the command tail untouched, SP where DOS put it.
  *
  * Packed format: a flag byte, then for each of its 8 bits from the lowest
  * up either one byte as it stands (bit 1) or a little-endian word (bit 0):
  * its low 12 bits the distance back minus 1, its high 4 bits the length
  * minus 3, of bytes copied from the output written so far. */
+#include "pack_format.h"
+
         .code16
         .section .text
         .globl  _start
 _start:
-        /* A near jump of three bytes, so that the header stands at 0x103. */
+        /* A near jump of three bytes, so that the header stands behind it. */
         .byte   0xE9
-        .word   .Lstart - (_start + 3)
+        .word   .Lstart - (_start + PACK_HEADER_OFFSET)
 
 /* Filled in by pack_com: where the code and the packed image move to, how
  * many bytes of the file move, and where the unpacked image ends. */
@@ -25,6 +27,9 @@ unpack_header:
 target:         .word   0
 moved_length:   .word   0
 image_end:      .word   0
+        .if     unpack_header - _start != PACK_HEADER_OFFSET
+        .error  "the header must stand where pack_com fills it in"
+        .endif
 
 .Lstart:
         cld
@@ -35,13 +40,13 @@ image_end:      .word   0
         movw    %di, %ax
         addw    %cx, %ax
         jc      .Lno_memory
-        addw    $0x200, %ax
+        addw    $PACK_STACK_ROOM, %ax
         jc      .Lno_memory
         cmpw    %sp, %ax
         ja      .Lno_memory
 
-        /* Copy the file from the top down: the target lies above 0x100. */
-        movw    $0x100, %si
+        /* Copy the file from the top down: the target lies above it. */
+        movw    $PACK_LOAD_OFFSET, %si
         addw    %cx, %si
         decw    %si
         addw    %cx, %di
@@ -54,11 +59,11 @@ image_end:      .word   0
         jmp     *%ax
 
         /* From here on the code runs in the copy; the image is written
-         * from 0x100 up to image_end, below it. */
+         * from the load offset up to image_end, below it. */
 .Lmoved:
         movw    target, %si
         addw    $(.Lpacked - _start), %si
-        movw    $0x100, %di
+        movw    $PACK_LOAD_OFFSET, %di
         movw    image_end, %bx
 .Lflags:
         lodsb
@@ -75,8 +80,8 @@ image_end:      .word   0
         lodsw
         movw    %ax, %cx
         shrw    $12, %cx
-        addw    $3, %cx
-        andw    $0x0FFF, %ax
+        addw    $PACK_MIN_MATCH, %cx
+        andw    $PACK_DISTANCE_MASK, %ax
         incw    %ax
         pushw   %si
         movw    %di, %si
@@ -88,7 +93,7 @@ image_end:      .word   0
         jnz     .Lbit
         jmp     .Lflags
 .Ldone:
-        movw    $0x100, %ax
+        movw    $PACK_LOAD_OFFSET, %ax
         jmp     *%ax
 
 .Lno_memory:

@@ -11,7 +11,6 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (dosbox is missing).
 set -u
 
-readonly skip_status=77
 readonly dosbox_seconds=60
 
 com_file=$1
@@ -21,14 +20,7 @@ calls=$3
 # shellcheck source=tests/dos/dosbox.sh
 . "$(dirname "$0")/dosbox.sh"
 
-command -v dosbox >/dev/null || {
-  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
-  exit $skip_status
-}
-if [ ! -f "$com_file" ]; then
-  echo "FAIL: $com_file was not built" >&2
-  exit 1
-fi
+require_dosbox "$com_file"
 
 # C: holds the command files, W the files for the wildcards (and a
 # directory whose name matches); D: the program, the batch file and what it

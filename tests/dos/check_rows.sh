@@ -8,7 +8,6 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (dosbox is missing).
 set -u
 
-readonly skip_status=77
 readonly dosbox_seconds=90
 
 com_file=$1
@@ -18,14 +17,7 @@ expected=$3
 # shellcheck source=tests/dos/dosbox.sh
 . "$(dirname "$0")/dosbox.sh"
 
-command -v dosbox >/dev/null || {
-  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
-  exit $skip_status
-}
-if [ ! -f "$com_file" ]; then
-  echo "FAIL: $com_file was not built" >&2
-  exit 1
-fi
+require_dosbox "$com_file"
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2chk-rows.XXXXXX") || exit 1
 mkdir -p "$base/c" "$base/d" "$base/home"

@@ -1,6 +1,23 @@
 # shellcheck shell=bash
 # Shared by the DOS test scripts: one headless DOSBox start.
 
+# require_dosbox PROGRAM...: the start of every DOS test script. Ends the
+# script as skipped (77) when DOSBox is not installed, and as failed when
+# one of the programs it is to run was not built.
+require_dosbox() {
+  local program
+  command -v dosbox >/dev/null || {
+    echo "SKIP: dosbox is not installed (apt-get install dosbox)"
+    exit 77
+  }
+  for program in "$@"; do
+    if [ ! -f "$program" ]; then
+      echo "FAIL: $program was not built" >&2
+      exit 1
+    fi
+  done
+}
+
 # write_dosbox_conf BASE: BASE/dosbox.conf, a configuration that mounts
 # BASE/c as C: and BASE/d as D:, runs D:\RUN.BAT on C: and ends DOSBox.
 write_dosbox_conf() {

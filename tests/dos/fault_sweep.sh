@@ -43,7 +43,6 @@
 # pass too.
 set -u
 
-readonly skip_status=77
 readonly dosbox_seconds=240
 
 scenario=$1
@@ -53,11 +52,7 @@ examples=$4
 # shellcheck source=tests/dos/dosbox.sh
 . "$(dirname "$0")/dosbox.sh"
 
-command -v dosbox >/dev/null || {
-  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
-  exit $skip_status
-}
-[ -f "$com_file" ] || { echo "FAIL: $com_file was not built" >&2; exit 1; }
+require_dosbox "$com_file"
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2scr-dos-sweep-$scenario.XXXXXX") || exit 1
 mkdir "$base/c" "$base/d" "$base/home" "$base/pristine"

@@ -35,11 +35,7 @@ com_file=$2
 # shellcheck source=tests/dos/dosbox.sh
 . "$(dirname "$0")/dosbox.sh"
 
-command -v dosbox >/dev/null || {
-  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
-  exit $skip_status
-}
-[ -f "$com_file" ] || { echo "FAIL: $com_file was not built" >&2; exit 1; }
+require_dosbox "$com_file"
 if ! unshare --user --map-root-user --mount true 2>/dev/null; then
   echo "SKIP: no user and mount namespaces here (unshare -rm) for a small disk"
   exit $skip_status

@@ -26,14 +26,9 @@ fail() {
   failed=1
 }
 
-command -v dosbox >/dev/null || {
-  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
-  exit $skip_status
-}
-if [ ! -f "$com_file" ]; then
-  echo "FAIL: $com_file was not built" >&2
-  exit 1
-fi
+# shellcheck source=tests/dos/dosbox.sh
+. "$here/dosbox.sh"
+require_dosbox "$com_file"
 
 # The case sets: tail (the DOS command tail), status (the exit status it
 # must end with); optionally native (the argument list of the native run,
@@ -47,8 +42,6 @@ fi
 # directory it is given, before both runs get their copies.
 # shellcheck source=tests/dos/cases.sh
 . "$here/cases.sh"
-# shellcheck source=tests/dos/dosbox.sh
-. "$here/dosbox.sh"
 tail='' status='' native=() read_only='' dos_only='' console='' generate=''
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "FAIL: no case $case_name in cases.sh" >&2

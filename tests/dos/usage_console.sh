@@ -16,7 +16,6 @@
 # Exit status: 0 passed, 1 failed, 77 skipped (dosbox is missing).
 set -u
 
-readonly skip_status=77
 readonly dosbox_seconds=60
 
 tool=$1
@@ -28,16 +27,7 @@ version=$5
 # shellcheck source=tests/dos/dosbox.sh
 . "$(dirname "$0")/dosbox.sh"
 
-command -v dosbox >/dev/null || {
-  echo "SKIP: dosbox is not installed (apt-get install dosbox)"
-  exit $skip_status
-}
-for program in "$tool" "$checker" "$fault_tool" "$screen_dump"; do
-  if [ ! -f "$program" ]; then
-    echo "FAIL: $program was not built" >&2
-    exit 1
-  fi
-done
+require_dosbox "$tool" "$checker" "$fault_tool" "$screen_dump"
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/cmd2scr-dos-usage.XXXXXX") || exit 1
 mkdir -p "$base/c" "$base/d" "$base/home"

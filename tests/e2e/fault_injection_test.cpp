@@ -24,7 +24,6 @@
 // The calls are counted first in a clean traced run, and the injection one
 // past the count must find nothing to hit, so the loop covers every point.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -232,27 +231,18 @@ Outcome run_traced(const Scenario& scenario, const Files& files,
     command.push_back("-ATO");
   }
 
-  std::vector<char*> argv;
-  for (std::string& word : command)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    int out = open(files.console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int err = open(files.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        dup2(in, 0) < 0 || chdir(files.dir.c_str()) != 0)
-      _exit(125);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  ToolResult run = run_process(
+      command, files.dir,
+      [&] {
+        int out =
+            open(files.console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int err =
+            open(files.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        return out >= 0 && err >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0;
+      },
+      -1, -1);
   Outcome outcome;
-  int wait_status = 0;
-  if (child < 0 || waitpid(child, &wait_status, 0) != child)
-    return outcome;
-  if (WIFEXITED(wait_status))
-    outcome.status = WEXITSTATUS(wait_status);
+  outcome.status = run.status;
   outcome.console = read_file(files.console);
   outcome.errors = read_file(files.errors);
   outcome.log = read_file(files.log);

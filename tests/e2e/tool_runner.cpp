@@ -41,6 +41,59 @@ std::string TempDir::operator/(const std::string& name) const {
   return path_ + "/" + name;
 }
 
+ToolResult run_process(std::vector<std::string> command,
+                       const std::string& directory,
+                       const std::function<bool()>& prepare, int output,
+                       int child_end) {
+  std::vector<char*> argv;
+  for (std::string& word : command)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  ToolResult result{-1, "", false};
+  pid_t child = fork();
+  if (child != 0 && child_end >= 0)
+    close(child_end);
+  if (child < 0)
+    return result;
+  if (child == 0) {
+    if (!prepare())
+      _exit(125);
+    int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0)
+      _exit(125);
+    if (chdir(directory.c_str()) != 0)
+      _exit(126);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  // A run that hangs (an open waiting on a FIFO, say) is killed, so that it
+  // fails its test instead of stalling the suite. A pseudo-terminal's end
+  // comes as EIO once the program and its terminal are gone.
+  auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
+  char buffer[4096];
+  while (output >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {output, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, (int)left.count()) == 0) {
+      kill(child, SIGKILL);
+      result.timed_out = true;
+      break;
+    }
+    ssize_t count = read(output, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      break;
+    result.output.append(buffer, (size_t)count);
+  }
+  int wait_status = 0;
+  if (waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status))
+    result.status = WEXITSTATUS(wait_status);
+  return result;
+}
+
 ToolResult run_tool(const std::string& directory,
                     const std::vector<std::string>& arguments,
                     const std::vector<std::string>& prefix,
@@ -48,53 +101,18 @@ ToolResult run_tool(const std::string& directory,
   std::vector<std::string> command = prefix;
   command.push_back(tool);
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : command)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0)
     return {-1, "pipe failed"};
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, STDIN_FILENO);
-    if (chdir(directory.c_str()) != 0)
-      _exit(126);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  ToolResult result{-1, "", false};
-  // A run that hangs (an open waiting on a FIFO, say) is killed, so that it
-  // fails its test instead of stalling the suite.
-  auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
-  char buffer[4096];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd ready = {pipe_ends[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, (int)left.count()) == 0) {
-      kill(child, SIGKILL);
-      result.timed_out = true;
-      break;
-    }
-    ssize_t count = read(pipe_ends[0], buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      break;
-    result.output.append(buffer, (size_t)count);
-  }
+  ToolResult result = run_process(
+      command, directory,
+      [&] {
+        close(pipe_ends[0]);
+        return dup2(pipe_ends[1], STDOUT_FILENO) >= 0 &&
+               close(pipe_ends[1]) == 0;
+      },
+      pipe_ends[0], pipe_ends[1]);
   close(pipe_ends[0]);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  if (WIFEXITED(wait_status))
-    result.status = WEXITSTATUS(wait_status);
   return result;
 }
 

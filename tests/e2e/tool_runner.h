@@ -4,6 +4,7 @@
 #define CMD2SCR_TESTS_E2E_TOOL_RUNNER_H_
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,22 @@ class TempDir {
 
 // The built tool.
 extern const char kToolPath[];
+
+// The one way the tests start a program: `command` (its first word found
+// on PATH, as a shell finds it) in `directory`, standard input on the null
+// device. In the child, `prepare` first sets up its other standard files
+// (it returns false to give up, exit status 125). With `output` an open
+// descriptor (a pipe's or a pseudo-terminal's reading end), every byte
+// read from it until its end is the result's output, and the child is
+// killed after kToolTimeout; with -1 the run is waited for without a
+// limit. `child_end` (-1 for none), the writing end that `prepare` gives
+// the child, is closed in the parent once the child is started, so that
+// the output ends with the child. A child that cannot enter `directory`
+// ends with 126, one whose program cannot start with 127.
+ToolResult run_process(std::vector<std::string> command,
+                       const std::string& directory,
+                       const std::function<bool()>& prepare, int output,
+                       int child_end);
 
 // Runs `tool` with `arguments` in `directory`, killing it after
 // kToolTimeout. `prefix` is a command that

@@ -2,15 +2,11 @@
 // terminal, which ends its line there and nowhere else.
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,55 +42,22 @@ ToolResult run_on_terminal(const std::string& directory,
   std::string slave_name = ptsname(master);
   std::vector<std::string> command = {tool};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : command)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    int slave = open(slave_name.c_str(), O_RDWR);
-    struct termios mode;
-    if (slave < 0 || tcgetattr(slave, &mode) != 0)
-      _exit(125);
-    mode.c_oflag &= ~(tcflag_t)OPOST;
-    if (tcsetattr(slave, TCSANOW, &mode) != 0)
-      _exit(125);
-    dup2(slave, STDOUT_FILENO);
-    close(slave);
-    close(master);
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, STDIN_FILENO);
-    if (chdir(directory.c_str()) != 0)
-      _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  // The terminal's end comes as EIO once the program and its terminal are
-  // gone.
-  auto deadline = std::chrono::steady_clock::now() + kToolTimeout;
-  char buffer[4096];
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd ready = {master, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, (int)left.count()) == 0) {
-      kill(child, SIGKILL);
-      result.timed_out = true;
-      break;
-    }
-    ssize_t count = read(master, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR)
-      continue;
-    if (count <= 0)
-      break;
-    result.output.append(buffer, (size_t)count);
-  }
+  result = run_process(
+      command, directory,
+      [&] {
+        setsid();
+        int slave = open(slave_name.c_str(), O_RDWR);
+        struct termios mode;
+        if (slave < 0 || tcgetattr(slave, &mode) != 0)
+          return false;
+        mode.c_oflag &= ~(tcflag_t)OPOST;
+        if (tcsetattr(slave, TCSANOW, &mode) != 0)
+          return false;
+        close(master);
+        return dup2(slave, STDOUT_FILENO) >= 0 && close(slave) == 0;
+      },
+      master, -1);
   close(master);
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  if (WIFEXITED(wait_status))
-    result.status = WEXITSTATUS(wait_status);
   return result;
 }
 
