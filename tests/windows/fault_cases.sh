@@ -410,6 +410,19 @@ for ((run_number = 1; run_number <= ${CMD2SCR_BREAK_RUNS:-4}; run_number++)); do
   # which would hold the test's output open.
   kill -KILL -- -"$tool" 2>/dev/null
   console=$(cat "$dir.console")
+  # A start that Wine itself refused ran no tool: the run is made again
+  # (at most twice in all, as tests/windows/wine_start.sh does), once the
+  # command file is seen untouched.
+  if grep -qs 'ShellExecuteEx failed' "$dir.console" "$dir.errors" &&
+     [ "${refused_starts:-0}" -lt 2 ]; then
+    cmp -s "$dir/CMD.TXT" "$dir/ORIGINAL.TXT" ||
+      fail "$name" "a start that Wine refused changed the command file"
+    refused_starts=$((${refused_starts:-0} + 1))
+    echo "     Wine refused the start at $delay ms; starting it again"
+    rm -f "$dir/TMP.TXT"
+    run_number=$((run_number - 1))
+    continue
+  fi
   if cmp -s "$dir/CMD.TXT" "$dir/ORIGINAL.TXT"; then holds_text=old
   elif cmp -s "$dir/CMD.TXT" "$dir/FILTERED.TXT"; then holds_text=filtered
   else holds_text=other; fi
