@@ -27,6 +27,8 @@ fi
 windows_exe=$(realpath "$1")
 hold_open_exe=$(realpath "$2")
 work=$(realpath -m "$3")
+# Wine's own refused starts are made again (see wine_start.sh).
+wine_start=$(realpath "$(dirname "$0")/wine_start.sh")
 unset DISPLAY WAYLAND_DISPLAY
 
 if ! command -v wine >/dev/null; then
@@ -97,10 +99,11 @@ run() {
   if [ -n "${holder:-}" ]; then
     cp "$windows_exe" "$dir/CMD2SCR.EXE"
     cp "$hold_open_exe" "$dir/HOLD.EXE"
-    (cd "$dir" && wine HOLD.EXE "$holder" "$held" CMD2SCR.EXE "$@" \
-       >"$dir.console" </dev/null)
+    (cd "$dir" && bash "$wine_start" HOLD.EXE "$holder" "$held" CMD2SCR.EXE \
+       "$@" >"$dir.console" </dev/null)
   else
-    (cd "$dir" && wine "$windows_exe" "$@" >"$dir.console" </dev/null)
+    (cd "$dir" && bash "$wine_start" "$windows_exe" "$@" >"$dir.console" \
+       </dev/null)
   fi
   status=$?
   holder='' held=''
