@@ -22,6 +22,7 @@
 #ifndef CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 #define CMD2SCR_DOSTEXT_TEXT_STREAM_H_
 
+#include "dostext/debug_check.h"
 #include "dostext/dos_text.h"
 #include "dostext/scan_kernels.h"
 #include "platform/host.h"
@@ -291,6 +292,7 @@ inline FileLength unread_offset(const TextStream& stream) {
 
 // Takes the first `count` unread bytes (at most unread_count) as read.
 inline void take_bytes(TextStream& stream, int count) {
+  DEBUG_CHECK(count >= 0 && count <= unread_count(stream));
   stream.position += count;
 }
 
@@ -331,6 +333,7 @@ inline char* room_start(TextStream& stream) {
 // flush is not.
 char* reserve_after_flush(TextStream& stream, int length);
 inline char* reserve_bytes(TextStream& stream, int length) {
+  DEBUG_CHECK(length >= 0 && length <= kStreamBufferSize);
   if (!stream.failed && stream.filled + length <= kStreamBufferSize)
     return stream.buffer + stream.filled;
   return reserve_after_flush(stream, length);
@@ -339,6 +342,8 @@ inline char* reserve_bytes(TextStream& stream, int length) {
 // Takes the bytes of the room up to `end` (at most its length, or the
 // length reserved) as written, unchanged.
 inline void commit_bytes(TextStream& stream, const char* end) {
+  DEBUG_CHECK(end >= stream.buffer + stream.filled &&
+              end <= stream.buffer + kStreamBufferSize);
   stream.filled = (int)(end - stream.buffer);
 }
 

@@ -19,6 +19,8 @@
 #ifndef CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 #define CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 
+#include "dostext/debug_check.h"
+
 enum FieldKind { kAWord, kBWord, kCText, kDText };
 
 // Word indexes 0 to 125 per list. A byte stored in a 127-character piece at
@@ -192,6 +194,13 @@ inline bool tag_is_joined(const CommandFields& fields, int tag) {
 // nearly every word.
 inline void add_field_run(CommandFields& fields, int tag, int start,
                           int length) {
+  DEBUG_CHECK(fields.run_count < kMaxFieldRuns);
+  DEBUG_CHECK(tag >= 0 && tag < kFieldTagCount);
+  DEBUG_CHECK(length >= 1 && length <= kMaxRunLength);
+  DEBUG_CHECK(start >= 0);
+  DEBUG_CHECK(start < kOwnRunStart
+                  ? start + length <= kSplitTextSize
+                  : start + length <= kOwnRunStart + kOwnStoreSize);
   int run = fields.run_count++;
   FieldRun& added = fields.runs[run];
   added.start = (unsigned char)start;
