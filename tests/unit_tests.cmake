@@ -14,6 +14,7 @@ set(CMD2SCR_UNIT_TEST_SOURCES
   translate/field_scan_test.cpp
   translate/tokenizer_test.cpp
   translate/translator_test.cpp
+  translate/debug_check_test.cpp
   cmd2scr/command_line_test.cpp
   cmd2scr/strip_marked_run_test.cpp
   cmd2scr/convert_run_test.cpp
