@@ -26,6 +26,16 @@ inline bool needs_care_in_reading(char byte) {
   return byte == '\r' || byte == '\n' || byte == kEndOfFileMark;
 }
 
+// The line end at `bytes`, of which `count` (at least one) are read: 1
+// for a line feed, 2 for a CR LF, 0 for any other byte and for a CR
+// whose next byte is not read yet (the reader that can read on waits for
+// it; the end of the text leaves the CR a character).
+inline int line_end_length(const char* bytes, int count) {
+  return bytes[0] == '\r' && count > 1 && bytes[1] == '\n' ? 2
+         : bytes[0] == '\n'                               ? 1
+                                                          : 0;
+}
+
 // A piece holds a CR only where no line feed followed it: reading takes
 // each CR LF as one line feed, so every CR of a piece is a lone one.
 inline bool is_lone_cr_in_piece(char piece_byte) {

@@ -1,9 +1,12 @@
 // The stream: its buffer, its two windows, pieces in and pieces out.
 // Reading a piece and writing one each have a fast path: the plain bytes
-// of a piece are moved by the scan kernels (scan_kernels.h: bytes on DOS,
-// 4-byte words on 32-bit Windows, SSE2 on x86-64), and a piece that fits
-// the writing buffer even if every byte became CR LF is written without a
-// room check per byte. bench/instruction_budget holds them (CI fails when
+// of a piece are found or moved by the scan kernels (scan_kernels.h: bytes
+// on DOS, 4-byte words on 32-bit Windows, SSE2 on x86-64), and a piece
+// that fits the writing buffer even if every byte became CR LF is written
+// without a room check per byte. Pieces are read by take_piece, inline,
+// and take_any_piece, the general way; read_piece copies what they find
+// (in the small build through take_any_piece alone). The plain reading a
+// byte at a time that they are tested against is the tests' own. bench/instruction_budget holds them (CI fails when
 // a count grows).
 #include "dostext/text_stream.h"
 
@@ -173,91 +176,41 @@ int write_direct(TextStream& stream, const char* bytes, int length) {
 
 // Everything below goes through the windows.
 
-namespace {
-
-const int kEndOfText = -1;
-const int kReadError = -2;
-
-// The next byte of the file's text without taking it: 0..255, kEndOfText
-// (the physical end, or a 0x1A, after which nothing more is delivered) or
-// kReadError.
-int peek_byte(TextStream& stream) {
-  if (unread_count(stream) == 0) {
-    ReadStatus read = read_more(stream);
-    if (read != kReadSome)
-      return read == kReadFailed ? kReadError : kEndOfText;
-  }
-  char byte = *unread_bytes(stream);
-  if (byte == kEndOfFileMark) {
-    end_text_at_mark(stream);
-    return kEndOfText;
-  }
-  return (unsigned char)byte;
-}
-
-// Copies plain bytes from the buffer into the piece, up to a full piece,
-// stopping after a line feed or before a byte that needs care (CR, 0x1A)
-// or the buffer's end. A CR LF that lies wholly in the buffer is taken
-// here as the piece's line feed. Gives true when a line feed ended it.
-bool take_plain_bytes(TextStream& stream, PieceBuffer& piece, int* count) {
-  int available = unread_count(stream);
-  int wanted = kMaxPieceLength - *count;
-  int n = available < wanted ? available : wanted;
-  const char* from = unread_bytes(stream);
-  char* to = piece.text + *count;
-  int i = Scan::copy_plain_text(to, from, n);
-  int taken = i;
-  bool line_ended = false;
-  if (i < n && from[i] == '\n') {
-    to[i++] = '\n';
-    taken = i;
-    line_ended = true;
-  } else if (i < n && from[i] == '\r' && i + 1 < available &&
-             from[i + 1] == '\n') {
-    to[i++] = '\n';
-    taken = i + 1;  // the CR and the LF
-    line_ended = true;
-  }
-  take_bytes(stream, taken);
-  *count += i;
-  return line_ended;
-}
-
-}  // namespace
-
+// take_piece with a copy: the piece it finds, its line end as one line
+// feed, and a zero behind. Outside the small build the fast way copies
+// the plain bytes as it finds them (the checker reads every piece with
+// it); the small build, short of room, takes every piece the general way.
 ReadStatus read_piece(TextStream& stream, PieceBuffer& piece) {
-  int count = 0;
-  while (count < kMaxPieceLength) {
-    if (take_plain_bytes(stream, piece, &count) || count == kMaxPieceLength)
-      break;
-    int byte = peek_byte(stream);
-    if (byte == kReadError)
-      return kReadFailed;
-    if (byte == kEndOfText)
-      break;
-    if (byte != '\r')
-      continue;  // the buffer was refilled: plain bytes again
-    take_bytes(stream, 1);
-    // A CR ends a line only together with the LF right behind it, which
-    // may lie in the next buffer; anything else leaves the CR a character.
-    int next = peek_byte(stream);
-    if (next == kReadError)
-      return kReadFailed;
-    if (next == '\n') {
-      take_bytes(stream, 1);
-      byte = '\n';
-    }
-    piece.text[count++] = (char)byte;
-    if (byte == '\n')
-      break;
+  int length = 0;
+  ReadStatus status = kReadSome;
+#if !defined(CMD2SCR_COMPACT)
+  int limit = piece_limit(stream);
+  length = Scan::copy_plain_text(piece.text, unread_bytes(stream), limit);
+  int line_end = line_end_read(stream, length, limit);
+  if (line_end != 0) {
+    take_bytes(stream, length + line_end);
+    piece.text[length++] = '\n';
+    piece.text[length] = 0;
+    piece.length = length;
+    return status;
   }
-  piece.text[count] = 0;
-  piece.length = count;
-  return count > 0 ? kReadSome : kReadEnded;
+  length = 0;
+#endif
+  PieceSpan span;
+  status = take_any_piece(stream, span);
+  if (status == kReadSome) {
+    __builtin_memcpy(piece.text, span.text, span.length);
+    length = span.length;
+    if (span.ends_line)
+      piece.text[length++] = '\n';
+  }
+  piece.text[length] = 0;
+  piece.length = length;
+  return status;
 }
 
-// take_piece for every piece: the rules are read_piece's; only the bytes
-// stay where they are. `known` counts the unread bytes already found to be
+// take_piece for every piece: the rules of dos_text.h; only the bytes stay
+// where they are. `known` counts the unread bytes already found to be
 // characters of the piece, so that none is looked at twice, also when
 // more is read behind them.
 ReadStatus take_any_piece(TextStream& stream, PieceSpan& piece) {
@@ -268,23 +221,21 @@ ReadStatus take_any_piece(TextStream& stream, PieceSpan& piece) {
     int limit = available < kMaxPieceLength ? available : kMaxPieceLength;
     int at = known + Scan::count_plain_text(from + known, limit - known);
     if (at < limit) {
-      char byte = from[at];
-      if (byte == '\n')
-        return give_piece(stream, piece, at, 1);
-      if (byte == kEndOfFileMark) {
+      int line_end = line_end_length(from + at, available - at);
+      if (line_end != 0)
+        return give_piece(stream, piece, at, line_end);
+      if (from[at] == kEndOfFileMark) {
         if (at > 0)
           return give_piece(stream, piece, at, 0);
         end_text_at_mark(stream);
         return kReadEnded;
       }
-      // A CR: a line end with the LF right behind it, else a character.
+      // A lone CR is a character once a byte follows it; the CR that is
+      // the last byte read waits for what is read next.
       if (at + 1 < available) {
-        if (from[at + 1] == '\n')
-          return give_piece(stream, piece, at, 2);
         known = at + 1;
         continue;
       }
-      // The CR is the last byte read: what follows it is read next.
     } else if (limit == kMaxPieceLength) {
       return give_piece(stream, piece, limit, 0);
     }

@@ -365,21 +365,32 @@ inline ReadStatus give_piece(TextStream& stream, PieceSpan& piece,
   return kReadSome;
 }
 
+// How many of the unread bytes can be characters of the next piece: at
+// most kMaxPieceLength.
+inline int piece_limit(const TextStream& stream) {
+  int available = unread_count(stream);
+  return available < kMaxPieceLength ? available : kMaxPieceLength;
+}
+
+// The fast way's test, for the first byte needing care at `at` of the
+// unread bytes (of which `limit` were looked at): the length of the line
+// end there when it lies wholly in the bytes read, else 0 (the piece goes
+// the general way).
+inline int line_end_read(const TextStream& stream, int at, int limit) {
+  if (at < limit && at + 1 < unread_count(stream))
+    return line_end_length(unread_bytes(stream) + at, 2);
+  return 0;
+}
+
 // Most pieces are whole lines that end in CR LF or LF inside the bytes
 // read; the rest go the general way. Inline: the conversion takes every
 // piece of the command file with it.
 inline ReadStatus take_piece(TextStream& stream, PieceSpan& piece) {
-  const char* from = unread_bytes(stream);
-  int available = unread_count(stream);
-  int limit = available < kMaxPieceLength ? available : kMaxPieceLength;
-  int at = Scan::count_plain_text(from, limit);
-  if (at < limit && at + 1 < available) {
-    int line_end = from[at] == '\r' && from[at + 1] == '\n' ? 2
-                   : from[at] == '\n'                      ? 1
-                                                           : 0;
-    if (line_end != 0)
-      return give_piece(stream, piece, at, line_end);
-  }
+  int limit = piece_limit(stream);
+  int at = Scan::count_plain_text(unread_bytes(stream), limit);
+  int line_end = line_end_read(stream, at, limit);
+  if (line_end != 0)
+    return give_piece(stream, piece, at, line_end);
   return take_any_piece(stream, piece);
 }
 

@@ -1,7 +1,7 @@
 // take_piece, which finds each piece where it stands in the reading
-// buffer, against read_piece, which copies it out by the plain rules: the
-// same pieces, the same reads from the host, in the same order and of the
-// same sizes, and the same end.
+// buffer, and read_piece, which copies it out, against the plain reading a
+// byte at a time (piece_model.h): the same pieces, the same reads from the
+// host, in the same order and of the same sizes, and the same end.
 #include "dostext/text_stream.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "memory_host.h"
+#include "piece_model.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ class ReadLoggingHost : public MemoryHost {
     return MemoryHost::read_bytes(handle, buffer, capacity);
   }
 };
+
+// The three readers of pieces.
+enum Reader { kTakePiece, kReadPiece, kModel };
 
 // What a reader saw of a file: each piece as read_piece gives it, with
 // the bytes taken from the host after it, then how the reading ended.
@@ -46,7 +50,8 @@ void PrintTo(const Reading& reading, std::ostream* out) {
        << reading.last << (reading.at_mark ? " at the mark" : "");
 }
 
-Reading read_file(const std::string& bytes, int chunk, bool take, bool fail) {
+Reading read_file(const std::string& bytes, int chunk, Reader reader,
+                  bool fail) {
   ReadLoggingHost host;
   host.read_chunk = chunk;
   host.files["F"] = bytes;
@@ -57,7 +62,7 @@ Reading read_file(const std::string& bytes, int chunk, bool take, bool fail) {
   Reading reading;
   for (;;) {
     std::string piece;
-    if (take) {
+    if (reader == kTakePiece) {
       PieceSpan span;
       reading.last = take_piece(stream, span);
       if (reading.last != kReadSome)
@@ -67,7 +72,8 @@ Reading read_file(const std::string& bytes, int chunk, bool take, bool fail) {
         piece += '\n';
     } else {
       PieceBuffer buffer;
-      reading.last = read_piece(stream, buffer);
+      reading.last = reader == kReadPiece ? read_piece(stream, buffer)
+                                          : model_read_piece(stream, buffer);
       if (reading.last != kReadSome)
         break;
       piece.assign(buffer.text, (size_t)buffer.length);
@@ -115,20 +121,26 @@ std::vector<std::string> texts() {
   return out;
 }
 
-TEST(TakePieceTest, GivesWhatReadPieceGivesWithTheSameReads) {
+TEST(TakePieceTest, GivesWhatThePlainReadingGivesWithTheSameReads) {
   for (const std::string& text : texts()) {
     for (int chunk : {1, 2, 3, 5, 8, 13, 127, 128, 129, 1 << 20}) {
-      ASSERT_EQ(read_file(text, chunk, true, false),
-                read_file(text, chunk, false, false))
-          << "text " << ::testing::PrintToString(text) << ", chunk " << chunk;
+      Reading model = read_file(text, chunk, kModel, false);
+      ASSERT_EQ(read_file(text, chunk, kTakePiece, false), model)
+          << "take_piece, text " << ::testing::PrintToString(text)
+          << ", chunk " << chunk;
+      ASSERT_EQ(read_file(text, chunk, kReadPiece, false), model)
+          << "read_piece, text " << ::testing::PrintToString(text)
+          << ", chunk " << chunk;
     }
   }
 }
 
-TEST(TakePieceTest, ReadErrorEndsTheTextAsReadPieceDoes) {
+TEST(TakePieceTest, ReadErrorEndsTheTextAsThePlainReadingDoes) {
   for (const std::string& text :
        {std::string("AB\r\nCD\r\n"), std::string(200, 'x')}) {
-    EXPECT_EQ(read_file(text, 3, true, true), read_file(text, 3, false, true));
+    Reading model = read_file(text, 3, kModel, true);
+    EXPECT_EQ(read_file(text, 3, kTakePiece, true), model);
+    EXPECT_EQ(read_file(text, 3, kReadPiece, true), model);
   }
 }
 
@@ -138,8 +150,8 @@ TEST(TakePieceTest, PieceAcrossAReadStaysWhole) {
   std::string text(kStreamBufferSize - 3, 'a');
   text += "\r\nMAIL X\r\n";
   text += std::string(kStreamBufferSize - 12, 'b') + "\r\nEND";
-  Reading taken = read_file(text, 1 << 30, true, false);
-  EXPECT_EQ(taken, read_file(text, 1 << 30, false, false));
+  Reading taken = read_file(text, 1 << 30, kTakePiece, false);
+  EXPECT_EQ(taken, read_file(text, 1 << 30, kModel, false));
   for (int request : taken.requests)
     EXPECT_EQ(request, kStreamBufferSize);
 }
