@@ -411,13 +411,21 @@ int PosixHost::replace_by_rename(const char* from, const char* to) {
     return -1;
   }
   // The group first: a change of group takes away the set-group bit.
-  if (group != work.st_gid && chown(from, (uid_t)-1, group) != 0)
-    return -1;
-  if (mode != (work.st_mode & 07777) && chmod(from, mode) != 0)
-    return -1;
-  // Another file system behind a bind mount or a folder that may not be
-  // written refuses here; the work file then only has other permissions.
-  return rename(from, to) == 0 ? 0 : -1;
+  if ((group == work.st_gid || chown(from, (uid_t)-1, group) == 0) &&
+      (mode == (work.st_mode & 07777) || chmod(from, mode) == 0) &&
+      rename(from, to) == 0)
+    return 0;
+  // Refused (another file system behind a bind mount, a folder that may
+  // not be written): the work file gets its own group and permissions
+  // back, so that the copy which follows opens it as it could before (a
+  // script of mode 0200 would otherwise leave it unreadable). Both calls
+  // worked on this file a moment ago; should one fail now, the copy
+  // reports what it then cannot do.
+  bool restored = (group == work.st_gid ||
+                   chown(from, (uid_t)-1, work.st_gid) == 0) &&
+                  chmod(from, work.st_mode & 07777) == 0;
+  (void)restored;
+  return -1;
 }
 
 // The shell has expanded every file name with "*" or "?" before the

@@ -297,7 +297,7 @@ bool replace_file(const char* replaced, const char* replacement) {
 // A script that another program holds open without sharing its deletion
 // is found so before either is tried, and the run copies instead.
 int WindowsHost::replace_by_rename(const char* from, const char* to) {
-  if (windows_break_requested())
+  if (break_fails(held_))
     return -1;
   BY_HANDLE_FILE_INFORMATION work;
   BY_HANDLE_FILE_INFORMATION script;
