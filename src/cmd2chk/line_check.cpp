@@ -905,12 +905,6 @@ static PlainByte plain_byte(char byte) {
   }
 }
 
-// True for the marks that a person reads as punctuation at the end of a
-// command word.
-static bool is_closing_mark(char byte) {
-  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
-}
-
 // True when the line is a comment or blank that both readings leave out.
 static bool comment_reads_plainly(const char* bytes, int at, int length) {
   for (; at < length; ++at) {

@@ -30,12 +30,6 @@ struct Reader {
 
 }  // namespace
 
-// True for the marks that a person reads as the end of a sentence, not as
-// part of the command word before them.
-static bool is_closing_mark(char byte) {
-  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
-}
-
 static bool is_blank_or_tab(char byte) {
   return byte == ' ' || byte == '\t';
 }

@@ -23,6 +23,12 @@
 // Positions read: a line's first piece at most.
 const int kPlainRange = 128;
 
+// True for the marks that a person reads as the end of a sentence, not as
+// part of the command word before them.
+inline bool is_closing_mark(char byte) {
+  return byte == '.' || byte == ':' || byte == '!' || byte == '?';
+}
+
 // What a byte is in the plain reading.
 enum PlainRole : unsigned char {
   kRoleUnread,      // outside the part read, or in a comment

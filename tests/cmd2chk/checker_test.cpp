@@ -505,11 +505,14 @@ std::string random_line(std::mt19937& random) {
       "FORUM", "forum", "MAIL", "Mail", "SIG", "SIGN", "EXIT", "OFF",
       "QUIT", "IN", "INBOX", "SEND", "SENDS", "BBS", "BBSLIST", "CLUB",
       "KAIGI", "OLT", "CIRCLE", "DOWNLOAD", "X", "Club.", "EXIT.", "A#B",
-      ";", "'", "(", "-", "a", "\x82\xa0", "FO\x81\x40RUM", "OFF!"};
+      ";", "'", "(", "-", "a", "\x82\xa0", "FO\x81\x40RUM", "OFF!",
+      ""};  // "": a line of leads alone, or a word as the command
+  static const char* const kAnyBytes = "\x01\t\n;'#()-,/.:!?\"\x7f\x80\x81\x9f\xa0\xe0\xff";
   static const char* const kWords[] = {
       "READ", "UP", "tl", "DATA.DAT", "A.B", "x", "#", "##", "#5", "B!",
       "NEWS", "-text", "-", "-a-b", "-x(y)", "--", "\"A B\"", "\x82\xa0", "\x81\x40", "a;b",
-      "it's", "X(Y)", "Y)", "(Z", "1", "\t", "\r", ""};  // "": a zero byte
+      "it's", "X(Y)", "Y)", "(Z", "1", "\t", "\r", "x.:", "a\nb", "Why?",
+      ""};  // "": a zero byte
   static const char* const kSeparators[] = {" ", " ", " ", " ", "  ", ",",
                                             "/", ", ", " (", ")", " ,", "\t"};
   std::string line = kLeads[random() % 8];
@@ -524,6 +527,12 @@ std::string random_line(std::mt19937& random) {
     line += random() % 2 ? " #" : " ";
   if (random() % 40 == 0)
     line += " " + std::string(100 + random() % 40, 'x');
+  // A comment behind the line, of any bytes but the zero byte.
+  if (random() % 16 == 0) {
+    line += random() % 2 ? ";" : " '";
+    for (int n = (int)(random() % 12); n > 0; --n)
+      line += kAnyBytes[random() % 23];
+  }
   return line;
 }
 
