@@ -292,6 +292,10 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
     }
     if (end < 0)
       break;  // longer than the window
+    // The line-end rule of dos_text.h (line_end_length), with no count to
+    // test: the window and one byte more are read. Asked of the helper it
+    // costs 0.6 instructions an input byte more (73.7 against 70.6 million
+    // on the 5 MB bench mix).
     int next;
     if (line[end] == '\r' && line[end + 1] == '\n')
       next = end + 2;

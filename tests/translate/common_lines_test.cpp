@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,26 @@ TEST(CommonLines, TakesTheCommonLinesAndLeavesTheRest) {
   while (zero.size() < 200)
     zero += "A\rB\r\n";
   expect_same_both_ways(zero, 1 << 20, "a zero byte");
+}
+
+// The fast path classes 16 bytes at a time with masks of its own: each
+// byte must fall where the byte class table puts it (the separators are
+// every class but the ordinary bytes, the blank, the line feed and the
+// zero byte; the controls, which end a common line, every byte below a
+// blank but the tab).
+TEST(CommonLines, BlocksClassEveryByteAsTheTable) {
+  for (int b = 0; b < 256; ++b) {
+    char block[16];
+    memset(block, b, sizeof block);
+    unsigned separators, controls;
+    unsigned blanks = common_lines::block_bits(block, &separators, &controls);
+    ByteClass kind = byte_class((char)b);
+    EXPECT_EQ(blanks, kind == kBlank ? 0xFFFFu : 0u) << b;
+    bool separator = kind != kPlain && kind != kBlank && kind != kLineFeed &&
+                     kind != kTextEnd;
+    EXPECT_EQ(separators, separator ? 0xFFFFu : 0u) << b;
+    EXPECT_EQ(controls, b < ' ' && b != '\t' ? 0xFFFFu : 0u) << b;
+  }
 }
 #endif
 
