@@ -186,7 +186,7 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   // its old bytes are given up first, so that the store has room.
   if (length > 0 && length <= kMaxRunLength && held > 0 &&
       !tag_is_joined(fields, tag)) {
-    FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+    FieldRun& run = first_run_of(fields, tag);
     run.length_and_more = 0;
     int at = own_room(fields, length);
     __builtin_memcpy(fields.own_store + at, text, (unsigned)length);

@@ -20,6 +20,8 @@
 #define CMD2SCR_TRANSLATE_COMMAND_FIELDS_H_
 
 #include "dostext/debug_check.h"
+#include "dostext/dos_text.h"
+#include "translate/hot_inline.h"
 
 enum FieldKind { kAWord, kBWord, kCText, kDText };
 
@@ -32,7 +34,7 @@ const int kWordsPerList = 126;
 const int kFieldLogSize = 128;
 
 // Characters of a text that the tokenizer looks at, at most: one piece.
-const int kSplitTextSize = 127;
+const int kSplitTextSize = kMaxPieceLength;
 
 // Size of a buffer that any field's text fits into, its zero included.
 const int kFieldTextSize = kFieldLogSize + 1;
@@ -114,8 +116,13 @@ static_assert(kOwnStoreSize >= kFieldLogSize, "the own store holds a record");
 // the usual case: the bytes are fields.text + run.start, and
 // run.length_and_more is their number. kOwnRunStart and kMoreRuns are
 // the same bit, so one test finds both.
-inline bool is_lone_text_run(const FieldRun& run) {
-  return ((run.start | run.length_and_more) & kMoreRuns) == 0;
+// The test on a run's two bytes read out: for a caller that holds them
+// in locals while it stores into the record.
+HOT_INLINE bool is_lone_text_run(int start, int length_and_more) {
+  return ((start | length_and_more) & kMoreRuns) == 0;
+}
+HOT_INLINE bool is_lone_text_run(const FieldRun& run) {
+  return is_lone_text_run(run.start, run.length_and_more);
 }
 
 // Where the bytes of `run` stand.
@@ -170,6 +177,15 @@ inline bool tag_holds_bytes(const CommandFields& fields, int tag) {
   return fields.first_run[tag] != 0;
 }
 
+// The first run of the field with `tag`, which holds bytes.
+HOT_INLINE const FieldRun& first_run_of(const CommandFields& fields,
+                                        int tag) {
+  return fields.runs[fields.first_run[tag] - 1];
+}
+HOT_INLINE FieldRun& first_run_of(CommandFields& fields, int tag) {
+  return fields.runs[fields.first_run[tag] - 1];
+}
+
 // True when the field holds at least one byte; false for fields that do
 // not exist.
 inline bool field_is_set(const CommandFields& fields, FieldKind kind,
@@ -184,33 +200,41 @@ int stored_bytes(const CommandFields& fields);
 // True when the field with `tag`, which holds bytes, has more than one
 // run.
 inline bool tag_is_joined(const CommandFields& fields, int tag) {
-  return fields.runs[fields.first_run[tag] - 1].length_and_more & kMoreRuns;
+  return first_run_of(fields, tag).length_and_more & kMoreRuns;
 }
 
 // Adds `length` bytes (1 to kMaxRunLength) from `start` (an offset in the
 // text, or kOwnRunStart and more for the own store) to the end of the
-// field with `tag`, a valid tag, as a run of their own. The record must
-// have room for a run. Inline for the tokenizer, which adds a run for
-// nearly every word.
-inline void add_field_run(CommandFields& fields, int tag, int start,
-                          int length) {
-  DEBUG_CHECK(fields.run_count < kMaxFieldRuns);
+// field with `tag`, a valid tag, as a run of their own, and counts it in
+// `run_count`, the record's count of runs. The record must have room for
+// a run. The count is passed in so that a caller that adds many runs (the
+// tokenizer, for nearly every word) keeps it in a register and writes it
+// back once: a byte stored into the record could otherwise change it, for
+// all the compiler knows.
+HOT_INLINE void add_counted_run(CommandFields& fields, int& run_count,
+                                int tag, int start, int length) {
+  DEBUG_CHECK(run_count >= 0 && run_count < kMaxFieldRuns);
   DEBUG_CHECK(tag >= 0 && tag < kFieldTagCount);
   DEBUG_CHECK(length >= 1 && length <= kMaxRunLength);
   DEBUG_CHECK(start >= 0);
   DEBUG_CHECK(start < kOwnRunStart
                   ? start + length <= kSplitTextSize
                   : start + length <= kOwnRunStart + kOwnStoreSize);
-  int run = fields.run_count++;
-  FieldRun& added = fields.runs[run];
+  FieldRun& added = fields.runs[run_count++];
   added.start = (unsigned char)start;
   added.tag = (unsigned char)tag;
   added.length_and_more = (unsigned char)length;
-  int first = fields.first_run[tag];
+  unsigned char& first = fields.first_run[tag];
   if (first == 0)
-    fields.first_run[tag] = (unsigned char)(run + 1);
+    first = (unsigned char)run_count;
   else  // rare: the field is joined
     fields.runs[first - 1].length_and_more |= kMoreRuns;
+}
+
+// add_counted_run with the record's own count.
+inline void add_field_run(CommandFields& fields, int tag, int start,
+                          int length) {
+  add_counted_run(fields, fields.run_count, tag, start, length);
 }
 
 // Appends `byte` to the end of the field's text, in the record's own
@@ -263,7 +287,7 @@ inline int copy_tagged_field(const CommandFields& fields, int tag,
                              char* out) {
   if (tag_is_joined(fields, tag))
     return copy_joined_field(fields, tag, out);
-  const FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+  const FieldRun& run = first_run_of(fields, tag);
   int length = run.length_and_more;  // no kMoreRuns: the one run
   copy_blocks(out, run_bytes(fields, run), length);
   return length;
@@ -277,6 +301,21 @@ inline int copy_field(const CommandFields& fields, FieldKind kind, int index,
   if (tag < 0 || !tag_holds_bytes(fields, tag))
     return 0;
   return copy_tagged_field(fields, tag, out);
+}
+
+// The bytes of the field with `tag`, which holds bytes, and their number:
+// where they stand for a field of one run (the usual), else joined in
+// `joined` (kFieldCopySize bytes). At least 8 bytes at the result are
+// readable.
+HOT_INLINE const char* field_bytes(const CommandFields& fields, int tag,
+                                   char* joined, int* length) {
+  const FieldRun& run = first_run_of(fields, tag);
+  if ((run.length_and_more & kMoreRuns) == 0) {
+    *length = run.length_and_more;
+    return run_bytes(fields, run);
+  }
+  *length = copy_tagged_field(fields, tag, joined);
+  return joined;
 }
 
 // Replaces the field's text by `text`, which must not lie in the record;
@@ -301,7 +340,7 @@ inline bool rename_lone_run(CommandFields& fields, int tag, const char* block,
                             int length) {
   if (fields.own_count != 0 || !tag_holds_bytes(fields, tag))
     return false;
-  FieldRun& run = fields.runs[fields.first_run[tag] - 1];
+  FieldRun& run = first_run_of(fields, tag);
   if (!is_lone_text_run(run) || length > run.length_and_more + 1)
     return false;
   __builtin_memcpy(fields.own_store, block, 8);

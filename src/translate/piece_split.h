@@ -88,16 +88,8 @@ struct Split {
 // field `split.tag`, and goes on behind the byte at `at`.
 inline void store_passed(Split& split, int at) {
   if (at > split.start) {
-    int length = at - split.start;
-    FieldRun& added = split.fields->runs[split.run_count++];
-    added.start = (unsigned char)split.start;
-    added.tag = (unsigned char)split.tag;
-    added.length_and_more = (unsigned char)length;
-    unsigned char& first = split.fields->first_run[split.tag];
-    if (first == 0)
-      first = (unsigned char)split.run_count;
-    else  // rare: the field is joined
-      split.fields->runs[first - 1].length_and_more |= kMoreRuns;
+    add_counted_run(*split.fields, split.run_count, split.tag, split.start,
+                    at - split.start);
     split.separated = false;
   }
   split.start = at + 1;

@@ -224,28 +224,6 @@ HOT_INLINE const Keyword* find_keyword(const char* command,
   return 0;
 }
 
-// The first run of the field with `tag`, which holds bytes.
-HOT_INLINE const FieldRun& first_run_of(const CommandFields& fields,
-                                               int tag) {
-  return fields.runs[fields.first_run[tag] - 1];
-}
-
-// The bytes of the field with `tag`, which holds bytes, and their number:
-// where they stand for a field of one run (the usual), else joined in
-// `joined` (kFieldCopySize bytes). At least 8 bytes at the result are
-// readable.
-HOT_INLINE const char* field_bytes(const CommandFields& fields,
-                                          int tag, char* joined,
-                                          int* length) {
-  const FieldRun& run = first_run_of(fields, tag);
-  if ((run.length_and_more & kMoreRuns) == 0) {
-    *length = run.length_and_more;
-    return run_bytes(fields, run);
-  }
-  *length = copy_tagged_field(fields, tag, joined);
-  return joined;
-}
-
 // ---- Putting lines together.
 
 // Puts the literal at `to` as one block and gives the end of its text.
@@ -308,7 +286,7 @@ HOT_INLINE char* put_field(char* to, const CommandFields& fields,
   int start = run.start;
   int length = run.length_and_more;
   const char* text = fields.text;
-  if (((start | length) & kMoreRuns) != 0 ||
+  if (!is_lone_text_run(start, length) ||
       (Lines::kMaySeeLineFeeds && fields.may_hold_line_feed))
     return put_field_slowly(to, fields, tag);
   copy_blocks(to, text + start, length);
