@@ -1,5 +1,11 @@
 #include "cmd2chk/calls.h"
 
+#include "translate/script_forms.h"
+
+using script_writer::kGosubLead;
+using script_writer::kIndexClose;
+using script_writer::kSignatureLead;
+
 static const int kSignatureSlot = kCallSlots - 1;
 static const int kDTextSlot = kCallSlots - 2;
 static const int kCTextSlot = kCallSlots - 3;
@@ -49,11 +55,13 @@ static void set_value(CallTable& table, int slot, const char* bytes,
   table.used += length + 2;
 }
 
-// The slot that a script line beginning at `text` assigns, with the
-// offset of its value's first byte in `*value_at`; -1 for other lines.
-static int assigned_slot(const char* text, int* value_at) {
-  if (text[0] == 'S' && text[1] == 'G') {
-    *value_at = 6;  // SG = "
+// The slot that a script line of `length` bytes at `text` assigns, with
+// the offset of its value's first byte in `*value_at`; -1 for other lines.
+static int assigned_slot(const char* text, int length, int* value_at) {
+  if (length >= kSignatureLead.length &&
+      __builtin_memcmp(text, kSignatureLead.text, kSignatureLead.length) ==
+          0) {
+    *value_at = kSignatureLead.length;
     return kSignatureSlot;
   }
   if ((text[0] < 'A' || text[0] > 'D') || text[1] != '[')
@@ -62,7 +70,7 @@ static int assigned_slot(const char* text, int* value_at) {
   int at = 2;
   for (; text[at] >= '0' && text[at] <= '9'; ++at)
     index = index * 10 + (text[at] - '0');
-  *value_at = at + 5;  // ] = "
+  *value_at = at + kIndexClose.length;
   switch (text[0]) {
     case 'A': return index;
     case 'B': return kWordsPerList + index;
@@ -80,13 +88,15 @@ int take_script(CallTable& table, const char* script, int line, int command,
            !(text[length] == '\r' && text[length + 1] == '\n'))
       ++length;
     int value_at;
-    int slot = assigned_slot(text, &value_at);
+    int slot = assigned_slot(text, length, &value_at);
     if (slot >= 0 && length > value_at) {
       set_value(table, slot, text + value_at, length - value_at - 1, line,
                 command);
-    } else if (length > 6 && __builtin_memcmp(text, "gosub ", 6) == 0) {
-      *name = text + 6;
-      name_length = length - 6;
+    } else if (length > kGosubLead.length &&
+               __builtin_memcmp(text, kGosubLead.text, kGosubLead.length) ==
+                   0) {
+      *name = text + kGosubLead.length;
+      name_length = length - kGosubLead.length;
     }
     text += length;
     if (*text != 0)

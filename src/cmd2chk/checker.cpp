@@ -6,6 +6,7 @@
 #include "dostext/text.h"
 #include "platform/usage.h"
 #include "translate/byte_classes.h"
+#include "translate/script_forms.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
 
@@ -249,7 +250,7 @@ static void list_call(CheckContext& context, const CaptureBuffer& script) {
   if (length == 0)
     return;
   put_place(context, context.line.number, context.line.command_column);
-  put_text(context.out, "gosub ");
+  put_text(context.out, script_writer::kGosubLead.text);
   put_shown(context.out, name, length);
   put_text(context.out, line_end(context));
   list_variables(context.out, context.calls, context.file.commands,
@@ -290,7 +291,8 @@ static void translate_piece(CheckContext& context) {
   if (first) {  // for the fast path, before translate_line rewrites it
     const char* keyword = matched_keyword(context.fields);
     line.keyword_length = keyword != 0 ? text_length(keyword) : 0;
-    line.signature = keyword != 0 && texts_equal(keyword, "SIG");
+    line.signature = keyword != 0 &&
+                     texts_equal(keyword, script_writer::kSignatureKeyword.word);
   }
 #endif
   context.capture->target = &script;

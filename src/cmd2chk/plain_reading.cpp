@@ -1,7 +1,10 @@
 #include "cmd2chk/plain_reading.h"
 
 #include "dostext/text.h"
+#include "translate/script_forms.h"
 #include "translate/translator.h"
+
+using script_writer::kSignatureKeyword;
 
 namespace {
 
@@ -259,11 +262,12 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   }
   plain.kind = kPlainCommand;
   plain.command_at = at;
-  int word_end = at + 3;
+  int word_end = at + kSignatureKeyword.length;
   while (word_end < end && is_closing_mark(line[word_end]))
     ++word_end;
-  reader.whole_name = end - at >= 3 &&
-                      compare_nocase(line + at, "SIG", 3) == 0 &&
+  reader.whole_name = end - at >= kSignatureKeyword.length &&
+                      compare_nocase(line + at, kSignatureKeyword.word,
+                                     kSignatureKeyword.length) == 0 &&
                       (word_end == end || is_blank_or_tab(line[word_end]) ||
                        is_wide_separator(reader, word_end, end, false));
   int text_end = trim_end(reader, at, end);
@@ -300,7 +304,7 @@ int write_plain_script(CommandFields& fields, TextStream& script) {
     return translate_line(fields, script);
   // A word that only begins with a keyword names its own subroutine.
   emit_fields(fields, script, 1, 0);
-  write_text(script, "gosub ");
+  write_text(script, script_writer::kGosubLead.text);
   write_text(script, command);
   write_text(script, "\n\n");
   return 0;
@@ -310,8 +314,10 @@ bool signature_is_unclear(const PlainLine& plain) {
   char command[kFieldTextSize];
   const CommandFields& fields = plain.fields;
   int length = read_field(fields, kAWord, 0, command, sizeof command);
-  if (length <= 0 || command_word_length(command, length) != 3 ||
-      compare_nocase(command, "SIG", 3) != 0)
+  if (length <= 0 ||
+      command_word_length(command, length) != kSignatureKeyword.length ||
+      compare_nocase(command, kSignatureKeyword.word,
+                     kSignatureKeyword.length) != 0)
     return false;
   return field_is_set(fields, kAWord, 2) || field_is_set(fields, kBWord, 0) ||
          field_is_set(fields, kDText, 0);

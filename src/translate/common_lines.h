@@ -218,15 +218,10 @@ HOT_INLINE char* put_split_line(char* to, const char* line,
     if (fields.b_words & 1)
       gosub_end = &kGosubListEnd;
     if ((fields.a_words & 2) != 0) {
-      for (int i = 0; i < kAreaOptionCount; ++i) {
-        const AreaOption& option = kAreaOptions[i];
-        if (fields.a_length[1] == option.length &&
-            block_letters_match(line + fields.a_start[1], option.word,
-                                option.length)) {
-          gosub_end = &option.gosub_end;
-          index = 2;
-          break;
-        }
+      if (const AreaOption* option = find_area_option(
+              line + fields.a_start[1], fields.a_length[1])) {
+        gosub_end = &option->gosub_end;
+        index = 2;
       }
     }
   }
@@ -333,7 +328,7 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
       if (split == kSplitPlain)
         break;
       if (split == kSplitDone) {
-        if (room_end - to < (fields.runs + 1) * kLineRoom)
+        if (room_end - to < command_room(fields.runs))
           break;
         const Keyword* keyword = find_keyword(text, fields.a_length[0]);
         if (keyword != 0 && keyword->role == kEndRole)
@@ -349,11 +344,11 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
     // The plain rule's check: a line for each word and one more, each at
     // its longest. A line of `end` characters has at most (end + 1) / 2
     // words; only where the room is short of that are they counted.
-    if (room_end - to < ((end + 1) / 2 + 1) * kLineRoom) {
+    if (room_end - to < command_room((end + 1) / 2)) {
       int words = 0;
       for (unsigned long long left = starts; left != 0; left &= left - 1)
         ++words;
-      if (room_end - to < (words + 1) * kLineRoom)
+      if (room_end - to < command_room(words))
         break;
     }
     int command_length = __builtin_ctzll(ends) + 1;
@@ -377,16 +372,11 @@ HOT_INLINE void convert_common_lines(TextStream& command, TextStream& work) {
       if (keyword != 0 && keyword->role == kAreaRole && starts != 0) {
         int word = __builtin_ctzll(starts);
         int length = __builtin_ctzll(ends) + 1 - word;
-        for (int i = 0; i < kAreaOptionCount; ++i) {
-          const AreaOption& option = kAreaOptions[i];
-          if (length == option.length &&
-              block_letters_match(text + word, option.word, option.length)) {
-            gosub_end = &option.gosub_end;
-            index = 2;
-            starts &= starts - 1;
-            ends &= ends - 1;
-            break;
-          }
+        if (const AreaOption* option = find_area_option(text + word, length)) {
+          gosub_end = &option->gosub_end;
+          index = 2;
+          starts &= starts - 1;
+          ends &= ends - 1;
         }
       }
       // A word past index kMostWords: the lines written so far are

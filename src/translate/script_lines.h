@@ -11,6 +11,7 @@
 // longest, nearly every one, is written with one room check for all of
 // them (FastLines), which cannot change where a write falls; the others
 // check each line (CheckedLines). The small build keeps only the latter.
+// The keywords and the lines' forms are script_forms.h's.
 #ifndef CMD2SCR_TRANSLATE_SCRIPT_LINES_H_
 #define CMD2SCR_TRANSLATE_SCRIPT_LINES_H_
 
@@ -18,80 +19,9 @@
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
 #include "translate/hot_inline.h"
+#include "translate/script_forms.h"
 
 namespace script_writer {
-
-// What a command word's keyword makes of the line.
-enum KeywordRole { kSignatureRole, kAreaRole, kEndRole, kRewriteRole };
-
-// A short text of the tool's own, zero-padded to 8 bytes so that it is
-// moved as one fixed-size block; only `length` bytes of it count. A line's
-// end (LineEnd: the closing quote or the gosub suffix, the CR LF, and for
-// a gosub line the empty line behind it), or a name (Name: an OWARI value,
-// a fixed subroutine name).
-struct ShortText {
-  char text[8];
-  int length;
-};
-typedef ShortText LineEnd;
-typedef ShortText Name;
-
-// A keyword that matches every command word it begins, in any case, and
-// what it does: the OWARI value of an end command, the fixed subroutine
-// name of a rewritten command word.
-struct Keyword {
-  char word[8];  // the letters, zero-padded: read as one block natively
-  int length;
-  KeywordRole role;
-  Name value;
-};
-
-// The start of a script line, kept in 16 bytes so that it is moved as one
-// fixed-size block; only `length` bytes of it count.
-struct Literal {
-  char text[16];
-  int length;
-};
-
-// The start of an A[i] or B[i] line for each index below 10, nearly every
-// one: 8 bytes with the digit in place.
-struct WordLeads {
-  char of[10][8];
-};
-
-// A second word of an area command that selects its own gosub form; the
-// words after it become the assignment lines from A[2] on.
-struct AreaOption {
-  char word[8];
-  int length;
-  LineEnd gosub_end;
-};
-
-
-constexpr WordLeads make_word_leads(char list) {
-  WordLeads leads = {};
-  for (int i = 0; i < 10; ++i) {
-    const char lead[8] = {list, '[', (char)('0' + i), ']', ' ', '=', ' ',
-                          '"'};
-    for (int k = 0; k < 8; ++k)
-      leads.of[i][k] = lead[k];
-  }
-  return leads;
-}
-
-// A[%d] = "%s", B[%d] = "%s"
-inline constexpr WordLeads kAWordLeads = make_word_leads('A');
-inline constexpr WordLeads kBWordLeads = make_word_leads('B');
-// C[0] = "%s", D[0] = "%s", SG = "%s", OWARI = "%s", gosub %s
-inline const Literal kCTextLead = {"C[0] = \"", 8};
-inline const Literal kDTextLead = {"D[0] = \"", 8};
-inline const Literal kSignatureLead = {"SG = \"", 6};
-inline const Literal kOwariLead = {"OWARI = \"", 9};
-inline const Literal kGosubLead = {"gosub ", 6};
-inline const LineEnd kQuotedEnd = {"\"\r\n", 3};
-// gosub %s, gosub %sSL, each with the empty line behind it
-inline const LineEnd kGosubEnd = {"\r\n\r\n", 4};
-inline const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
 
 // The room each line takes in the work stream's buffer: a start of at
 // most 9 + 3 + 5 (no lead is longer than 9, and a numbered one of 8 grows
@@ -102,34 +32,14 @@ inline const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
 inline const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
 static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 
-// Every keyword. No keyword begins another, so
-// at most one matches; SENDT, the name SEND gives, does not begin with IN.
-// OFF sets the value ON, not OFF.
-inline constexpr Keyword kKeywords[] = {
-    {"SIG", 3, kSignatureRole, {}},
-    {"FORUM", 5, kAreaRole, {}},
-    {"MAIL", 4, kAreaRole, {}},
-    {"KAIGI", 5, kAreaRole, {}},
-    {"OLT", 3, kAreaRole, {}},
-    {"BBS", 3, kAreaRole, {}},
-    {"CIRCLE", 6, kAreaRole, {}},
-    {"CLUB", 4, kAreaRole, {}},
-    {"EXIT", 4, kEndRole, {"OFF", 3}},
-    {"OFF", 3, kEndRole, {"ON", 2}},
-    {"QUIT", 4, kEndRole, {"QUIT", 4}},
-    {"SEND", 4, kRewriteRole, {"SENDT", 5}},
-    {"IN", 2, kRewriteRole, {"IN", 2}},
-};
-
-// gosub %sUP, gosub %sTL
-inline const AreaOption kAreaOptions[] = {
-    {"UP", 2, {"UP\r\n\r\n", 6}},
-    {"TL", 2, {"TL\r\n\r\n", 6}},
-};
-
-inline constexpr int kKeywordCount = (int)(sizeof kKeywords / sizeof kKeywords[0]);
-inline const int kAreaOptionCount =
-    (int)(sizeof kAreaOptions / sizeof kAreaOptions[0]);
+// The room that all the lines of a command of `runs` runs take at their
+// longest: a command writes a line for each field that holds bytes and
+// one more at most. Where that much is left, no line of them would find
+// less room than kLineRoom, so they may be written with one check
+// (FastLines).
+HOT_INLINE int command_room(int runs) {
+  return (runs + 1) * kLineRoom;
+}
 
 // True when the first `count` bytes of `bytes` are `letters`, upper-case
 // letters, in any case. A byte ORed with 0x20 equals a lower-case letter
@@ -249,8 +159,8 @@ __attribute__((noinline)) inline char* put_wide_lead(char* to,
     *to++ = (char)('0' + index / 100);
   *to++ = (char)('0' + index / 10 % 10);
   *to++ = (char)('0' + index % 10);
-  __builtin_memcpy(to, leads.of[0] + 3, 5);  // "] = \""
-  return to + 5;
+  __builtin_memcpy(to, kIndexClose.text, kIndexClose.length);
+  return to + kIndexClose.length;
 }
 
 // Puts the start of the word line with `index`, 0 to 999, and gives its
@@ -394,6 +304,18 @@ inline void write_signature(Lines& lines, const CommandFields& fields) {
   lines.end_line(put_short_text(to, kQuotedEnd));
 }
 
+// The area option that the `length` bytes at `word` (with room for 8)
+// are, in any case and nothing more, or null.
+HOT_INLINE const AreaOption* find_area_option(const char* word, int length) {
+  for (int i = 0; i < kAreaOptionCount; ++i) {
+    const AreaOption& option = kAreaOptions[i];
+    if (length == option.length &&
+        block_letters_match(word, option.word, option.length))
+      return &option;
+  }
+  return 0;
+}
+
 // The gosub line's end for an area command, and in `first_a` the first A
 // word of its assignment lines: UP or TL as its second word, in any case
 // and nothing more, takes precedence over a parenthesised list.
@@ -403,13 +325,9 @@ HOT_INLINE const LineEnd& area_command_end(
     char joined[kFieldCopySize];
     int length;
     const char* word = field_bytes(fields, 1, joined, &length);
-    for (int i = 0; i < kAreaOptionCount; ++i) {
-      const AreaOption& option = kAreaOptions[i];
-      if (length == option.length &&
-          block_letters_match(word, option.word, option.length)) {
-        *first_a = 2;
-        return option.gosub_end;
-      }
+    if (const AreaOption* option = find_area_option(word, length)) {
+      *first_a = 2;
+      return option->gosub_end;
     }
   }
   return tag_holds_bytes(fields, kFirstBWordTag) ? kGosubListEnd : kGosubEnd;
@@ -464,12 +382,9 @@ HOT_INLINE bool write_script_lines(CommandFields& fields, TextStream& work) {
     return false;
   const Keyword* keyword = command_keyword(fields);
 #if !defined(CMD2SCR_COMPACT)
-  // A command writes a line for each field that holds bytes and one more
-  // at most. When they all fit at their longest, no line of them would
-  // find less room than kLineRoom.
-  int most_lines = fields.run_count + 1;
+  int most_room = command_room(fields.run_count);
   if (!stream_failed(work) && !fields.may_hold_line_feed &&
-      room_left(work) >= most_lines * kLineRoom) {
+      room_left(work) >= most_room) {
     FastLines lines = {room_start(work)};
     bool ended = write_command(lines, fields, keyword);
     commit_bytes(work, lines.at);

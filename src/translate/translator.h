@@ -1,13 +1,6 @@
-// Turns one split command line into lines of the script.
-//
-// The command word (A word 0) decides the form: SIG gives one SG line; an
-// area command (FORUM, MAIL, KAIGI, OLT, BBS, CIRCLE, CLUB) gives the
-// assignment lines and a gosub line with the suffix UP or TL (for that
-// second word) or SL (for a parenthesised list); the end commands EXIT, OFF
-// and QUIT give one OWARI line; any other word gives the assignment lines
-// and a gosub line naming it, SEND and IN being named SENDT and IN. Every
-// keyword matches the start of the command word in any case. Every gosub
-// line is followed by an empty line.
+// Turns one split command line into lines of the script, by the keywords
+// and forms of script_forms.h: the command word (A word 0) picks the form,
+// and the line's fields fill it.
 #ifndef CMD2SCR_TRANSLATE_TRANSLATOR_H_
 #define CMD2SCR_TRANSLATE_TRANSLATOR_H_
 
@@ -15,9 +8,9 @@
 #include "translate/command_fields.h"
 #include "translate/script_lines.h"
 
-// The keyword whose prefix test A word 0 passes, as translate_line decides:
-// "SIG", an area keyword, "EXIT", "OFF", "QUIT", "SEND" or "IN". Gives null
-// when A word 0 is empty or begins with no keyword (a general command).
+// The keyword (script_forms.h: its `word`) whose prefix test A word 0
+// passes, as translate_line decides. Gives null when A word 0 is empty or
+// begins with no keyword (a general command).
 const char* matched_keyword(const CommandFields& fields);
 
 // What translate_line wrote.
@@ -29,8 +22,8 @@ enum TranslateResult {
 // Writes the script lines for one split command line to `work`. Gives
 // kTranslatedEnd after an end command's OWARI line, else kTranslatedLine
 // (also when A word 0 is empty and nothing is written). The only change to
-// `fields` is the rewrite of a command word that begins with SEND or IN to
-// "SENDT" or "IN". Results of the writes are not looked at.
+// `fields` is the rewrite of a command word whose keyword renames it
+// (kRewriteRole) to the keyword's fixed name. Results of the writes are not looked at.
 // Inline (script_lines.h): the conversion translates every command with
 // it. The small build keeps one copy, out of line, for its size.
 #if defined(CMD2SCR_COMPACT)
