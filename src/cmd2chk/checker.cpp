@@ -291,8 +291,9 @@ static void translate_piece(CheckContext& context) {
   if (first) {  // for the fast path, before translate_line rewrites it
     const char* keyword = matched_keyword(context.fields);
     line.keyword_length = keyword != 0 ? text_length(keyword) : 0;
-    line.signature = keyword != 0 &&
-                     texts_equal(keyword, script_writer::kSignatureKeyword.word);
+    line.signature =
+        keyword != 0 &&
+        texts_equal(keyword, script_writer::kSignatureKeyword.word);
   }
 #endif
   context.capture->target = &script;

@@ -150,7 +150,7 @@ HOT_INLINE char* put_short_text(char* to, const ShortText& text) {
 
 // Puts the start of a word line with the index 10 to 999 and gives its
 // end. Kept out of line: it is rare.
-__attribute__((noinline)) inline char* put_wide_lead(char* to,
+OUT_OF_LINE inline char* put_wide_lead(char* to,
                                                      const WordLeads& leads,
                                                      int index) {
   __builtin_memcpy(to, leads.of[0], 2);  // "A["
@@ -176,7 +176,7 @@ HOT_INLINE char* put_word_lead(char* to, const WordLeads& leads,
 // put_field for a field of several runs, or for a record that may hold a
 // line feed: the text is copied out and each line feed put as CR LF. Kept
 // out of line so that its buffer does not weigh on the usual path.
-__attribute__((noinline)) inline char* put_field_slowly(
+OUT_OF_LINE inline char* put_field_slowly(
     char* to, const CommandFields& fields, int tag) {
   char text[kFieldCopySize];
   int length = copy_tagged_field(fields, tag, text);

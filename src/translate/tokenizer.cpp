@@ -1,5 +1,7 @@
 // tokenize_line: the split of a text that the record copies first (the
-// checker's); tokenize_piece and the split itself are in piece_split.h.
+// checker's); tokenize_piece is in tokenizer.h (the small build's one copy
+// of it is made here), the split itself in piece_split.h.
+#define CMD2SCR_OWNS_STEPS 1  // the small build's copy (hot_inline.h)
 #include "translate/tokenizer.h"
 
 TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
@@ -18,11 +20,3 @@ TokenizeResult tokenize_line(const char* text, CommandFields& fields) {
              ? kLineIgnored
              : kLineSplit;
 }
-
-#if defined(CMD2SCR_COMPACT)
-TokenizeResult tokenize_piece(const char* text, int length,
-                              CommandFields& fields) {
-  return piece_split::split_new_piece(text, length, fields) ? kLineIgnored
-                                                            : kLineSplit;
-}
-#endif

@@ -12,6 +12,7 @@
 #define CMD2SCR_TRANSLATE_TOKENIZER_H_
 
 #include "translate/command_fields.h"
+#include "translate/hot_inline.h"
 #include "translate/piece_split.h"
 
 // What the tokenizer made of a piece.
@@ -28,17 +29,17 @@ enum TokenizeResult {
 // feed. A zero byte among them ends the text. The bytes must stay in
 // place while the record is read, and kFieldReadSlack bytes behind them must be readable. The
 // piece is split as though a line feed followed it.
-// Inline (piece_split.h): the conversion splits every piece with it. The
-// small build keeps one copy, out of line, for its size.
-#if defined(CMD2SCR_COMPACT)
-TokenizeResult tokenize_piece(const char* text, int length,
-                              CommandFields& fields);
-#else
-HOT_INLINE TokenizeResult tokenize_piece(const char* text, int length,
+// A step of the conversion's loop (PIECE_STEP, hot_inline.h): the
+// conversion splits every piece with it.
+#if PIECE_STEP_BODIES
+PIECE_STEP TokenizeResult tokenize_piece(const char* text, int length,
                                          CommandFields& fields) {
   return piece_split::split_new_piece(text, length, fields) ? kLineIgnored
                                                             : kLineSplit;
 }
+#else
+TokenizeResult tokenize_piece(const char* text, int length,
+                              CommandFields& fields);
 #endif
 
 // Clears `fields` and splits the zero-terminated piece `text` into them,

@@ -1,6 +1,8 @@
 // The translator's functions that the conversion does not use on its way
-// (the checker's); translate_line and the writing of the lines are in
+// (the checker's); translate_line is in translator.h (the small build's
+// one copy of it is made here), the writing of the lines in
 // script_lines.h.
+#define CMD2SCR_OWNS_STEPS 1  // the small build's copy (hot_inline.h)
 #include "translate/translator.h"
 
 using namespace script_writer;
@@ -17,9 +19,3 @@ void emit_fields(const CommandFields& fields, TextStream& work, int first_a,
   CheckedLines lines = {&work};
   write_assignments(lines, fields, first_a, first_b);
 }
-
-#if defined(CMD2SCR_COMPACT)
-TranslateResult translate_line(CommandFields& fields, TextStream& work) {
-  return write_script_lines(fields, work) ? kTranslatedEnd : kTranslatedLine;
-}
-#endif

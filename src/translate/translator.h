@@ -6,6 +6,7 @@
 
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
+#include "translate/hot_inline.h"
 #include "translate/script_lines.h"
 
 // The keyword (script_forms.h: its `word`) whose prefix test A word 0
@@ -23,17 +24,18 @@ enum TranslateResult {
 // kTranslatedEnd after an end command's OWARI line, else kTranslatedLine
 // (also when A word 0 is empty and nothing is written). The only change to
 // `fields` is the rewrite of a command word whose keyword renames it
-// (kRewriteRole) to the keyword's fixed name. Results of the writes are not looked at.
-// Inline (script_lines.h): the conversion translates every command with
-// it. The small build keeps one copy, out of line, for its size.
-#if defined(CMD2SCR_COMPACT)
-TranslateResult translate_line(CommandFields& fields, TextStream& work);
-#else
-HOT_INLINE TranslateResult translate_line(CommandFields& fields,
+// (kRewriteRole) to the keyword's fixed name. Results of the writes are
+// not looked at.
+// A step of the conversion's loop (PIECE_STEP, hot_inline.h): the
+// conversion translates every command with it.
+#if PIECE_STEP_BODIES
+PIECE_STEP TranslateResult translate_line(CommandFields& fields,
                                           TextStream& work) {
   return script_writer::write_script_lines(fields, work) ? kTranslatedEnd
                                                         : kTranslatedLine;
 }
+#else
+TranslateResult translate_line(CommandFields& fields, TextStream& work);
 #endif
 
 // Writes the assignment lines of `fields` to `work`: A[i] lines from A word
