@@ -238,6 +238,67 @@ TEST(CommonLines, SameAsThePlainRuleWhereTheBytesReadEnd) {
   }
 }
 
+// The loop with the script lines' plain rule alone: the room of every
+// line checked as it is written (CheckedLines), where translate_line
+// checks all of a command's lines at once when they fit at their longest
+// (FastLines, command_room).
+Body convert_line_by_line(const std::string& bytes, int chunk) {
+  LoggingHost host;
+  host.read_chunk = chunk;
+  host.files["C"] = bytes;
+  static TextStream command, work;
+  static CommandFields fields;
+  init_stream(command);
+  init_stream(work);
+  EXPECT_EQ(open_for_reading(command, host, "C"), 0);
+  EXPECT_EQ(open_for_writing(work, host, "W"), 0);
+  Body body;
+  for (;;) {
+    PieceSpan piece;
+    ReadStatus status = take_piece(command, piece);
+    if (status != kReadSome) {
+      body.end = status == kReadFailed ? kBodyReadFailed : kBodyDone;
+      break;
+    }
+    if (tokenize_piece(piece.text, piece.length, fields) == kLineIgnored ||
+        !tag_holds_bytes(fields, 0))
+      continue;
+    script_writer::CheckedLines lines = {&work};
+    bool ended = script_writer::write_command(
+        lines, fields, script_writer::command_keyword(fields));
+    if (stream_failed(work)) {
+      body.end = kBodyWriteFailed;
+      break;
+    }
+    if (ended)
+      break;
+  }
+  EXPECT_EQ(close_file(work), 0);
+  close_file(command);
+  body.text = host.files["W"];
+  body.reads = host.reads;
+  body.writes = host.writes;
+  return body;
+}
+
+// A command whose lines are checked at once writes them where checking
+// each line would: the same text in the same host writes, over many
+// buffers of the work stream.
+TEST(CommonLines, OneRoomCheckWritesWhereEveryLineCheckedWould) {
+  Random random;
+  const size_t bytes = 6 * (size_t)kStreamBufferSize;
+  const std::string files[] = {corpus(command_line, bytes),
+                               corpus(user_command_line, bytes),
+                               random_file(random, bytes)};
+  for (const std::string& file : files) {
+    for (int chunk : {1 << 20, 4099}) {
+      Body checked = convert_line_by_line(file, chunk);
+      EXPECT_GT(checked.writes.size(), 4u);
+      EXPECT_EQ(convert(file, chunk, false), checked) << "reads of " << chunk;
+    }
+  }
+}
+
 #if defined(CMD2SCR_COMMON_LINES)
 // Which lines the fast path takes: a line, then lines with a lone CR,
 // which it leaves. It takes the line with its line end, or nothing.
