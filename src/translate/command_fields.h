@@ -112,12 +112,12 @@ static_assert(kMaxFieldRuns < 256, "a run number plus one fits a byte");
 static_assert(kOwnRunStart == kMoreRuns, "is_lone_text_run tests one bit");
 static_assert(kOwnStoreSize >= kFieldLogSize, "the own store holds a record");
 
-// True when `run` is a field's only run and its bytes stand in the text,
+// True when a run is a field's only run and its bytes stand in the text,
 // the usual case: the bytes are fields.text + run.start, and
 // run.length_and_more is their number. kOwnRunStart and kMoreRuns are
-// the same bit, so one test finds both.
-// The test on a run's two bytes read out: for a caller that holds them
-// in locals while it stores into the record.
+// the same bit, so one test finds both. Asked of the run's two bytes, for
+// a caller that holds them in locals while it stores into the record, or
+// of the run.
 HOT_INLINE bool is_lone_text_run(int start, int length_and_more) {
   return ((start | length_and_more) & kMoreRuns) == 0;
 }
