@@ -65,9 +65,10 @@ void leave_common_lines(TextStream& stream) {
   close_file(stream);
 }
 
-// The loop over the command file `bytes`, the host giving at most `chunk`
-// bytes a read.
-Body convert(const std::string& bytes, int chunk, bool common_lines) {
+// `loop(command, fields, work)`, a loop of the conversion, over the
+// command file `bytes`, the host giving at most `chunk` bytes a read.
+template <typename Loop>
+Body run_loop(const std::string& bytes, int chunk, Loop loop) {
   LoggingHost host;
   host.read_chunk = chunk;
   host.files["C"] = bytes;
@@ -79,13 +80,24 @@ Body convert(const std::string& bytes, int chunk, bool common_lines) {
   EXPECT_EQ(open_for_reading(command, host, "C"), 0);
   EXPECT_EQ(open_for_writing(work, host, "W"), 0);
   Body body;
-  body.end = translate_pieces(command, fields, work, common_lines);
+  body.end = loop(command, fields, work);
   EXPECT_EQ(close_file(work), 0);
   close_file(command);
   body.text = host.files["W"];
   body.reads = host.reads;
   body.writes = host.writes;
   return body;
+}
+
+// The conversion's loop over the command file `bytes`, the host giving at
+// most `chunk` bytes a read.
+Body convert(const std::string& bytes, int chunk, bool common_lines) {
+  return run_loop(bytes, chunk,
+                  [common_lines](TextStream& command, CommandFields& fields,
+                                 TextStream& work) {
+                    return translate_pieces(command, fields, work,
+                                            common_lines);
+                  });
 }
 
 // The loop both ways on `bytes`; gives the plain way's script body.
@@ -242,43 +254,24 @@ TEST(CommonLines, SameAsThePlainRuleWhereTheBytesReadEnd) {
 // line checked as it is written (CheckedLines), where translate_line
 // checks all of a command's lines at once when they fit at their longest
 // (FastLines, command_room).
-Body convert_line_by_line(const std::string& bytes, int chunk) {
-  LoggingHost host;
-  host.read_chunk = chunk;
-  host.files["C"] = bytes;
-  static TextStream command, work;
-  static CommandFields fields;
-  init_stream(command);
-  init_stream(work);
-  EXPECT_EQ(open_for_reading(command, host, "C"), 0);
-  EXPECT_EQ(open_for_writing(work, host, "W"), 0);
-  Body body;
+BodyEnd translate_line_by_line(TextStream& command, CommandFields& fields,
+                               TextStream& work) {
   for (;;) {
     PieceSpan piece;
     ReadStatus status = take_piece(command, piece);
-    if (status != kReadSome) {
-      body.end = status == kReadFailed ? kBodyReadFailed : kBodyDone;
-      break;
-    }
+    if (status != kReadSome)
+      return status == kReadFailed ? kBodyReadFailed : kBodyDone;
     if (tokenize_piece(piece.text, piece.length, fields) == kLineIgnored ||
         !tag_holds_bytes(fields, 0))
       continue;
     script_writer::CheckedLines lines = {&work};
     bool ended = script_writer::write_command(
         lines, fields, script_writer::command_keyword(fields));
-    if (stream_failed(work)) {
-      body.end = kBodyWriteFailed;
-      break;
-    }
+    if (stream_failed(work))
+      return kBodyWriteFailed;
     if (ended)
-      break;
+      return kBodyDone;
   }
-  EXPECT_EQ(close_file(work), 0);
-  close_file(command);
-  body.text = host.files["W"];
-  body.reads = host.reads;
-  body.writes = host.writes;
-  return body;
 }
 
 // A command whose lines are checked at once writes them where checking
@@ -292,7 +285,7 @@ TEST(CommonLines, OneRoomCheckWritesWhereEveryLineCheckedWould) {
                                random_file(random, bytes)};
   for (const std::string& file : files) {
     for (int chunk : {1 << 20, 4099}) {
-      Body checked = convert_line_by_line(file, chunk);
+      Body checked = run_loop(file, chunk, translate_line_by_line);
       EXPECT_GT(checked.writes.size(), 4u);
       EXPECT_EQ(convert(file, chunk, false), checked) << "reads of " << chunk;
     }
