@@ -5,7 +5,8 @@
 // the script, the console output and exit status of the conversion, the
 // command file as "-ATO" rewrites it, the findings and the --calls listing
 // must be the same bytes; the page's "-ATO" verdict of each line, its kept
-// lines put back together, must give what the native "-ATO" wrote.
+// lines put back together, must give what the native "-ATO" wrote, and
+// its line views' script lines must be the native script's body.
 //
 // Usage: node compare_native.js PAGE_SCRIPT NATIVE_DIR MAKE_COMMANDS
 //            WORK_DIR SOURCE_DIR
@@ -188,6 +189,31 @@ function keptByVerdicts(command, marks) {
   return Buffer.concat(parts.map((part) => Buffer.from(part)));
 }
 
+// The line views against the native script: the pieces follow one another
+// from the file's start, and their script lines are the native script's
+// body, between the header's text and "return", byte for byte.
+function viewProblems(command, views, want) {
+  const problems = [];
+  const word = (piece, name) =>
+    views.pieces[page.pieceWords * piece + page.piece[name]];
+  let next = 0;
+  for (let p = 0; p < views.pieceCount; ++p) {
+    if (word(p, 'start') !== next) {
+      problems.push('piece ' + p + ' starts at ' + word(p, 'start') +
+                    ', not ' + next);
+      break;
+    }
+    next += word(p, 'length');
+  }
+  const textEnd = command.indexOf(0x1A);
+  if (next !== (textEnd < 0 ? command.length : textEnd))
+    problems.push('the pieces end at byte ' + next);
+  if (want.conversion.status === 0 &&
+      page.bodyOffset(want.conversion.script, views) < 0)
+    problems.push('the pieces\' script lines are not the native body');
+  return problems;
+}
+
 // -- The comparison -----------------------------------------------------------
 
 function same(a, b) {
@@ -230,6 +256,12 @@ function compare(test, web, want) {
   if (want.ato.status === 0)
     check('-ATO verdicts', keptByVerdicts(test.command, web.marks),
           want.ato.command);
+  for (const line of web.marks.lines) {
+    if (line.marked && test.command[line.markAt] !== 0x23)
+      problems.push('-ATO mark of the line at byte ' + line.start +
+                    ' is no "#"');
+  }
+  problems.push(...viewProblems(test.command, web.views, want));
   return problems;
 }
 
