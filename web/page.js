@@ -308,24 +308,35 @@
   // its line and column (from 1, in characters).
   function encodeTyped(text, encoding) {
     const lines = text.replace(/\r\n?/g, '\n').split('\n');
-    const bytes = [];
+    // At most three bytes a UTF-16 unit (UTF-8), two for each line end.
+    const bytes = new Uint8Array(3 * text.length + 2 * lines.length);
+    let length = 0;
     const missing = [];
     const utf8 = new TextEncoder();
     const table = encoding === 'utf-8' ? null : shiftJisTable();
     lines.forEach((line, index) => {
-      if (index > 0)
-        bytes.push(0x0D, 0x0A);
+      if (index > 0) {
+        bytes[length++] = 0x0D;
+        bytes[length++] = 0x0A;
+      }
+      if (!table) {
+        length += utf8.encodeInto(line, bytes.subarray(length)).written;
+        return;
+      }
       let column = 0;
       for (const character of line) {
         ++column;
-        const form = table ? table.get(character) : utf8.encode(character);
-        if (form)
-          bytes.push(...form);
-        else
+        const form = table.get(character);
+        if (!form) {
           missing.push({character: character, line: index + 1, column: column});
+          continue;
+        }
+        bytes[length++] = form[0];
+        if (form.length > 1)
+          bytes[length++] = form[1];
       }
     });
-    return {bytes: Uint8Array.from(bytes), missing: missing};
+    return {bytes: bytes.slice(0, length), missing: missing};
   }
 
   // Where the pieces' script lines stand in the script: the offset of the
@@ -431,7 +442,7 @@
   // Rows are drawn only where the list is in view: each has the height
   // the page's style gives .row, and a few more are drawn on each side.
   const kRowHeight = 18;
-  const kRowsAround = 40;
+  const kRowsAround = 20;
 
   // A list of `count` rows in `element` (a focusable listbox), of which
   // only those in view are in the document. draw(index, row) fills a row;
@@ -963,9 +974,14 @@
     function update() {
       if (!state.tools || !state.command)
         return;
+      // The two parts of the time a change takes, for the benchmark
+      // (bench/web.sh) and the browser's own performance tools.
+      performance.mark('cmd2scr-run');
       state.result = runTools(state.tools, state.command, state.header,
                               state.name);
       state.facts = factsOf(state.result);
+      performance.measure('cmd2scr run', 'cmd2scr-run');
+      performance.mark('cmd2scr-draw');
       setStatus('Showing ' + state.name + ' (' + state.command.length +
                 ' bytes) with ' +
                 (state.headerName ? 'header ' + state.headerName + ' (' +
@@ -973,6 +989,7 @@
                                   : 'an empty header') + '.');
       $('download-command').disabled = false;
       drawAll();
+      performance.measure('cmd2scr draw', 'cmd2scr-draw');
       document.body.dataset.shown = String(++shownCount);
     }
     let shownCount = 0;
@@ -996,15 +1013,26 @@
     }
 
     // The typing field shows the command file's text; once typed in, the
-    // typed text, encoded, is the command file.
-    function showTyped() {
-      $('typed').value = decoder(encoding()).decode(state.command)
+    // typed text, encoded, is the command file. A browser lays out the
+    // whole text of a field at once (about 0.4 s for 1 MB), so the text of
+    // a large file goes in only when asked for.
+    const kTypedMost = 256 * 1024;
+    function showTyped(asked) {
+      const large = state.command.length > kTypedMost && !asked;
+      $('typed').value = large ? '' : decoder(encoding()).decode(state.command)
           .replace(/\r\n/g, '\n');
-      $('typed-status').textContent = '';
+      $('edit-large').hidden = !large;
+      $('typed-status').textContent = !large ? '' :
+          'The opened file (' + state.command.length + ' bytes) is not in ' +
+          'the field, to keep the page quick; text typed there takes its ' +
+          'place.';
     }
 
     function takeTyped() {
+      $('edit-large').hidden = true;
+      performance.mark('cmd2scr-encode');
       const typed = encodeTyped($('typed').value, encoding());
+      performance.measure('cmd2scr encode', 'cmd2scr-encode');
       state.command = typed.bytes;
       $('typed-status').textContent = typed.missing.length === 0 ? '' :
           'Not encoded, no ' + (encoding() === 'utf-8' ? 'UTF-8' : 'Shift-JIS') +
@@ -1066,6 +1094,10 @@
       update();
     });
     $('typed').addEventListener('input', takeTyped);
+    $('edit-large').addEventListener('click', () => {
+      showTyped(true);
+      $('typed').focus();
+    });
     $('header-file').addEventListener('change', async (event) => {
       const file = await readFile(event.target);
       if (!file)
@@ -1103,6 +1135,7 @@
     setStatus('Loading the tool...');
     loadTools().then((tools) => {
       state.tools = tools;
+      shiftJisTable();  // made once, now, rather than at the first key
       document.body.dataset.ready = 'true';
       setStatus('Open a command file, or load the example.');
       update();

@@ -335,6 +335,16 @@ async function largeFile(page) {
   const largeBytes = await downloaded('LARGE.TXT');
   check('the -ATO download of a large file holds every line',
         largeBytes !== null && Buffer.compare(largeBytes, large) === 0);
+  // A file too large for the typing field goes in only when asked for.
+  const huge = Buffer.from('SIG X\r\n'.repeat(40000));
+  fs.writeFileSync(path.join(workDir, 'HUGE.TXT'), huge);
+  await chooseCommandFile(page, path.join(workDir, 'HUGE.TXT'));
+  const empty = await page.$eval('#typed', (field) => field.value === '');
+  await pressOn(page, '#edit-large', 'Enter');
+  const typed = await page.$eval('#typed', (field) => field.value);
+  check('a large file goes into the typing field when asked for',
+        empty && typed === 'SIG X\n'.repeat(40000) &&
+            (await page.evaluate(() => document.activeElement.id)) === 'typed');
 }
 
 // Every control has a name that a screen reader reads, and Tab reaches
@@ -357,7 +367,8 @@ async function keyboardAndNames(page) {
         listboxes.join('\n'));
   const controls = await page.$$eval(
       'input, button, select, textarea, [tabindex="0"]',
-      (elements) => elements.filter((e) => !e.disabled).map((e) => e.id));
+      (elements) => elements.filter((e) => !e.disabled && !e.hidden)
+                        .map((e) => e.id));
   await page.evaluate(() => document.activeElement.blur());
   const reached = new Set();
   for (let i = 0; i < 3 * controls.length; ++i) {
