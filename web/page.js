@@ -442,7 +442,7 @@
   // Rows are drawn only where the list is in view: each has the height
   // the page's style gives .row, and a few more are drawn on each side.
   const kRowHeight = 18;
-  const kRowsAround = 20;
+  const kRowsAround = 10;
 
   // A list of `count` rows in `element` (a focusable listbox), of which
   // only those in view are in the document. draw(index, row) fills a row;
@@ -565,15 +565,20 @@
     });
 
     return {
-      // New rows: the view starts at the top, nothing pointed at.
-      set(count, draw) {
+      // New rows, nothing pointed at. The view starts at the top, or with
+      // `keep` (the same file, edited) stays where it is, on the same
+      // current row.
+      set(count, draw, keep) {
         list.count = count;
         list.draw = draw;
-        list.active = -1;
         list.from = list.to = -1;
-        element.removeAttribute('aria-activedescendant');
         spacer.style.height = count * kRowHeight + 'px';
-        element.scrollTop = 0;
+        if (!keep || list.active >= count) {
+          list.active = -1;
+          element.removeAttribute('aria-activedescendant');
+        }
+        if (!keep)
+          element.scrollTop = 0;
         render();
       },
       // The same rows drawn again (another encoding).
@@ -925,7 +930,7 @@
 
     // -- The panes -----------------------------------------------------------
 
-    function drawAll() {
+    function drawAll(keep) {
       const result = state.result;
       const facts = state.facts;
       const conversion = result.conversion;
@@ -936,14 +941,14 @@
           (facts.body < 0 && conversion.script
               ? '; the script does not hold their lines as they were read'
               : '');
-      lists.lines.set(count, drawCommandLine);
+      lists.lines.set(count, drawCommandLine, keep);
       $('link-status').textContent = '';
       $('script-status').textContent =
           'cmd2scr exit status ' + conversion.status +
           (message ? ': ' + message : '') +
           (conversion.script
               ? ' (' + (facts.scriptLines.length - 1) + ' lines)' : '');
-      lists.script.set(facts.scriptLines.length - 1, drawScriptLine);
+      lists.script.set(facts.scriptLines.length - 1, drawScriptLine, keep);
       $('download-script').disabled = !conversion.script;
 
       const findings = facts.findingLines.length - 1;
@@ -952,7 +957,7 @@
           : findings + (findings === 1 ? ' finding' : ' findings') +
             ' (cmd2chk exit status ' + result.findings.status + ')';
       lists.findings.set(findings, drawOutputLine(result.findings.output,
-                                                  facts.findingLines));
+                                                  facts.findingLines), keep);
 
       const marks = result.marks;
       const left = marks.lines.filter((line) => line.marked).length;
@@ -962,16 +967,18 @@
           ' (cmd2scr exit status ' + result.ato.status + ')' +
           (marks.tailStart < state.command.length
               ? '; the text ends at a Ctrl-Z at byte ' + marks.tailStart : '');
-      lists.ato.set(marks.lines.length, drawAtoLine);
+      lists.ato.set(marks.lines.length, drawAtoLine, keep);
       $('download-ato').disabled = !result.ato.command;
 
       const calls = facts.callLines.length - 1;
       $('calls-status').textContent = calls + (calls === 1 ? ' line' : ' lines');
       lists.calls.set(calls, drawOutputLine(result.calls.output,
-                                            facts.callLines));
+                                            facts.callLines), keep);
     }
 
-    function update() {
+    // Runs the programs on the current files and draws every view; `keep`
+    // (typing) keeps each view where it stands.
+    function update(keep) {
       if (!state.tools || !state.command)
         return;
       // The two parts of the time a change takes, for the benchmark
@@ -988,7 +995,7 @@
                                         state.header.length + ' bytes)'
                                   : 'an empty header') + '.');
       $('download-command').disabled = false;
-      drawAll();
+      drawAll(keep);
       performance.measure('cmd2scr draw', 'cmd2scr-draw');
       document.body.dataset.shown = String(++shownCount);
     }
@@ -1039,7 +1046,23 @@
           ' form: ' + typed.missing.map((m) =>
               '\u201C' + m.character + '\u201D at line ' + m.line + ', column ' +
               m.column).join('; ');
-      update();
+      update(true);
+      pointAtCaret();
+    }
+
+    // The line the typing field's caret stands on is pointed at: a typed
+    // line is one line of the command file.
+    function pointAtCaret() {
+      if (!state.facts)
+        return;
+      const field = $('typed');
+      const before = field.value.slice(0, field.selectionStart);
+      let line = 0;
+      for (let at = before.indexOf('\n'); at >= 0;
+           at = before.indexOf('\n', at + 1))
+        ++line;
+      if (line < lineCount(state.facts))
+        pointAtLine(line);
     }
 
     const pointFrom = (lineOf) => (index) => pointAtLine(lineOf(index));
@@ -1094,6 +1117,12 @@
       update();
     });
     $('typed').addEventListener('input', takeTyped);
+    $('typed').addEventListener('click', pointAtCaret);
+    $('typed').addEventListener('keyup', (event) => {
+      if (event.key.startsWith('Arrow') || event.key.startsWith('Page') ||
+          event.key === 'Home' || event.key === 'End')
+        pointAtCaret();
+    });
     $('edit-large').addEventListener('click', () => {
       showTyped(true);
       $('typed').focus();

@@ -10,7 +10,8 @@
 // - opens MISTAKES.TXT through the command file's chooser and checks its
 //   findings, the "-ATO" view and its mark, the cut of a long line, and
 //   the rewritten command file's download;
-// - types a command file and checks that it is encoded as Shift-JIS;
+// - types a command file and checks that it is encoded as Shift-JIS and
+//   that the line being typed is pointed at;
 // - opens a large file, of which the views draw only the rows in sight
 //   while every row can be reached;
 // - checks that every control has a name a screen reader reads and that
@@ -294,6 +295,10 @@ async function typedText(page) {
         typedScript.includes('SG = "\u592A\u90CE"') &&
             typedScript.join('\n').includes('A[1] = "READ"\ngosub FORUM\n'),
         typedScript.join('\n'));
+  check('the line the caret stands on is pointed at',
+        same(await linked(page, 'lines'), [2]) &&
+            (await text(page, '#link-status')).startsWith('Line 3: '),
+        await text(page, '#link-status'));
   const missing = await text(page, '#typed-status');
   check('a character without a Shift-JIS form is named where it stands',
         missing.includes('\u00E9') && missing.includes('line 2, column 7'),
