@@ -10,6 +10,7 @@
 // - opens MISTAKES.TXT through the command file's chooser and checks its
 //   findings, the "-ATO" view and its mark, the cut of a long line, and
 //   the rewritten command file's download;
+// - opens a header through its chooser and checks the script's start;
 // - types a command file and checks that it is encoded as Shift-JIS and
 //   that the line being typed is pointed at;
 // - opens a large file, of which the views draw only the rows in sight
@@ -276,6 +277,22 @@ async function theMistakes(page) {
             Buffer.compare(atoBytes, rewritten) === 0);
 }
 
+// A header opened through its chooser, from the keyboard, goes in front of
+// the script.
+async function aHeader(page) {
+  const header = path.join(workDir, 'MYHEAD.TXT');
+  fs.writeFileSync(header, "' my header\r\nLOG = \"OFF\"\r\n");
+  await page.focus('#header-file');
+  const [chooser] = await Promise.all([page.waitForFileChooser(),
+                                       page.keyboard.press('Space')]);
+  await drawnAfter(page, () => chooser.accept([header]));
+  const script = await rows(page, 'script', '.text');
+  check('the opened header goes in front of the script',
+        same(script.slice(0, 3), ["' my header", 'LOG = "OFF"', 'A[1] = "READ"']) &&
+            (await text(page, '#status')).includes('header MYHEAD.TXT'),
+        script.slice(0, 3).join('\n'));
+}
+
 // Typed text: encoded as Shift-JIS with CR LF line ends, a character
 // without a Shift-JIS form left out and named.
 async function typedText(page) {
@@ -406,6 +423,7 @@ async function main() {
     await page.waitForSelector('body[data-ready="true"]', {timeout: 20000});
     await theExample(page);
     await theMistakes(page);
+    await aHeader(page);
     await typedText(page);
     await largeFile(page);
     await keyboardAndNames(page);
