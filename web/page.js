@@ -159,8 +159,10 @@
   function viewPieces(mod, command) {
     const text = putBytes(mod, command);
     const counts = mod._malloc(12);
-    // Room for a file of short lines; asked again when it is too little.
-    let room = [64 + (command.length >> 2), 64 + command.length,
+    // Room for most files (lines of 8 bytes or more, a field run every 4
+    // bytes, a script 4 times as long); asked again, with the room the
+    // first answer asks for, when it is too little.
+    let room = [64 + (command.length >> 3), 64 + (command.length >> 2),
                 256 + 4 * command.length];
     try {
       for (;;) {

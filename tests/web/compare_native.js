@@ -60,6 +60,19 @@ function benchMixes() {
   });
 }
 
+// Files of more lines, runs or script than the page's first guess of the
+// room it needs (web/page.js, viewPieces), which asks again.
+function roomyFiles() {
+  const header = Buffer.from('\r\n');
+  return [
+    {name: 'empty lines', command: Buffer.from('\r\n'.repeat(3000)), header},
+    {name: 'lone line feeds', command: Buffer.from('\n'.repeat(5000)), header},
+    {name: 'one-letter words',
+     command: Buffer.from(('X' + ' A'.repeat(60) + '\r\n').repeat(200)),
+     header},
+  ];
+}
+
 // A small seeded generator (xorshift32), so every run has the same files.
 function makeRandom(seed) {
   let state = seed >>> 0 || 1;
@@ -288,7 +301,8 @@ function checkNames() {
   }
   checkNames();
   const tools = await page.loadTools(page);
-  const cases = fixtures().concat(benchMixes(), randomFiles(), typedFiles());
+  const cases = fixtures().concat(benchMixes(), roomyFiles(), randomFiles(),
+                                  typedFiles());
   const differs = path.join(workDir, 'differs');
   fs.rmSync(differs, {recursive: true, force: true});
   let passed = 0;
