@@ -2,10 +2,12 @@
 // in the one script that index.html loads. It hands the files to the
 // modules as bytes and shows what the programs give back: every fact on
 // the page (the script, the findings, what each call sees, which lines
-// "-ATO" leaves out and the rewritten command file) is what the programs'
-// own code computes; this file only moves bytes, encodes typed text and
-// draws. Under node (the byte comparison) the same functions run without
-// a page.
+// "-ATO" leaves out and the "#" it sees, the rewritten command file, and
+// each command line's pieces, fields and script lines) is what the
+// programs' own code computes; this file only moves bytes, encodes typed
+// text, finds where each output's lines start, and draws. Every view is a
+// list that draws only the rows in sight (makeList). Under node (the byte
+// comparison) the same functions run without a page.
 (function (root) {
   'use strict';
 
