@@ -817,8 +817,12 @@
       const start = pieceWord(facts, first, kPiece.start);
       const end = pieceWord(facts, last, kPiece.start) +
                   pieceWord(facts, last, kPiece.length);
-      if (atoLinesIn(facts, start, end).some((ato) => ato.marked))
-        notes.push('-ATO leaves it out');
+      // "-ATO" ends a line at a lone CR too, so it may judge parts of one.
+      const judged = atoLinesIn(facts, start, end);
+      const marked = judged.filter((ato) => ato.marked).length;
+      if (marked > 0)
+        notes.push(marked === judged.length ? '-ATO leaves it out'
+                                            : '-ATO leaves out a part of it');
       return notes.join(', ');
     }
 
