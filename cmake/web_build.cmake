@@ -6,7 +6,8 @@
 
 # What the page calls in each module: the entry's calls (entry_web.cpp),
 # the module's heap for the bytes it hands over, and for the checker the
-# "-ATO" verdict of each line (cmd2chk/marked_lines.h).
+# "-ATO" verdict of each line (cmd2chk/marked_lines.h) and what the tool
+# makes of each piece (cmd2chk/line_views.h).
 set(web_exports _web_put_file _web_file_bytes _web_file_length
     _web_console_bytes _web_console_length _web_clear _web_run
     _malloc _free)
@@ -27,7 +28,7 @@ function(add_web_program target library module_name)
 endfunction()
 add_web_program(cmd2scr cmd2scr_program Cmd2scrModule)
 add_web_program(cmd2chk cmd2chk_program Cmd2chkModule
-                _web_judge_marked_lines)
+                _web_judge_marked_lines _web_view_pieces)
 
 # The page: index.html as it stands, and cmd2scr.js: the two modules, the
 # example's command file and header (its "Load the example"), and

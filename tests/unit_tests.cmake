@@ -22,6 +22,7 @@ set(CMD2SCR_UNIT_TEST_SOURCES
   cmd2scr/program_main_test.cpp)
 set(CMD2CHK_UNIT_TEST_SOURCES
   cmd2chk/checker_test.cpp
+  cmd2chk/line_views_test.cpp
   cmd2chk/marked_lines_test.cpp)
 list(TRANSFORM CMD2SCR_UNIT_TEST_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 list(TRANSFORM CMD2CHK_UNIT_TEST_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -14,8 +14,15 @@ int judge_marked_lines(const char* text, int length, LineVerdict* verdicts,
     LineCharacterScan scan;
     start_character_scan(scan);
     int at = start;
-    while (at < end && !ends_line_text(text[at]))
-      feed_line_character(scan, text[at++]);
+    int first_hash = -1;
+    for (; at < end && !ends_line_text(text[at]); ++at) {
+      // feed_line_character, with the place of the first "#" kept
+      if (!cut_keeps_character(scan.cut, text[at]))
+        continue;
+      scan_characters(scan.marks, &text[at], 1);
+      if (text[at] == '#' && first_hash < 0)
+        first_hash = at;
+    }
     int text_end = at;
     // The line end: an LF, a CR LF, or a lone CR.
     if (at < end && text[at] == '\r' && at + 1 < end && text[at + 1] == '\n')
@@ -26,7 +33,9 @@ int judge_marked_lines(const char* text, int length, LineVerdict* verdicts,
       verdicts[lines].start = start;
       verdicts[lines].text_length = text_end - start;
       verdicts[lines].length = at - start;
-      verdicts[lines].marked = line_is_marked(scan.marks) ? 1 : 0;
+      bool marked = line_is_marked(scan.marks);
+      verdicts[lines].marked = marked ? 1 : 0;
+      verdicts[lines].mark_at = marked ? first_hash : -1;
     }
     ++lines;
     start = at;

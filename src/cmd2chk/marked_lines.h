@@ -12,6 +12,8 @@ struct LineVerdict {
   int text_length;  // its bytes before its line end
   int length;       // its bytes, its line end counted
   int marked;       // 1 when "-ATO" leaves it out, else 0
+  int mark_at;      // the "#" that marks it, from the file's start (its
+                    // first "#" that the piece cut keeps), or -1
 };
 
 // Judges the lines of the `length` bytes of `text`, a whole command file,

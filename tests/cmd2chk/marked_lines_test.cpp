@@ -102,4 +102,32 @@ TEST(MarkedLines, CountsLinesBeyondTheTable) {
   EXPECT_EQ(tail, 8);
 }
 
+// The "#" a marked line is marked by: its first one that the piece cut
+// keeps; none for a line that is kept.
+TEST(MarkedLines, TellWhichHashMarksALine) {
+  const std::string piece(127, 'x');
+  struct Case {
+    std::string file;
+    std::vector<int> marks;
+  } cases[] = {
+      {"A#B#C\r\nA#\r\n##", {1, -1, 11}},
+      {std::string("a\0#b\r\nc#d", 9), {-1, 7}},
+      {piece + "#y\r\n", {127}},
+      {std::string("#\0#y\r\n", 6), {-1}},
+      {"  #FORUM\rB", {2, -1}},
+  };
+  for (const Case& test : cases) {
+    std::vector<LineVerdict> verdicts(test.file.size() + 1);
+    int tail = -1;
+    int count = judge_marked_lines(test.file.data(), (int)test.file.size(),
+                                   verdicts.data(), (int)verdicts.size(), &tail);
+    std::vector<int> marks;
+    for (int i = 0; i < count; ++i) {
+      marks.push_back(verdicts[i].mark_at);
+      EXPECT_EQ(verdicts[i].mark_at >= 0, verdicts[i].marked == 1);
+    }
+    EXPECT_EQ(marks, test.marks) << testing::PrintToString(test.file);
+  }
+}
+
 }  // namespace

@@ -5,7 +5,8 @@
 // the script, the console output and exit status of the conversion, the
 // command file as "-ATO" rewrites it, the findings and the --calls listing
 // must be the same bytes; the page's "-ATO" verdict of each line, its kept
-// lines put back together, must give what the native "-ATO" wrote.
+// lines put back together, must give what the native "-ATO" wrote, and
+// its line views' script lines must be the native script's body.
 //
 // Usage: node compare_native.js PAGE_SCRIPT NATIVE_DIR MAKE_COMMANDS
 //            WORK_DIR SOURCE_DIR
@@ -57,6 +58,19 @@ function benchMixes() {
     return {name: 'make_commands ' + args.join(' '), command: made.stdout,
             header: header};
   });
+}
+
+// Files of more lines, runs or script than the page's first guess of the
+// room it needs (web/page.js, viewPieces), which asks again.
+function roomyFiles() {
+  const header = Buffer.from('\r\n');
+  return [
+    {name: 'empty lines', command: Buffer.from('\r\n'.repeat(3000)), header},
+    {name: 'lone line feeds', command: Buffer.from('\n'.repeat(5000)), header},
+    {name: 'one-letter words',
+     command: Buffer.from(('X' + ' A'.repeat(60) + '\r\n').repeat(200)),
+     header},
+  ];
 }
 
 // A small seeded generator (xorshift32), so every run has the same files.
@@ -188,6 +202,31 @@ function keptByVerdicts(command, marks) {
   return Buffer.concat(parts.map((part) => Buffer.from(part)));
 }
 
+// The line views against the native script: the pieces follow one another
+// from the file's start, and their script lines are the native script's
+// body, between the header's text and "return", byte for byte.
+function viewProblems(command, views, want) {
+  const problems = [];
+  const word = (piece, name) =>
+    views.pieces[page.pieceWords * piece + page.piece[name]];
+  let next = 0;
+  for (let p = 0; p < views.pieceCount; ++p) {
+    if (word(p, 'start') !== next) {
+      problems.push('piece ' + p + ' starts at ' + word(p, 'start') +
+                    ', not ' + next);
+      break;
+    }
+    next += word(p, 'length');
+  }
+  const textEnd = command.indexOf(0x1A);
+  if (next !== (textEnd < 0 ? command.length : textEnd))
+    problems.push('the pieces end at byte ' + next);
+  if (want.conversion.status === 0 &&
+      page.bodyOffset(want.conversion.script, views) < 0)
+    problems.push('the pieces\' script lines are not the native body');
+  return problems;
+}
+
 // -- The comparison -----------------------------------------------------------
 
 function same(a, b) {
@@ -230,6 +269,12 @@ function compare(test, web, want) {
   if (want.ato.status === 0)
     check('-ATO verdicts', keptByVerdicts(test.command, web.marks),
           want.ato.command);
+  for (const line of web.marks.lines) {
+    if (line.marked && test.command[line.markAt] !== 0x23)
+      problems.push('-ATO mark of the line at byte ' + line.start +
+                    ' is no "#"');
+  }
+  problems.push(...viewProblems(test.command, web.views, want));
   return problems;
 }
 
@@ -256,7 +301,8 @@ function checkNames() {
   }
   checkNames();
   const tools = await page.loadTools(page);
-  const cases = fixtures().concat(benchMixes(), randomFiles(), typedFiles());
+  const cases = fixtures().concat(benchMixes(), roomyFiles(), randomFiles(),
+                                  typedFiles());
   const differs = path.join(workDir, 'differs');
   fs.rmSync(differs, {recursive: true, force: true});
   let passed = 0;
