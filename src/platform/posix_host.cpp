@@ -398,14 +398,16 @@ enum Exchange {
 // Puts the file `from` in the place of the existing file `to` by swapping
 // the two names (renameat2 with RENAME_EXCHANGE), then deletes the old
 // text, now under `from`. A rename over `to` would do the same in one
-// call, but ext4 then writes the new file's blocks out at once (its
-// replace-by-rename heuristic) and, mounted with `discard`, frees the old
-// file's blocks with discards that the call waits for; the swap asks for
-// neither, so the old text's blocks are freed as late as a copy over it
-// would free them. The interrupt signals are blocked between the two
-// calls, so that none leaves the old text under the work name: one that
-// comes takes its action once the old text is gone. Linux only; a file
-// system or kernel without the swap leaves both names as they were.
+// call, but ext4 then writes the new file's blocks out within the call
+// (its replace-by-rename heuristic), and on a file system mounted with
+// `discard` the run that next replaces the script waits for the discards
+// that free those blocks. The swap asks for neither: the new script goes
+// out with the usual writeback, as a new file does, and the delete frees
+// the old text's blocks as a copy over it would. The interrupt signals
+// are blocked between the two calls, so that none leaves the old text
+// under the work name: one that comes takes its action once the old text
+// is gone. Linux only; a file system or kernel without the swap leaves
+// both names as they were.
 Exchange exchange_then_delete(const char* from, const char* to) {
 #ifdef RENAME_EXCHANGE
   sigset_t block;
