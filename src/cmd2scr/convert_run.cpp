@@ -131,8 +131,13 @@ RunStatus convert_run(RunContext& context) {
   if (script_is_read_file(context))
     return report(context, kFileUsedTwice, kScriptSlot);
   // A refused rename has changed nothing: the copy follows without a word.
-  if (context.host->replace_by_rename(slot_name(context, kWorkSlot),
-                                      slot_name(context, kScriptSlot)) == 0)
+  // The old text left under the work name is a work file that could not
+  // be deleted, as after the copy.
+  int renamed = context.host->replace_by_rename(
+      slot_name(context, kWorkSlot), slot_name(context, kScriptSlot));
+  if (renamed == 0)
     return kRunCompleted;
+  if (renamed == 1)
+    return kRunWorkFileKept;
   return copy_work_file(context, bytes_moved(context.work));
 }

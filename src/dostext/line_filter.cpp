@@ -38,7 +38,7 @@ inline bool marked_in_buffer(const char* bytes, int text_end, int start,
   if (*zero_at < stop)
     return marked_by_pieces(bytes + start, bytes + stop);
   if (*hash_at < start)
-    *hash_at = (int)(Scan::find_byte(bytes + start, end, '#') - bytes);
+    *hash_at = (int)(Scan::find_byte_near(bytes + start, end, '#') - bytes);
   return marked_by_first_hash(*hash_at, stop);
 }
 
@@ -82,13 +82,18 @@ CopyStatus filter_whole_lines(LineFilter& f) {
   int judged = f.judged;  // of the line at `start`, as in `f`
   for (;;) {
     if (judged < 0) {
-      int plain_end =
-          (int)(Scan::skip_plain_lines(bytes + start, bytes + text_end) -
-                bytes);
+      const char* look;
+      int plain_end = (int)(Scan::skip_plain_lines(bytes + start,
+                                                   bytes + text_end, &look) -
+                            bytes);
       if (plain_end > start)
         start = plain_end;
-      if (search_from < start)
-        search_from = start;
+      // Up to `look` the line holds no line end, "#" or zero byte.
+      int look_at = (int)(look - bytes);
+      if (search_from < look_at)
+        search_from = look_at;
+      if (hash_at < look_at && look_at < text_end && *look == '#')
+        hash_at = look_at;
     }
     int end =
         (int)(Scan::find_line_end(bytes + search_from, bytes + text_end) -

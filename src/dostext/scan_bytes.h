@@ -46,6 +46,11 @@ struct ByteScan {
     return from;
   }
 
+  static const char* find_byte_near(const char* from, const char* end,
+                                    char byte) {
+    return find_byte(from, end, byte);
+  }
+
   static const char* find_line_end(const char* from, const char* end) {
     while (from < end && !ends_line_text(*from))
       ++from;
@@ -54,7 +59,9 @@ struct ByteScan {
 
   // Without a wide test of many lines at once, the filter's line loop
   // looks at every line.
-  static const char* skip_plain_lines(const char* line, const char*) {
+  static const char* skip_plain_lines(const char* line, const char*,
+                                      const char** look) {
+    *look = line;
     return line;
   }
 };

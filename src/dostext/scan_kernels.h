@@ -47,16 +47,27 @@
 //   const char* find_byte(const char* from, const char* end, char byte)
 //     The first `byte`, or `end`.
 //
+//   const char* find_byte_near(const char* from, const char* end, char byte)
+//     find_byte, for a byte that mostly stands within a line of `from`
+//     (the "-ATO" filter's "#" in a line that skip_plain_lines stopped
+//     at): the SSE2 variant tests the first blocks itself before it calls
+//     the C library's search, whose start costs more than a short line.
+//
 //   const char* find_line_end(const char* from, const char* end)
 //     The first LF or CR (ends_line_text), or `end`.
 //
-//   const char* skip_plain_lines(const char* line, const char* end)
+//   const char* skip_plain_lines(const char* line, const char* end,
+//                                const char** look)
 //     For the "-ATO" filter: `line` is the start of a line in [line, end)
 //     (the bytes from it to `end` readable). Gives the start of a later
 //     line, or `line`, such that every line before it is whole (its line
 //     end lies before `end`, a CR of it with the byte behind) and holds no
 //     "#", no zero byte and no line feed without a CR before it: lines
-//     that are kept byte for byte. The plain variants give `line`.
+//     that are kept byte for byte. Sets `*look` to a place in the line it
+//     gives, at or after its start, such that the bytes before it there
+//     hold none of these, nor a CR: the first "#" or zero byte of the line
+//     is at `*look` or later, and so is its line end. The plain variants
+//     give `line` and set `*look` to it.
 #ifndef CMD2SCR_DOSTEXT_SCAN_KERNELS_H_
 #define CMD2SCR_DOSTEXT_SCAN_KERNELS_H_
 

@@ -125,6 +125,18 @@ struct Sse2Scan {
     return Words::find_byte(from, end, byte);
   }
 
+  // Four blocks cover most lines; the C library's search takes the rest.
+  static const char* find_byte_near(const char* from, const char* end,
+                                    char byte) {
+    for (int block = 0; block < 4 && end - from >= kBlockBytes;
+         ++block, from += kBlockBytes) {
+      unsigned found = bits_of(equal_to(load_block(from), byte));
+      if (found != 0)
+        return from + __builtin_ctz(found);
+    }
+    return find_byte(from, end, byte);
+  }
+
   // The lines that get here are mostly short: 16 bytes at a time, tested
   // for both bytes at once, cost less than a call to search for each.
   static const char* find_line_end(const char* from, const char* end) {
@@ -138,18 +150,27 @@ struct Sse2Scan {
     return ByteScan::find_line_end(from, end);
   }
 
-  // Marks the bytes of the 16 at `at` that need the filter's line loop:
-  // "#", zero, and a line feed whose byte before (at `at` - 1, which must
-  // be readable) is not a CR.
-  static __m128i needs_look(const char* at) {
+  // The 16 bytes at `at` as a block in which the bytes that need the
+  // filter's line loop are zero and no other is: "#", zero, and a line
+  // feed whose byte before (at `at` - 1, which must be readable) is not a
+  // CR. A byte is zero in the block when it is zero, when its XOR with
+  // "#" is, or when it is a line feed (its XOR with LF is zero) and no CR
+  // stands before it (the CR test's 0xFF is not OR'ed in), and the
+  // minimum of the three tells all at once: so several blocks are tested
+  // together by their minimum, with one comparison for all.
+  static __m128i look_block(const char* at) {
     __m128i bytes = load_block(at);
     __m128i before = load_block(at - 1);
-    __m128i lone_lf = _mm_andnot_si128(equal_to(before, '\r'),
-                                       equal_to(bytes, '\n'));
-    return _mm_or_si128(
-        _mm_or_si128(equal_to(bytes, '#'),
-                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128())),
-        lone_lf);
+    __m128i not_lone_lf = _mm_or_si128(
+        _mm_xor_si128(bytes, _mm_set1_epi8('\n')), equal_to(before, '\r'));
+    return _mm_min_epu8(
+        _mm_min_epu8(_mm_xor_si128(bytes, _mm_set1_epi8('#')), bytes),
+        not_lone_lf);
+  }
+
+  // One bit for each zero byte of `block`.
+  static unsigned zero_bits(__m128i block) {
+    return bits_of(_mm_cmpeq_epi8(block, _mm_setzero_si128()));
   }
 
   // The start of the line that holds `at` (a byte before the range's
@@ -189,43 +210,55 @@ struct Sse2Scan {
     return start_of_line(line, at);
   }
 
+  // The start of the line that holds the byte that needs a look, byte
+  // `index` of the 32 at `at`, which goes to `*look`.
+  static const char* found_look(const char* line, const char* at, int index,
+                                const char** look) {
+    *look = at + index;
+    return start_of_marked_line(line, at, index);
+  }
+
   // Most lines hold none of the bytes that need a look, and 32 bytes at a
   // time are tested for all of them at once: this is why the filter is
   // fast on a host with vector instructions. A lone CR needs no test
   // here: it ends a line, but the lines on both sides of it hold no "#",
   // so both are kept and their bytes stay as they are. Gives the start of
   // the first line with a byte that needs a look, or of the one that runs
-  // into the last 32 bytes before `end`.
-  static const char* skip_plain_lines(const char* line, const char* end) {
+  // into the last 32 bytes before `end`. The byte found is the first one
+  // of its line that needs a look: the filter goes on from there.
+  static const char* skip_plain_lines(const char* line, const char* end,
+                                      const char** look) {
+    *look = line;
     if (line == end || *line == '#' || *line == 0 || *line == '\n')
       return line;
     // From the second byte on, the byte before is always there to load.
     // 64 bytes a round while they last, which halves the loop's own work.
     const char* at = line + 1;
     for (; end - at >= 64; at += 64) {
-      __m128i first = needs_look(at);
-      __m128i second = needs_look(at + 16);
-      __m128i third = needs_look(at + 32);
-      __m128i fourth = needs_look(at + 48);
-      if (bits_of(_mm_or_si128(_mm_or_si128(first, second),
-                               _mm_or_si128(third, fourth))) == 0)
+      __m128i first = look_block(at);
+      __m128i second = look_block(at + 16);
+      __m128i third = look_block(at + 32);
+      __m128i fourth = look_block(at + 48);
+      if (zero_bits(_mm_min_epu8(_mm_min_epu8(first, second),
+                                 _mm_min_epu8(third, fourth))) == 0)
         continue;
-      unsigned low = bits_of(first) | bits_of(second) << 16;
+      unsigned low = zero_bits(first) | zero_bits(second) << 16;
       if (low != 0)
-        return start_of_marked_line(line, at, __builtin_ctz(low));
-      unsigned high = bits_of(third) | bits_of(fourth) << 16;
-      return start_of_marked_line(line, at + 32, __builtin_ctz(high));
+        return found_look(line, at, __builtin_ctz(low), look);
+      unsigned high = zero_bits(third) | zero_bits(fourth) << 16;
+      return found_look(line, at + 32, __builtin_ctz(high), look);
     }
     for (; end - at >= 32; at += 32) {
-      __m128i low = needs_look(at);
-      __m128i high = needs_look(at + 16);
-      if (bits_of(_mm_or_si128(low, high)) == 0)
+      __m128i low = look_block(at);
+      __m128i high = look_block(at + 16);
+      unsigned marks = zero_bits(low) | zero_bits(high) << 16;
+      if (marks == 0)
         continue;
-      unsigned marks = bits_of(low) | bits_of(high) << 16;
-      return start_of_marked_line(line, at, __builtin_ctz(marks));
+      return found_look(line, at, __builtin_ctz(marks), look);
     }
     // The byte at `at` may be `end`, which must not be read.
-    return start_of_line(line, at - 1);
+    *look = start_of_line(line, at - 1);
+    return *look;
   }
 };
 

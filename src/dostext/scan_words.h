@@ -158,12 +158,18 @@ struct WordScan {
     return found != 0 ? (const char*)found : end;
   }
 
+  static const char* find_byte_near(const char* from, const char* end,
+                                    char byte) {
+    return find_byte(from, end, byte);
+  }
+
   static const char* find_line_end(const char* from, const char* end) {
     return find_byte(from, find_byte(from, end, '\n'), '\r');
   }
 
-  static const char* skip_plain_lines(const char* line, const char* end) {
-    return ByteScan::skip_plain_lines(line, end);
+  static const char* skip_plain_lines(const char* line, const char* end,
+                                      const char** look) {
+    return ByteScan::skip_plain_lines(line, end, look);
   }
 };
 

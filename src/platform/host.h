@@ -86,7 +86,9 @@ class Host {
   // on the same file system that the user may give to itself (owner,
   // group, permissions; no access lists or other attributes of its own);
   // `from` gets `to`'s group and permissions first, or those of a file
-  // created now when `to` is missing. Gives 0 when renamed; -1 when not, with
+  // created now when `to` is missing. Gives 0 when renamed; 1 when renamed
+  // but the old text of `to`, which a host may move to the name `from` on
+  // its way out, could not be deleted there; -1 when not renamed, with
   // both files as they were (a device, a link, another file system, a
   // host that cannot, a refused rename), and the caller copies instead.
   // A Host that cannot rename keeps this default.

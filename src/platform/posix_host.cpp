@@ -388,6 +388,48 @@ mode_t created_mode() {
   return 0666 & ~mask;
 }
 
+// What exchange_then_delete did.
+enum Exchange {
+  kExchangedAndDeleted,  // `to` holds the new text, the old one is gone
+  kExchangedOldKept,     // `to` holds the new text, the old one is `from`
+  kNotExchanged,         // nothing changed: a plain rename is to be tried
+};
+
+// Puts the file `from` in the place of the existing file `to` by swapping
+// the two names (renameat2 with RENAME_EXCHANGE), then deletes the old
+// text, now under `from`. A rename over `to` would do the same in one
+// call, but ext4 then writes the new file's blocks out within the call
+// (its replace-by-rename heuristic), and on a file system mounted with
+// `discard` the run that next replaces the script waits for the discards
+// that free those blocks. The swap asks for neither: the new script goes
+// out with the usual writeback, as a new file does, and the delete frees
+// the old text's blocks as a copy over it would. The interrupt signals
+// are blocked between the two calls, so that none leaves the old text
+// under the work name: one that comes takes its action once the old text
+// is gone. Linux only; a file system or kernel without the swap leaves
+// both names as they were.
+Exchange exchange_then_delete(const char* from, const char* to) {
+#ifdef RENAME_EXCHANGE
+  sigset_t block;
+  sigset_t mask;
+  sigemptyset(&block);
+  for (int signal_number : kInterruptSignals)
+    sigaddset(&block, signal_number);
+  if (sigprocmask(SIG_BLOCK, &block, &mask) != 0)
+    return kNotExchanged;
+  Exchange done = kNotExchanged;
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0)
+    done = unlink(from) == 0 ? kExchangedAndDeleted : kExchangedOldKept;
+  // Putting back the mask that sigprocmask just gave cannot fail.
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  return done;
+#else
+  (void)from;
+  (void)to;
+  return kNotExchanged;
+#endif
+}
+
 }  // namespace
 
 int PosixHost::replace_by_rename(const char* from, const char* to) {
@@ -399,7 +441,8 @@ int PosixHost::replace_by_rename(const char* from, const char* to) {
   struct stat script;
   mode_t mode;
   gid_t group = work.st_gid;
-  if (lstat(to, &script) == 0) {
+  bool script_exists = lstat(to, &script) == 0;
+  if (script_exists) {
     if (!is_own_plain_file(script, user) || script.st_dev != work.st_dev ||
         !has_no_attributes(to))
       return -1;
@@ -412,9 +455,16 @@ int PosixHost::replace_by_rename(const char* from, const char* to) {
   }
   // The group first: a change of group takes away the set-group bit.
   if ((group == work.st_gid || chown(from, (uid_t)-1, group) == 0) &&
-      (mode == (work.st_mode & 07777) || chmod(from, mode) == 0) &&
-      rename(from, to) == 0)
-    return 0;
+      (mode == (work.st_mode & 07777) || chmod(from, mode) == 0)) {
+    Exchange exchange =
+        script_exists ? exchange_then_delete(from, to) : kNotExchanged;
+    if (exchange == kExchangedAndDeleted)
+      return 0;
+    if (exchange == kExchangedOldKept)
+      return 1;
+    if (rename(from, to) == 0)
+      return 0;
+  }
   // Refused (another file system behind a bind mount, a folder that may
   // not be written): the work file gets its own group and permissions
   // back, so that the copy which follows opens it as it could before (a

@@ -32,7 +32,9 @@ class PosixHost : public Host {
   int same_file(const char* a, const char* b) override;
   WriteProbe probe_for_writing(const char* name) override;
   int stored_length(const char* name, FileLength* length) override;
-  // rename(2), where the conditions of Host::replace_by_rename hold.
+  // rename(2), where the conditions of Host::replace_by_rename hold; over
+  // an existing file on Linux, a swap of the two names and a delete of the
+  // old text (posix_host.cpp says why).
   int replace_by_rename(const char* from, const char* to) override;
   HostHandle console_output() override;
   int is_disk_file(HostHandle handle) override;

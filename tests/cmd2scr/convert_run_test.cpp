@@ -171,15 +171,29 @@ TEST_F(ConvertFixture, ScriptFileMayNotBeTheCommandFile) {
 }
 
 // 255 is the copy's answer to a work file that it could not delete; a
-// renamed work file leaves nothing to delete.
+// work file renamed onto a new script leaves nothing to delete. Over an
+// existing script the host may swap the names and then delete the old
+// text under the work name: a delete refused there is a work file kept
+// too.
 TEST_F(ConvertFixture, FailedDeleteGives255) {
+  const std::string script =
+      std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n";
   for (bool renames : kBothPaths) {
-    reset(renames);
-    host.refuse_delete.insert("TMP");
-    EXPECT_EQ(convert("FORUM\r\n"), renames ? 0 : 255) << path_name(renames);
-    EXPECT_EQ(host.console, "");
-    EXPECT_EQ(host.files["OUT"],
-              std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n");
+    for (bool old_script : {false, true}) {
+      SCOPED_TRACE(old_script ? "over an old script" : "a new script");
+      reset(renames);
+      if (old_script)
+        host.files["OUT"] = "old script";
+      host.refuse_delete.insert("TMP");
+      EXPECT_EQ(convert("FORUM\r\n"), renames && !old_script ? 0 : 255)
+          << path_name(renames);
+      EXPECT_EQ(host.console, "");
+      EXPECT_EQ(host.files["OUT"], script);
+      if (renames && !old_script)
+        EXPECT_EQ(host.files.count("TMP"), 0u);
+      else
+        EXPECT_EQ(host.files["TMP"], renames ? "old script" : script);
+    }
   }
 }
 

@@ -98,11 +98,19 @@ size_t model_line_end(const char* from, size_t length) {
 
 // Checks skip_plain_lines' contract from `line`: the result is the start of
 // a line at or after it, and every line before that is whole and holds no
-// "#", zero byte or line feed without a CR before it.
+// "#", zero byte or line feed without a CR before it; from the result to
+// `look` there is none of them, nor a CR.
 void expect_only_kept_lines_skipped(const char* line, const char* end,
-                                    const char* result) {
+                                    const char* result, const char* look) {
   ASSERT_GE(result, line);
   ASSERT_LE(result, end);
+  ASSERT_GE(look, result);
+  ASSERT_LE(look, end);
+  for (const char* at = result; at < look; ++at) {
+    EXPECT_TRUE(*at != '#' && *at != '\0' && *at != '\n' && *at != '\r')
+        << "byte " << (int)*at << " before the look, " << (look - at)
+        << " bytes before it";
+  }
   if (result == line)
     return;
   if (result[-1] == '\r') {
@@ -211,10 +219,16 @@ TYPED_TEST(ScanKernelTest, FindByteAndLineEnd) {
     for (char byte : {'\0', '#', kEndOfFileMark, '\n'}) {
       std::string text(in.from(), in.length);
       size_t found = text.find(byte);
+      size_t expected = found == std::string::npos ? in.length : found;
       ASSERT_EQ((size_t)(TypeParam::find_byte(in.from(), in.end(), byte) -
                          in.from()),
-                found == std::string::npos ? in.length : found)
+                expected)
           << "byte " << (int)byte;
+      ASSERT_EQ((size_t)(TypeParam::find_byte_near(in.from(), in.end(),
+                                                   byte) -
+                         in.from()),
+                expected)
+          << "near, byte " << (int)byte;
     }
     ASSERT_EQ((size_t)(TypeParam::find_line_end(in.from(), in.end()) -
                        in.from()),
@@ -231,8 +245,9 @@ TYPED_TEST(ScanKernelTest, SkipPlainLinesPassesOnlyLinesKeptAsTheyAre) {
                         (at[-1] == '\r' && *at != '\n');
       if (!line_start)
         continue;
-      expect_only_kept_lines_skipped(
-          at, in.end(), TypeParam::skip_plain_lines(at, in.end()));
+      const char* look = nullptr;
+      const char* result = TypeParam::skip_plain_lines(at, in.end(), &look);
+      expect_only_kept_lines_skipped(at, in.end(), result, look);
     }
   });
 }
@@ -247,9 +262,14 @@ TYPED_TEST(ScanKernelTest, SkipPlainLinesOverLongRuns) {
     text += "a#b\r\nrest\r\n";
     for (size_t alignment = 0; alignment < 16; ++alignment) {
       Placed in = place(text, alignment);
-      expect_only_kept_lines_skipped(
-          in.from(), in.end(),
-          TypeParam::skip_plain_lines(in.from(), in.end()));
+      const char* look = nullptr;
+      const char* result =
+          TypeParam::skip_plain_lines(in.from(), in.end(), &look);
+      expect_only_kept_lines_skipped(in.from(), in.end(), result, look);
+      // The plain variants look from the line they give; the wide ones at
+      // its mark, but in the last bytes they pass by the byte.
+      EXPECT_TRUE(look == result || std::string(look, 3) == "#b\r")
+          << std::string(look, 3);
     }
   }
 }

@@ -4,7 +4,8 @@
 // done for one byte and never made (a host that loses a write), a SIGKILL
 // at the N-th write ("-ATO", and the conversion that renames), and the
 // calls of the rename that puts the work file in the script's place
-// (rename, the look at attributes, the change of group and permissions),
+// (rename, the look at attributes, the change of group and permissions,
+// and the delete of the old text where the rename swaps the two names),
 // each of which may only make the run copy instead, without a word. Each run must end with the right exit
 // status and a message naming the file concerned (a stat that fails may
 // also change nothing, where it only tells whether two names are one file
@@ -586,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kStat,
                                          kLoseWrite, kKill, kRename,
                                          kKillAtRename, kAttributes,
-                                         kPermissions)),
+                                         kPermissions, kUnlink)),
     test_name);
 
 // The script has a second link, so the work file is copied into it and

@@ -218,6 +218,14 @@ int MemoryHost::replace_by_rename(const char* from, const char* to) {
   if (work == files.end())
     return -1;
   std::string text = work->second;
+  // A host that swaps the two names and then deletes the old text: the
+  // delete refused leaves that text under the work name.
+  auto script = files.find(to);
+  if (script != files.end() && refuse_delete.count(from)) {
+    work->second = script->second;
+    script->second = text;
+    return 1;
+  }
   files.erase(work);
   files[to] = text;
   return 0;
