@@ -586,7 +586,7 @@ TEST(CheckerTest, DoubleByteText) {
             std::vector<std::string>{});
   // A full-width blank inside SIG's name or the text is part of it; among
   // the words it separates nothing, and one finding says what they give.
-  const std::string yamada = "\x8eR\x93c" + kWideBlank + "\x91\xbe\x98\x59";
+  const std::string yamada = "\x8eR\x93" "c" + kWideBlank + "\x91\xbe\x98\x59";
   EXPECT_EQ(findings_of("SIG " + yamada + "\r\nMAIL SEND -" + yamada +
                             "\r\n" + kEnd, &status),
             std::vector<std::string>{});
