@@ -203,13 +203,19 @@ static void follow_piece(CheckContext& context) {
     // last two flags of the part: what the steps below would do to them.
     // A fast path of those steps, left out of the small build for its
     // size; the tests of every build run whichever the build has.
+    // The run of such bytes is taken at once.
     if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
         !line.in_double && !line.part.leading && !line.part.after_zero &&
         !line.part.mark.hash_last) {
-      line.bytes[position] = byte;
-      ++line.characters;
+      int end = i + 1;
+      while (end < count && is_quiet_byte(piece.text[end]))
+        ++end;
+      __builtin_memcpy(line.bytes + position, piece.text + i,
+                       (unsigned)(end - i));
+      line.characters += end - i;
       line.part.ends_lone_hash = false;
       line.part.space_before = false;
+      i = end - 1;
       continue;
     }
 #endif

@@ -133,6 +133,9 @@ struct Diagnosis {
   // after another, and each asks for its line.
   mutable int known_tag;  // -1 for none
   mutable const char* known_line;
+  // item_counts' answer for each plain item, once asked: 1 or 2 (for
+  // false or true), 0 before.
+  mutable unsigned char item_verdict[kMaxPlainItems];
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
 };
@@ -673,7 +676,21 @@ static bool stored_and_shown(const Diagnosis& diagnosis, int at) {
 // True when the plain reading's script holds plain item `item`, and the
 // tool's script shows the first field the item went to (or it went to
 // none): the item is part of what differs.
+static bool find_item_counts(const Diagnosis& diagnosis, int item);
+
 static bool item_counts(const Diagnosis& diagnosis, int item) {
+#if defined(CMD2SCR_COMPACT)
+  return find_item_counts(diagnosis, item);  // no room for the cache
+#else
+  // Asked for each byte of the item, and the answer stays the same.
+  unsigned char& verdict = diagnosis.item_verdict[item];
+  if (verdict == 0)
+    verdict = find_item_counts(diagnosis, item) ? 2 : 1;
+  return verdict == 2;
+#endif
+}
+
+static bool find_item_counts(const Diagnosis& diagnosis, int item) {
   const PlainItem& plain = diagnosis.context->plain.items[item];
   if ((diagnosis.only_command_word && plain.index > 0) ||
       (diagnosis.only_first_word && plain.index > 1) ||
@@ -855,7 +872,8 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // Most lines are words of letters and digits with blanks between them. Of
 // such a line the plain reading gives the tool's own record, so both write
 // one script, and the comparison below could find nothing: reads_plainly
-// tells such a line from its bytes alone, and compare_readings skips it.
+// tells such a line from its bytes alone, and check_line compares no
+// readings of it.
 // This is a fast path of the comparison, used on every target but DOS,
 // whose build (CMD2SCR_COMPACT) has no room for it; the comparison stays
 // the rule, and the tests check both against each other natively
@@ -881,27 +899,28 @@ enum PlainByte : unsigned char {
   kHyphenByte,
 };
 
-// What `byte` is to reads_plainly. A test rather than a table of 256
-// bytes, which the DOS build has no room for.
+// What `byte` is to reads_plainly: its class for the tokenizer, where
+// that is the plain reading's too. Of the bytes the tokenizer stores, a
+// double quote groups for a person, and the control and non-ASCII bytes
+// (a tab, a CR, a double-byte character) are more than a word's byte to
+// one reading or the other; a ";" or "'" makes a comment for the tool.
 static PlainByte plain_byte(char byte) {
-  switch (byte) {
-    case ' ':
+  switch (byte_class(byte)) {
+    case kPlain:
+      return byte > ' ' && byte < 0x7F && byte != '"' ? kWordByte
+                                                      : kOtherByte;
+    case kBlank:
       return kBlankByte;
-    case ',':
-    case '/':
+    case kSplit:
       return kSplitByte;
-    case '(':
+    case kOpen:
       return kOpenByte;
-    case ')':
+    case kClose:
       return kCloseByte;
-    case '-':
+    case kHyphen:
       return kHyphenByte;
-    case ';':
-    case '\'':
-    case '"':
+    default:  // a comment mark, a line feed, the zero byte
       return kOtherByte;
-    default:
-      return byte > ' ' && byte < 0x7F ? kWordByte : kOtherByte;
   }
 }
 
@@ -1039,6 +1058,14 @@ static void report_in_order(Diagnosis& diagnosis);
 
 void check_line(CheckContext& context) {
   LineState& line = context.line;
+  bool compare = !line.after_end;
+#if !defined(CMD2SCR_COMPACT)
+  if (compare && !context.plain_path_only && reads_plainly(line))
+    compare = false;
+#endif
+  // Most lines read alike and carry no mark: nothing to say of them.
+  if (!compare && line.unmeant_mark == 0 && !line.no_end_behind)
+    return;
   Diagnosis diagnosis;
   __builtin_memset(&diagnosis, 0, sizeof diagnosis);
   diagnosis.context = &context;
@@ -1056,7 +1083,7 @@ void check_line(CheckContext& context) {
     diagnosis.causes[kNoEndCommand].found = true;
     diagnosis.causes[kNoEndCommand].column = 1;
   }
-  if (!line.after_end)
+  if (compare)
     compare_readings(diagnosis);
   report_in_order(diagnosis);
 }
@@ -1066,10 +1093,6 @@ void check_line(CheckContext& context) {
 static void compare_readings(Diagnosis& diagnosis) {
   CheckContext& context = *diagnosis.context;
   LineState& line = context.line;
-#if !defined(CMD2SCR_COMPACT)
-  if (!context.plain_path_only && reads_plainly(line))
-    return;
-#endif
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
