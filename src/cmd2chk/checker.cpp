@@ -202,10 +202,11 @@ static void follow_piece(CheckContext& context) {
     // Most bytes of a first piece change nothing but the count and the
     // last two flags of the part: what the steps below would do to them.
     // A fast path of those steps, left out of the small build for its
-    // size; the tests of every build run whichever the build has.
-    // The run of such bytes is taken at once.
+    // size; the tests of every build run whichever the build has, and
+    // natively both (CheckContext::plain_path_only takes every byte
+    // through the steps). A run of such bytes is taken at once.
     if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
-        !line.in_double && !line.part.leading && !line.part.after_zero &&
+        !context.plain_path_only && !line.in_double && !line.part.leading && !line.part.after_zero &&
         !line.part.mark.hash_last) {
       int end = i + 1;
       while (end < count && is_quiet_byte(piece.text[end]))

@@ -110,7 +110,8 @@ struct CheckContext {
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees
   // Tests: every line through the full comparison of its readings, none
-  // through the fast path for the lines that read alike (line_check.cpp).
+  // through the fast path for the lines that read alike (line_check.cpp),
+  // and every byte through the plain steps of follow_piece.
   bool plain_path_only;
   Output out;
   TextStream command;
