@@ -111,7 +111,8 @@ struct CheckContext {
   bool list_calls;           // --calls: every call with what it sees
   // Tests: every line through the full comparison of its readings, none
   // through the fast path for the lines that read alike (line_check.cpp),
-  // and every byte through the plain steps of follow_piece.
+  // every byte through the plain steps of follow_piece, and the plain
+  // reading's words copied, not kept as spans (plain_reading.h).
   bool plain_path_only;
   Output out;
   TextStream command;

@@ -68,12 +68,15 @@ void put_shown(Output& out, const char* bytes, int count) {
     } else if (byte < 0x20 || byte == 0x7F) {
       put_control(out, byte);
     } else {
-      // The bytes shown as they are, up to the next that is not.
+      // The bytes shown as they are, up to the next that is not: at once,
+      // but on DOS, which has no room for the code.
       int end = i + 1;
+#if !defined(CMD2SCR_COMPACT)
       while (end < count && (unsigned char)bytes[end] >= 0x20 &&
              (unsigned char)bytes[end] != 0x7F &&
              (unsigned char)bytes[end] != 0xEF)
         ++end;
+#endif
       put_bytes(out, bytes + i, end - i);
       i = end - 1;
     }

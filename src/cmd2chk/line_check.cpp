@@ -417,7 +417,7 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
     return;
   static const char kList[] = " (X)";
   const int list_length = sizeof kList - 1;
-  char joined[kPlainRange];
+  char joined[kPlainRange + kFieldReadSlack];  // the words are spans of it
   int length = cut_word >= 0 ? cut_word : diagnosis.text_end;
   if (length > kPlainRange - list_length)
     length = kPlainRange - list_length;
@@ -480,7 +480,7 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   CheckContext& context = *diagnosis.context;
   const LineState& line = context.line;
   int end = zero_cut_end(diagnosis, diagnosis.text_end);
-  char joined[kPlainRange];
+  char joined[kPlainRange + kFieldReadSlack];  // the words are spans of it
   int length = 0;
   for (int at = 0; at < end; ++at) {
     char byte = line.bytes[at];
@@ -1093,6 +1093,7 @@ void check_line(CheckContext& context) {
 static void compare_readings(Diagnosis& diagnosis) {
   CheckContext& context = *diagnosis.context;
   LineState& line = context.line;
+  context.plain.copies = context.plain_path_only;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)

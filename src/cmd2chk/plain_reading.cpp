@@ -122,11 +122,35 @@ static FieldKind word_kind(const Reader& reader) {
   return reader.mode == kReadList ? kBWord : kAWord;
 }
 
+// True when the words are stored as spans of the line (read_plain says
+// where).
+static bool stores_spans(const Reader& reader) {
+#if defined(CMD2SCR_COMPACT)
+  (void)reader;
+  return false;
+#else
+  return !reader.plain->copies;
+#endif
+}
+
+// Copies the `count` bytes at `at` into the field of `item`, as far as the
+// record has room.
+static void store_copies(Reader& reader, const PlainItem& item, int at,
+                         int count) {
+  for (int i = 0; i < count; ++i) {
+    if (append_counted_field_byte(reader.plain->fields, (FieldKind)item.kind,
+                                  item.index, reader.line[at + i],
+                                  reader.stored) == 0)
+      ++reader.stored;
+  }
+}
+
+#if !defined(CMD2SCR_COMPACT)
 // Stores the `count` bytes at `at` in the field of `item`, as far as the
-// record has room: as a span of the line (the record's text), which grows
-// the field's last run where the bytes follow it. No byte of a line's
-// first piece is a zero byte or a line feed, the two bytes that a record
-// takes with care.
+// record has room, as store_copies does: but as a span of the line (the
+// record's text), which grows the field's last run where the bytes follow
+// it. No byte of a line's first piece is a zero byte or a line feed, the
+// two bytes that a record takes with care.
 static void store_span(Reader& reader, const PlainItem& item, int at,
                        int count) {
   CommandFields& fields = reader.plain->fields;
@@ -138,10 +162,8 @@ static void store_span(Reader& reader, const PlainItem& item, int at,
     count = room;
   if (at + count > kSplitTextSize) {
     // Beyond the room of a record's text (a line read again with more
-    // bytes behind it): copied into the record's own store.
-    for (int i = 0; i < count; ++i)
-      append_counted_field_byte(fields, (FieldKind)item.kind, item.index,
-                                reader.line[at + i], reader.stored++);
+    // bytes behind it).
+    store_copies(reader, item, at, count);
     return;
   }
   reader.stored += count;
@@ -156,13 +178,19 @@ static void store_span(Reader& reader, const PlainItem& item, int at,
   }
   add_field_run(fields, tag, at, count);
 }
+#endif
 
 // Adds the `count` bytes at `at` to the item being read (begun if need
 // be), and to its field.
 static void add_bytes(Reader& reader, FieldKind kind, int at, int count) {
   begin_item(reader, kind, at);
   PlainItem& item = reader.plain->items[reader.item];
-  store_span(reader, item, at, count);
+#if !defined(CMD2SCR_COMPACT)
+  if (stores_spans(reader))
+    store_span(reader, item, at, count);
+  else
+#endif
+    store_copies(reader, item, at, count);
   set_roles(reader, at, count, kRoleField);
   item.end = (unsigned char)(at + count);
   reader.item_has_bytes = true;
@@ -260,10 +288,10 @@ static void read_words(Reader& reader, int from, int end) {
       reader.mode = kReadAfterList;
       reader.had_list = true;
     } else {
-      // The bytes behind it that hold nothing but the word are taken with
-      // it: ASCII bytes that no branch above takes (a "-" no longer can,
-      // inside the word, nor a "(" or ")").
-      if (width == 1) {
+      // Where words are spans, the bytes behind it that hold nothing but
+      // the word are taken with it: ASCII bytes that no branch above
+      // takes (a "-" no longer can, inside the word, nor a "(" or ")").
+      if (width == 1 && stores_spans(reader)) {
         while (at + width < end && is_inner_word_byte(line[at + width]))
           ++width;
       }
@@ -282,9 +310,10 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   plain.end_mark = -1;
   plain.item_count = 0;
   clear_fields(plain.fields);
-  plain.fields.text = line;  // the fields are spans of the line
   Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false,
                    -1,     false, 0,          0,          0, false, 0};
+  if (stores_spans(reader))
+    plain.fields.text = line;
   set_roles(reader, start, end - start, kRoleUnread);
   set_roles(reader, start, skipped, kRoleByteOrderMark);
   int at = start + skipped;
