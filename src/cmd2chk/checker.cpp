@@ -58,8 +58,16 @@ static const char* line_end(const CheckContext& context) {
 // Writes "FILE:LINE:COL: ".
 static void put_place(CheckContext& context, int line_number, int column) {
   put_shown(context.out, context.file.name, text_length(context.file.name));
-  put_pattern(context.out, ":%d:", "", line_number);
+#if defined(CMD2SCR_COMPACT)
+  put_pattern(context.out, ":%d:", "", line_number);  // less code
   put_pattern(context.out, "%d: ", "", column);
+#else
+  put_bytes(context.out, ":", 1);
+  put_number(context.out, line_number);
+  put_bytes(context.out, ":", 1);
+  put_number(context.out, column);
+  put_bytes(context.out, ": ", 2);
+#endif
 }
 
 void begin_finding(CheckContext& context, int line_number, int column) {

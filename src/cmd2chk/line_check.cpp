@@ -109,6 +109,10 @@ struct Pending {
   int column;
 };
 
+// Lines of the tool's script of one piece that find_tool_line indexes: a
+// piece holds at most 64 words, each a line, and its call and empty line.
+const int kToolLineIndex = 72;
+
 // A position that the tool stored no byte from.
 const unsigned char kNoTag = 0xFF;
 
@@ -138,6 +142,13 @@ struct Diagnosis {
   mutable unsigned char item_verdict[kMaxPlainItems];
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
+#if !defined(CMD2SCR_COMPACT)
+  // The starts of the tool's script lines, found when first asked for:
+  // each look for a field's line would read the script from its start
+  // again. 0 lines before; -1 when they are more than the index holds.
+  mutable int tool_line_count;
+  mutable const char* tool_lines[kToolLineIndex];
+#endif
 };
 
 }  // namespace
@@ -225,13 +236,40 @@ static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
 #endif
 }
 
+// find_script_line on the tool's script. A fast path of it on every
+// target but DOS, whose build has no room for the index; the tests' plain
+// path (CheckContext::plain_path_only) reads the script line by line.
+static const char* find_tool_script_line(const Diagnosis& diagnosis,
+                                         const char* prefix, int length) {
+#if !defined(CMD2SCR_COMPACT)
+  if (diagnosis.tool_line_count == 0 && !diagnosis.context->plain_path_only) {
+    int count = 0;
+    const char* line = diagnosis.script;
+    for (; *line != 0 && count < kToolLineIndex;
+         line = next_script_line(line))
+      diagnosis.tool_lines[count++] = line;
+    diagnosis.tool_line_count = *line == 0 ? count : -1;
+  }
+  if (diagnosis.tool_line_count > 0) {
+    for (int i = 0; i < diagnosis.tool_line_count; ++i) {
+      const char* line = diagnosis.tool_lines[i];
+      if (prefix != 0 ? __builtin_memcmp(line, prefix, (unsigned)length) == 0
+                      : *line == 'g' || *line == 'S' || *line == 'O')
+        return line;
+    }
+    return 0;
+  }
+#endif
+  return find_script_line(diagnosis.script, prefix, length);
+}
+
 static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
   FieldKind kind = tag_kind(tag);
   int index = kind == kAWord ? tag : tag - kFirstBWordTag;
   if (tag == 0)
-    return find_script_line(diagnosis.script, 0, 0);
+    return find_tool_script_line(diagnosis, 0, 0);
   if (diagnosis.signature)
-    return tag == 1 ? find_script_line(diagnosis.script, "SG", 2) : 0;
+    return tag == 1 ? find_tool_script_line(diagnosis, "SG", 2) : 0;
   // "A[12] = "": the letter, the index, the rest.
   char prefix[12];
   char* to = prefix;
@@ -245,7 +283,7 @@ static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
     *to++ = (char)('0' + index / 10 % 10);
   *to++ = (char)('0' + index % 10);
   *to++ = ']';
-  return find_script_line(diagnosis.script, prefix, (int)(to - prefix));
+  return find_tool_script_line(diagnosis, prefix, (int)(to - prefix));
 }
 
 // -- Saying things --------------------------------------------------------
@@ -300,6 +338,29 @@ static void say_item_lines(Diagnosis& diagnosis, int item) {
     say(diagnosis, "nothing of it");
 }
 
+// One past the highest index of a set word in the tool's list `kind`, or
+// 0: the lists below need look no further. One pass over the record's
+// runs, not over every index a list may have; DOS, which has no room for
+// the code, looks at every index.
+static int set_words_end(const CommandFields& fields, FieldKind kind) {
+#if defined(CMD2SCR_COMPACT)
+  (void)fields;
+  (void)kind;
+  return kWordsPerList;
+#else
+  int end = 0;
+  for (int i = 0; i < fields.run_count; ++i) {
+    int tag = fields.runs[i].tag;
+    if (tag_kind(tag) != kind)
+      continue;
+    int index = kind == kAWord ? tag : tag - kFirstBWordTag;
+    if (index >= end)
+      end = index + 1;
+  }
+  return end;
+#endif
+}
+
 // Says the words of the tool's list `kind` from `first` on that are set,
 // separated by `separator`, or by ", " and " and " when it is null. Gives
 // how many it said.
@@ -307,7 +368,8 @@ static int say_tool_words(Diagnosis& diagnosis, FieldKind kind, int first,
                           const char* separator) {
   const CommandFields& fields = diagnosis.context->fields;
   int count = 0;
-  for (int index = first; index < kWordsPerList; ++index)
+  int end = set_words_end(fields, kind);
+  for (int index = first; index < end; ++index)
     count += field_is_set(fields, kind, index);
   int said = 0;
   char word[kFieldTextSize];
@@ -331,7 +393,8 @@ static int say_tool_words(Diagnosis& diagnosis, FieldKind kind, int first,
 static int hiding_empty_word(const CommandFields& fields, FieldKind kind,
                              int first) {
   int empty = -1;
-  for (int index = first; index < kWordsPerList; ++index) {
+  int end = set_words_end(fields, kind);
+  for (int index = first; index < end; ++index) {
     if (!field_is_set(fields, kind, index)) {
       if (empty < 0)
         empty = index;
