@@ -173,11 +173,30 @@ static bool ends_line(const PieceBuffer& piece) {
 }
 
 #if !defined(CMD2SCR_COMPACT)
-// True for a byte that is no blank, tab, "#", CR or zero byte and cannot
-// open a double-byte character.
-static bool is_quiet_byte(char byte) {
-  return (unsigned char)byte < 0x80 && byte != ' ' && byte != '\t' &&
-         byte != '#' && byte != '\r' && byte != 0;
+// What a byte is to follow_piece's fast path: a quiet byte is no blank,
+// tab, "#", CR or zero byte and cannot open a double-byte character.
+enum FollowByte : unsigned char { kStepByte, kQuietByte, kBlankOrTab };
+
+struct FollowByteTable {
+  FollowByte of[256];
+};
+
+constexpr FollowByteTable make_follow_byte_table() {
+  FollowByteTable table = {};
+  for (int code = 0; code < 0x80; ++code)
+    table.of[code] = kQuietByte;
+  table.of[(unsigned char)' '] = kBlankOrTab;
+  table.of[(unsigned char)'\t'] = kBlankOrTab;
+  table.of[(unsigned char)'#'] = kStepByte;
+  table.of[(unsigned char)'\r'] = kStepByte;
+  table.of[0] = kStepByte;
+  return table;
+}
+
+constexpr FollowByteTable kFollowBytes = make_follow_byte_table();
+
+static FollowByte follow_byte(char byte) {
+  return kFollowBytes.of[(unsigned char)byte];
 }
 #endif
 
@@ -212,18 +231,21 @@ static void follow_piece(CheckContext& context) {
     // A fast path of those steps, left out of the small build for its
     // size; the tests of every build run whichever the build has, and
     // natively both (CheckContext::plain_path_only takes every byte
-    // through the steps). A run of such bytes is taken at once.
-    if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
-        !context.plain_path_only && !line.in_double && !line.part.leading && !line.part.after_zero &&
-        !line.part.mark.hash_last) {
+    // through the steps). The run of quiet bytes, blanks and tabs that
+    // begins with a quiet byte is taken at once: blanks and tabs behind
+    // one only say that one of them came last.
+    if (line.pieces == 0 && !leading && follow_byte(byte) == kQuietByte &&
+        !context.plain_path_only && !line.in_double && !line.part.leading &&
+        !line.part.after_zero && !line.part.mark.hash_last) {
       int end = i + 1;
-      while (end < count && is_quiet_byte(piece.text[end]))
+      while (end < count && follow_byte(piece.text[end]) != kStepByte)
         ++end;
       __builtin_memcpy(line.bytes + position, piece.text + i,
                        (unsigned)(end - i));
       line.characters += end - i;
       line.part.ends_lone_hash = false;
-      line.part.space_before = false;
+      line.part.space_before =
+          follow_byte(piece.text[end - 1]) == kBlankOrTab;
       i = end - 1;
       continue;
     }

@@ -693,20 +693,33 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
   }
 }
 
+// The first "%" of a message from `text` on, or `end`. The C library's
+// search natively; DOS has none, and reads a byte at a time.
+static const char* next_mark(const char* text, const char* end) {
+#if !defined(CMD2SCR_COMPACT)
+  const void* mark = __builtin_memchr(text, '%', (unsigned long)(end - text));
+  return mark != 0 ? (const char*)mark : end;
+#else
+  while (text < end && *text != '%')
+    ++text;
+  return text;
+#endif
+}
+
 // Writes the finding for `cause`.
 static void report(Diagnosis& diagnosis, int cause) {
   CheckContext& context = *diagnosis.context;
   const Pending& pending = diagnosis.causes[cause];
   begin_finding(context, context.line.number, pending.column);
   const char* text = kMessages[cause];
-  for (const char* at = text;; ++at) {
-    if (*at != '%' && *at != 0)
-      continue;
+  const char* end = text + text_length(text);
+  for (;;) {
+    const char* at = next_mark(text, end);
     put_bytes(context.out, text, (int)(at - text));
-    if (*at == 0)
+    if (at == end)
       break;
-    say_part(diagnosis, pending, *++at);
-    text = at + 1;
+    say_part(diagnosis, pending, at[1]);
+    text = at + 2;
   }
   end_finding(context);
 }
@@ -962,15 +975,16 @@ enum PlainByte : unsigned char {
   kHyphenByte,
 };
 
-// What `byte` is to reads_plainly: its class for the tokenizer, where
-// that is the plain reading's too. Of the bytes the tokenizer stores, a
-// double quote groups for a person, and the control and non-ASCII bytes
-// (a tab, a CR, a double-byte character) are more than a word's byte to
-// one reading or the other; a ";" or "'" makes a comment for the tool.
-static PlainByte plain_byte(char byte) {
-  switch (byte_class(byte)) {
+// What byte `code` is to reads_plainly: its class for the tokenizer,
+// where that is the plain reading's too. Of the bytes the tokenizer
+// stores, a double quote groups for a person, and the control and
+// non-ASCII bytes (a tab, a CR, a double-byte character) are more than a
+// word's byte to one reading or the other; a ";" or "'" makes a comment
+// for the tool.
+constexpr PlainByte plain_byte_of(int code) {
+  switch (kByteClasses.of[code]) {
     case kPlain:
-      return byte > ' ' && byte < 0x7F && byte != '"' ? kWordByte
+      return code > ' ' && code < 0x7F && code != '"' ? kWordByte
                                                       : kOtherByte;
     case kBlank:
       return kBlankByte;
@@ -985,6 +999,25 @@ static PlainByte plain_byte(char byte) {
     default:  // a comment mark, a line feed, the zero byte
       return kOtherByte;
   }
+}
+
+struct PlainByteTable {
+  PlainByte of[256];
+};
+
+constexpr PlainByteTable make_plain_byte_table() {
+  PlainByteTable table = {};
+  for (int code = 0; code < 256; ++code)
+    table.of[code] = plain_byte_of(code);
+  return table;
+}
+
+// plain_byte_of for every byte, made from the byte class table when the
+// program is compiled: one look-up a byte.
+constexpr PlainByteTable kPlainBytes = make_plain_byte_table();
+
+static PlainByte plain_byte(char byte) {
+  return kPlainBytes.of[(unsigned char)byte];
 }
 
 // True when the line is a comment or blank that both readings leave out.
