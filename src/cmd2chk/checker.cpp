@@ -161,6 +161,7 @@ static void start_line(LineState& line, int number) {
   line.command_column = 1;
   line.keyword_length = 0;
   line.signature = false;
+  line.read_plainly = false;
   line.has_command = false;
   line.unmeant_mark = 0;
   line.unmeant_in_comment = false;
@@ -328,6 +329,22 @@ static void translate_piece(CheckContext& context) {
     const char* keyword = matched_keyword(context.fields);
     line.keyword_length = keyword != 0 ? text_length(keyword) : 0;
     line.signature = keyword != 0 && texts_equal(keyword, "SIG");
+    // A whole line that both readings read alike: check_line compares no
+    // scripts of it, so the tool's need not be written. Only whether it
+    // ends the file counts, which a whole end keyword does. A fast path of
+    // the translation (native; the tests' plain path translates).
+    if (ends_line(context.piece) && !context.list_calls &&
+        !context.plain_path_only && reads_plainly(line)) {
+      line.read_plainly = true;
+      ++context.file.commands;
+      if (keyword != 0 && (texts_equal(keyword, "EXIT") ||
+                           texts_equal(keyword, "OFF") ||
+                           texts_equal(keyword, "QUIT"))) {
+        context.file.ended = true;
+        context.file.end_line = line.number;
+      }
+      return;
+    }
   }
 #endif
   context.capture->target = &script;

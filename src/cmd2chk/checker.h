@@ -69,6 +69,8 @@ struct LineState {
   int keyword_length;     // of the keyword its first piece's command word
                           // begins with for the tool, or 0 for none
   bool signature;         // ... and that keyword is SIG
+  bool read_plainly;      // reads_plainly said so of it when its one
+                          // piece was read (and no script was written)
   bool has_command;       // a part of it is a command for a person
   bool after_end;         // it stands after the end command
   bool no_end_behind;     // it is the last, and no end command came

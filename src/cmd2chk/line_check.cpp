@@ -955,9 +955,9 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // the rule, and the tests check both against each other natively
 // (CheckContext::plain_path_only sends every line through the comparison).
 // Only what both readings take alike passes: a comment or a blank line
-// without a CR or a zero byte, or a command word of word bytes (more than
-// one, when nothing follows it) that is a whole keyword or none (and not
-// SIG), followed by words of word bytes, each behind a run of blanks or
+// without a CR or a zero byte, SIG alone or with one name of word bytes,
+// or a command word of word bytes (more than one, when nothing follows
+// it) that is a whole keyword or none, followed by words of word bytes, each behind a run of blanks or
 // one comma or slash between word bytes, at most one text of one word
 // ("-" and word bytes, behind a blank, before the list), and at most one
 // list, "(" behind a blank, ")" last. A word byte is any printable ASCII
@@ -1038,7 +1038,9 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
   while (at < length) {
     switch (plain_byte(bytes[at])) {
       case kWordByte:
-        ++at;
+        do
+          ++at;
+        while (at < length && plain_byte(bytes[at]) == kWordByte);
         break;
       case kBlankByte:
         while (at < length && bytes[at] == ' ')
@@ -1086,8 +1088,20 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
   return !in_list && words < kWordsPerList - 4 && bytes[length - 1] != '#';
 }
 
-// True when the line, read whole in one piece, reads alike both ways.
-static bool reads_plainly(const LineState& line) {
+// True when what stands from `at` on behind SIG reads alike: nothing, or
+// one name of word bytes behind blanks, which both readings pass whole.
+static bool name_reads_plainly(const char* bytes, int at, int length) {
+  if (at == length)
+    return true;
+  while (at < length && bytes[at] == ' ')
+    ++at;
+  int name = at;
+  while (at < length && plain_byte(bytes[at]) == kWordByte)
+    ++at;
+  return at == length && at > name && bytes[length - 1] != '#';
+}
+
+bool reads_plainly(const LineState& line) {
   int length = line.length;
   if (line.pieces != 1 || length >= kMaxPieceLength ||
       line.byte_order_mark != 0)
@@ -1108,10 +1122,10 @@ static bool reads_plainly(const LineState& line) {
   if (command_length == 0 || is_closing_mark(bytes[at - 1]) ||
       (command_length == 1 && at == length))
     return false;
-  if (line.keyword_length != 0 &&
-      (line.keyword_length != command_length || line.signature))
+  if (line.keyword_length != 0 && line.keyword_length != command_length)
     return false;
-  return words_read_plainly(bytes, at, length);
+  return line.signature ? name_reads_plainly(bytes, at, length)
+                        : words_read_plainly(bytes, at, length);
 }
 
 #endif  // !CMD2SCR_COMPACT
@@ -1156,7 +1170,8 @@ void check_line(CheckContext& context) {
   LineState& line = context.line;
   bool compare = !line.after_end;
 #if !defined(CMD2SCR_COMPACT)
-  if (compare && !context.plain_path_only && reads_plainly(line))
+  if (compare && !context.plain_path_only &&
+      (line.read_plainly || reads_plainly(line)))
     compare = false;
 #endif
   // Most lines read alike and carry no mark: nothing to say of them.
