@@ -1220,8 +1220,11 @@ static void compare_readings(Diagnosis& diagnosis) {
   if (cut && part_end == text_end) {
     read_plain(context.plain, line.bytes, 0, text_end, line.byte_order_mark,
                true, context.lead_bytes);
+    // A word cut at the piece's end, where the first part reaches it (a
+    // zero byte may end its text before: the roles behind are not read).
     const int last = kMaxPieceLength - 1;
-    int cut_word = context.plain.role[last] == kRoleField &&
+    int cut_word = text_end > last &&
+                           context.plain.role[last] == kRoleField &&
                            !ends_word(line.bytes[last + 1])
                        ? context.plain.items[context.plain.item_at[last]].start
                        : -1;
