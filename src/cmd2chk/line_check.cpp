@@ -453,7 +453,7 @@ static void say_cut(Diagnosis& diagnosis, int item) {
     say(diagnosis, line.strays > 1 ? ", which get the list" : ", which gets the list");
   if (diagnosis.whole_call_length > 0) {
     say(diagnosis, "; the first part calls ");
-    say_script_line(diagnosis, find_script_line(diagnosis.script, 0, 0),
+    say_script_line(diagnosis, find_tool_script_line(diagnosis, 0, 0),
                     "nothing");
     say(diagnosis, ", not ");
     put_shown(context.out, diagnosis.whole_call, diagnosis.whole_call_length);
@@ -498,7 +498,7 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
   close_file(context.script);
   int call_length;
   const char* call = call_line(script.bytes, &call_length);
-  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  const char* tool_call = find_tool_script_line(diagnosis, 0, 0);
   if (call == 0 || tool_call == 0 || same_script_line(call, tool_call))
     return;
   if (call_length > kStrayCallSize)
@@ -605,9 +605,9 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
     case 'l': {  // the line of the field the byte went to, or the call
       int tag = diagnosis.tag_at[pending.line_at];
       const char* line = tag != kNoTag ? tool_line_of(diagnosis, tag) : 0;
-      say_script_line(diagnosis,
-                      line != 0 ? line : find_script_line(diagnosis.script, 0, 0),
-                      "nothing of the line");
+      if (line == 0)
+        line = find_tool_script_line(diagnosis, 0, 0);
+      say_script_line(diagnosis, line, "nothing of the line");
       return;
     }
     case 'i':  // the lines that the cause's item went to
@@ -631,11 +631,11 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
       say(diagnosis, matched_keyword(context.fields));
       return;
     case 'o':  // what an end command does besides
-      if (*find_script_line(diagnosis.script, 0, 0) == 'O')
+      if (*find_tool_script_line(diagnosis, 0, 0) == 'O')
         say(diagnosis, " and no line after it is translated");
       return;
     case 's':  // the SG line
-      say_script_line(diagnosis, find_script_line(diagnosis.script, "SG", 2),
+      say_script_line(diagnosis, find_tool_script_line(diagnosis, "SG", 2),
                       "");
       return;
     case 'p': {  // the words that SIG does not pass
@@ -875,7 +875,7 @@ static void look_at_command_word(Diagnosis& diagnosis) {
   read_field(context.fields, kAWord, 0, tool_word, sizeof tool_word);
   read_field(context.plain.fields, kAWord, 0, plain_word, sizeof plain_word);
   const char* keyword = matched_keyword(context.fields);
-  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  const char* tool_call = find_tool_script_line(diagnosis, 0, 0);
   const char* plain_call = find_script_line(context.plain_script.bytes, 0, 0);
   if (!texts_equal(tool_word, plain_word) || tool_call == 0 ||
       (plain_call != 0 && same_script_line(tool_call, plain_call)))
@@ -954,15 +954,17 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // whose build (CMD2SCR_COMPACT) has no room for it; the comparison stays
 // the rule, and the tests check both against each other natively
 // (CheckContext::plain_path_only sends every line through the comparison).
+// translate_piece asks it too, and writes no script of a line that passes.
 // Only what both readings take alike passes: a comment or a blank line
 // without a CR or a zero byte, SIG alone or with one name of word bytes,
 // or a command word of word bytes (more than one, when nothing follows
-// it) that is a whole keyword or none, followed by words of word bytes, each behind a run of blanks or
-// one comma or slash between word bytes, at most one text of one word
-// ("-" and word bytes, behind a blank, before the list), and at most one
-// list, "(" behind a blank, ")" last. A word byte is any printable ASCII
-// byte but the ones that either reading takes for more; a "#" may stand
-// among them but not last, a closing mark not at the command word's end.
+// it) that is a whole keyword or none, followed by words of word bytes,
+// each behind a run of blanks or one comma or slash between word bytes,
+// at most one text of one word ("-" and word bytes, behind a blank,
+// before the list), and at most one list, "(" behind a blank, ")" last.
+// A word byte is any printable ASCII byte but the ones that either
+// reading takes for more; a "#" may stand among them but not last, a
+// closing mark not at the command word's end.
 
 #if !defined(CMD2SCR_COMPACT)
 enum PlainByte : unsigned char {
