@@ -266,8 +266,8 @@ static void read_words(Reader& reader, int from, int end) {
         take_quote(reader, word_kind(reader), at);
       else
         add_bytes(reader, word_kind(reader), at, width);
-    } else if ((width == 1 && is_separator_byte(byte)) ||
-               splits_words_wide(reader, at, end)) {
+    } else if (width == 1 ? is_separator_byte(byte)
+                          : splits_words_wide(reader, at, end)) {
       end_word(reader);
       set_roles(reader, at, width, kRoleSpace);
     } else if (byte == '"') {
