@@ -42,7 +42,11 @@ int column_at(const CheckContext& context, int position) {
   const LineState& line = context.line;
   int column = 1;
   for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
-    int width = is_double_lead(context, line.bytes[at]) ? 2 : 1;
+    // ASCII bytes first, without a call.
+    int width = (unsigned char)line.bytes[at] < 0x80 ||
+                        !is_double_lead(context, line.bytes[at])
+                    ? 1
+                    : 2;
     if (at + width > position)
       break;
     at += width;

@@ -143,6 +143,9 @@ struct Diagnosis {
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
 #if !defined(CMD2SCR_COMPACT)
+  // context.plain holds the reading of a cut line's one part, as
+  // read_plain_script would read it again.
+  bool plain_holds_part;
   // The starts of the tool's script lines, found when first asked for:
   // each look for a field's line would read the script from its start
   // again. 0 lines before; -1 when they are more than the index holds.
@@ -236,6 +239,18 @@ static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
 #endif
 }
 
+#if !defined(CMD2SCR_COMPACT)
+// True when `line` begins with the `length` bytes of `prefix`: a few, so
+// compared here rather than by a call.
+static bool begins_with(const char* line, const char* prefix, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (line[i] != prefix[i])
+      return false;
+  }
+  return true;
+}
+#endif
+
 // find_script_line on the tool's script. A fast path of it on every
 // target but DOS, whose build has no room for the index; the tests' plain
 // path (CheckContext::plain_path_only) reads the script line by line.
@@ -253,7 +268,7 @@ static const char* find_tool_script_line(const Diagnosis& diagnosis,
   if (diagnosis.tool_line_count > 0) {
     for (int i = 0; i < diagnosis.tool_line_count; ++i) {
       const char* line = diagnosis.tool_lines[i];
-      if (prefix != 0 ? __builtin_memcmp(line, prefix, (unsigned)length) == 0
+      if (prefix != 0 ? begins_with(line, prefix, length)
                       : *line == 'g' || *line == 'S' || *line == 'O')
         return line;
     }
@@ -490,6 +505,9 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
     joined[length + i] = kList[i];
   read_plain(context.plain, joined, 0, length + list_length,
              line.byte_order_mark, false, context.lead_bytes);
+#if !defined(CMD2SCR_COMPACT)
+  diagnosis.plain_holds_part = false;
+#endif
   CaptureBuffer& script = context.plain_script;
   clear_capture(script);
   context.capture->target = &script;
@@ -558,6 +576,9 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   }
   read_plain(context.plain, joined, 0, length, line.byte_order_mark,
              cut && end == kMaxPieceLength, context.lead_bytes);
+#if !defined(CMD2SCR_COMPACT)
+  diagnosis.plain_holds_part = false;
+#endif
   CaptureBuffer& script = context.plain_script;
   clear_capture(script);
   context.capture->target = &script;
@@ -1149,9 +1170,18 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
       continue;
     if (first_end < 0)
       first_end = at;
-    read_plain(context.plain, line.bytes, start, at,
-               start == 0 ? line.byte_order_mark : 0,
-               cut && at == diagnosis.text_end, context.lead_bytes);
+#if !defined(CMD2SCR_COMPACT)
+    // Read already (natively; the tests' plain path reads it again).
+    bool read = start == 0 && at == diagnosis.text_end && cut &&
+                diagnosis.plain_holds_part &&
+                !context.plain_path_only;
+#else
+    const bool read = false;  // no room for the code
+#endif
+    if (!read)
+      read_plain(context.plain, line.bytes, start, at,
+                 start == 0 ? line.byte_order_mark : 0,
+                 cut && at == diagnosis.text_end, context.lead_bytes);
     // The script is written from a copy, in the tool's record, which is
     // split again before the causes read it: the plain reading's record
     // stays as read, so a line of one part need not be read again.
@@ -1230,6 +1260,9 @@ static void compare_readings(Diagnosis& diagnosis) {
                            !ends_word(line.bytes[last + 1])
                        ? context.plain.items[context.plain.item_at[last]].start
                        : -1;
+#if !defined(CMD2SCR_COMPACT)
+    diagnosis.plain_holds_part = true;
+#endif
     look_at_list_behind_cut(diagnosis, cut_word);
   }
   // A zero byte ends the piece's text; what stands behind it is lost.
