@@ -46,6 +46,6 @@ check=$(seconds_of check "CMD2CHK.COM CMD.TXT > FOUND.TXT")
 [ -s check/c/FOUND.TXT ] || die "the check wrote no findings"
 [ -s conversion/c/SCR.TXT ] || die "the conversion wrote no script"
 awk -v e="$empty" -v c="$conversion" -v k="$check" 'BEGIN {
-  printf "DOSBox start alone: %.1f s\n", e
-  printf "conversion: %.1f s\ncmd2chk: %.1f s\n", c - e, k - e
+  printf "DOSBox start alone: %.2f s\n", e
+  printf "conversion: %.2f s\ncmd2chk: %.2f s\n", c - e, k - e
   printf "cmd2chk / conversion: %.2f\n", (k - e) / (c - e) }'
