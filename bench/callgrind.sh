@@ -8,7 +8,8 @@
 # --smoke: 50 kB files.
 # --check: 1 MB files, no profile; fails when a count per input byte is
 # above its budget in bench/instruction_budget (lines "conversion N",
-# "users N", "short N", "ato N" and "checker N", cmd2chk on the bench mix).
+# "users N", "short N", "ato N", and "checker N", "checker_users N" and
+# "checker_short N", cmd2chk on the bench mix and on the other two).
 set -euo pipefail
 accepts_check=1
 source "$(dirname "$0")/lib.sh"
@@ -97,5 +98,7 @@ measure ato cmd work -ATO
 # The checker on the same bench mix (taken again: -ATO rewrote it).
 "$make_commands" "$bytes" --end > cmd
 accept_status=1 tool=$checker measure checker cmd
+accept_status=1 tool=$checker measure checker_users users
+accept_status=1 tool=$checker measure checker_short short
 [ "$check" = 1 ] && exit "$failed"
 exit 0

@@ -43,7 +43,11 @@ int column_at(const CheckContext& context, int position) {
   const LineState& line = context.line;
   int column = 1;
   for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
-    int width = is_double_lead(context, line.bytes[at]) ? 2 : 1;
+    // ASCII bytes first, without a call.
+    int width = (unsigned char)line.bytes[at] < 0x80 ||
+                        !is_double_lead(context, line.bytes[at])
+                    ? 1
+                    : 2;
     if (at + width > position)
       break;
     at += width;
@@ -59,8 +63,16 @@ static const char* line_end(const CheckContext& context) {
 // Writes "FILE:LINE:COL: ".
 static void put_place(CheckContext& context, int line_number, int column) {
   put_shown(context.out, context.file.name, text_length(context.file.name));
-  put_pattern(context.out, ":%d:", "", line_number);
+#if defined(CMD2SCR_COMPACT)
+  put_pattern(context.out, ":%d:", "", line_number);  // less code
   put_pattern(context.out, "%d: ", "", column);
+#else
+  put_bytes(context.out, ":", 1);
+  put_number(context.out, line_number);
+  put_bytes(context.out, ":", 1);
+  put_number(context.out, column);
+  put_bytes(context.out, ": ", 2);
+#endif
 }
 
 void begin_finding(CheckContext& context, int line_number, int column) {
@@ -154,6 +166,7 @@ static void start_line(LineState& line, int number) {
   line.command_column = 1;
   line.keyword_length = 0;
   line.signature = false;
+  line.read_plainly = false;
   line.has_command = false;
   line.unmeant_mark = 0;
   line.unmeant_in_comment = false;
@@ -166,11 +179,30 @@ static bool ends_line(const PieceBuffer& piece) {
 }
 
 #if !defined(CMD2SCR_COMPACT)
-// True for a byte that is no blank, tab, "#", CR or zero byte and cannot
-// open a double-byte character.
-static bool is_quiet_byte(char byte) {
-  return (unsigned char)byte < 0x80 && byte != ' ' && byte != '\t' &&
-         byte != '#' && byte != '\r' && byte != 0;
+// What a byte is to follow_piece's fast path: a quiet byte is no blank,
+// tab, "#", CR or zero byte and cannot open a double-byte character.
+enum FollowByte : unsigned char { kStepByte, kQuietByte, kBlankOrTab };
+
+struct FollowByteTable {
+  FollowByte of[256];
+};
+
+constexpr FollowByteTable make_follow_byte_table() {
+  FollowByteTable table = {};
+  for (int code = 0; code < 0x80; ++code)
+    table.of[code] = kQuietByte;
+  table.of[(unsigned char)' '] = kBlankOrTab;
+  table.of[(unsigned char)'\t'] = kBlankOrTab;
+  table.of[(unsigned char)'#'] = kStepByte;
+  table.of[(unsigned char)'\r'] = kStepByte;
+  table.of[0] = kStepByte;
+  return table;
+}
+
+constexpr FollowByteTable kFollowBytes = make_follow_byte_table();
+
+static FollowByte follow_byte(char byte) {
+  return kFollowBytes.of[(unsigned char)byte];
 }
 #endif
 
@@ -203,14 +235,24 @@ static void follow_piece(CheckContext& context) {
     // Most bytes of a first piece change nothing but the count and the
     // last two flags of the part: what the steps below would do to them.
     // A fast path of those steps, left out of the small build for its
-    // size; the tests of every build run whichever the build has.
-    if (line.pieces == 0 && !leading && is_quiet_byte(byte) &&
-        !line.in_double && !line.part.leading && !line.part.after_zero &&
-        !line.part.mark.hash_last) {
-      line.bytes[position] = byte;
-      ++line.characters;
+    // size; the tests of every build run whichever the build has, and
+    // natively both (CheckContext::plain_path_only takes every byte
+    // through the steps). The run of quiet bytes, blanks and tabs that
+    // begins with a quiet byte is taken at once: blanks and tabs behind
+    // one only say that one of them came last.
+    if (line.pieces == 0 && !leading && follow_byte(byte) == kQuietByte &&
+        !context.plain_path_only && !line.in_double && !line.part.leading &&
+        !line.part.after_zero && !line.part.mark.hash_last) {
+      int end = i + 1;
+      while (end < count && follow_byte(piece.text[end]) != kStepByte)
+        ++end;
+      __builtin_memcpy(line.bytes + position, piece.text + i,
+                       (unsigned)(end - i));
+      line.characters += end - i;
       line.part.ends_lone_hash = false;
-      line.part.space_before = false;
+      line.part.space_before =
+          follow_byte(piece.text[end - 1]) == kBlankOrTab;
+      i = end - 1;
       continue;
     }
 #endif
@@ -257,6 +299,15 @@ static void list_call(CheckContext& context, const CaptureBuffer& script) {
                  line_end(context));
 }
 
+// Whether the matched keyword `keyword` ends the script (EXIT, OFF, QUIT).
+static inline bool is_end_keyword(const char* keyword) {
+  for (const script_writer::Keyword& known : script_writer::kKeywords) {
+    if (known.role == script_writer::kEndRole && texts_equal(keyword, known.word))
+      return true;
+  }
+  return false;
+}
+
 // Translates the piece just read as the tool does: into tool_script for a
 // line's first piece, into stray_script for a later one.
 static void translate_piece(CheckContext& context) {
@@ -294,6 +345,20 @@ static void translate_piece(CheckContext& context) {
     line.signature =
         keyword != 0 &&
         texts_equal(keyword, script_writer::kSignatureKeyword.word);
+    // A whole line that both readings read alike: check_line compares no
+    // scripts of it, so the tool's need not be written. Only whether it
+    // ends the file counts, which a whole end keyword does. A fast path of
+    // the translation (native; the tests' plain path translates).
+    if (ends_line(context.piece) && !context.list_calls &&
+        !context.plain_path_only && reads_plainly(line)) {
+      line.read_plainly = true;
+      ++context.file.commands;
+      if (keyword != 0 && is_end_keyword(keyword)) {
+        context.file.ended = true;
+        context.file.end_line = line.number;
+      }
+      return;
+    }
   }
 #endif
   context.capture->target = &script;

@@ -69,6 +69,8 @@ struct LineState {
   int keyword_length;     // of the keyword its first piece's command word
                           // begins with for the tool, or 0 for none
   bool signature;         // ... and that keyword is SIG
+  bool read_plainly;      // reads_plainly said so of it when its one
+                          // piece was read (and no script was written)
   bool has_command;       // a part of it is a command for a person
   bool after_end;         // it stands after the end command
   bool no_end_behind;     // it is the last, and no end command came
@@ -110,7 +112,9 @@ struct CheckContext {
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees
   // Tests: every line through the full comparison of its readings, none
-  // through the fast path for the lines that read alike (line_check.cpp).
+  // through the fast path for the lines that read alike (line_check.cpp),
+  // every byte through the plain steps of follow_piece, and the plain
+  // reading's words copied, not kept as spans (plain_reading.h).
   bool plain_path_only;
   Output out;
   TextStream command;

@@ -18,10 +18,15 @@ int flush_output(Output& out) {
 }
 
 void put_bytes(Output& out, const char* bytes, int count) {
-  for (int i = 0; i < count; ++i) {
+  while (count > 0) {
     if (out.filled == kOutputBufferSize)
       flush_output(out);
-    out.buffer[out.filled++] = bytes[i];
+    int room = kOutputBufferSize - out.filled;
+    int part = count < room ? count : room;
+    __builtin_memcpy(out.buffer + out.filled, bytes, (unsigned)part);
+    out.filled += part;
+    bytes += part;
+    count -= part;
   }
 }
 
@@ -63,7 +68,17 @@ void put_shown(Output& out, const char* bytes, int count) {
     } else if (byte < 0x20 || byte == 0x7F) {
       put_control(out, byte);
     } else {
-      put_bytes(out, bytes + i, 1);
+      // The bytes shown as they are, up to the next that is not: at once,
+      // but on DOS, which has no room for the code.
+      int end = i + 1;
+#if !defined(CMD2SCR_COMPACT)
+      while (end < count && (unsigned char)bytes[end] >= 0x20 &&
+             (unsigned char)bytes[end] != 0x7F &&
+             (unsigned char)bytes[end] != 0xEF)
+        ++end;
+#endif
+      put_bytes(out, bytes + i, end - i);
+      i = end - 1;
     }
   }
 }

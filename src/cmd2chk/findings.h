@@ -7,8 +7,13 @@
 #define CMD2SCR_CMD2CHK_FINDINGS_H_
 
 #include "platform/host.h"
+#include "platform/host_limits.h"
 
-const int kOutputBufferSize = 512;
+// Bytes of findings held between host writes. A file of many findings
+// writes megabytes, so a host with room for large stream buffers holds
+// 32 KiB (512 bytes made a system call of every three findings); a small
+// one, such as DOS, 512.
+const int kOutputBufferSize = kStreamBufferSize >= 65536 ? 32768 : 512;
 
 struct Output {
   Host* host;

@@ -109,6 +109,10 @@ struct Pending {
   int column;
 };
 
+// Lines of the tool's script of one piece that find_tool_line indexes: a
+// piece holds at most 64 words, each a line, and its call and empty line.
+const int kToolLineIndex = 72;
+
 // A position that the tool stored no byte from.
 const unsigned char kNoTag = 0xFF;
 
@@ -133,8 +137,21 @@ struct Diagnosis {
   // after another, and each asks for its line.
   mutable int known_tag;  // -1 for none
   mutable const char* known_line;
+  // item_counts' answer for each plain item, once asked: 1 or 2 (for
+  // false or true), 0 before.
+  mutable unsigned char item_verdict[kMaxPlainItems];
   Pending causes[kCauseCount];
   unsigned char tag_at[kPlainRange];  // the tool's field of each byte
+#if !defined(CMD2SCR_COMPACT)
+  // context.plain holds the reading of a cut line's one part, as
+  // read_plain_script would read it again.
+  bool plain_holds_part;
+  // The starts of the tool's script lines, found when first asked for:
+  // each look for a field's line would read the script from its start
+  // again. 0 lines before; -1 when they are more than the index holds.
+  mutable int tool_line_count;
+  mutable const char* tool_lines[kToolLineIndex];
+#endif
 };
 
 }  // namespace
@@ -222,13 +239,52 @@ static const char* tool_line_of(const Diagnosis& diagnosis, int tag) {
 #endif
 }
 
+#if !defined(CMD2SCR_COMPACT)
+// True when `line` begins with the `length` bytes of `prefix`: a few, so
+// compared here rather than by a call.
+static bool begins_with(const char* line, const char* prefix, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (line[i] != prefix[i])
+      return false;
+  }
+  return true;
+}
+#endif
+
+// find_script_line on the tool's script. A fast path of it on every
+// target but DOS, whose build has no room for the index; the tests' plain
+// path (CheckContext::plain_path_only) reads the script line by line.
+static const char* find_tool_script_line(const Diagnosis& diagnosis,
+                                         const char* prefix, int length) {
+#if !defined(CMD2SCR_COMPACT)
+  if (diagnosis.tool_line_count == 0 && !diagnosis.context->plain_path_only) {
+    int count = 0;
+    const char* line = diagnosis.script;
+    for (; *line != 0 && count < kToolLineIndex;
+         line = next_script_line(line))
+      diagnosis.tool_lines[count++] = line;
+    diagnosis.tool_line_count = *line == 0 ? count : -1;
+  }
+  if (diagnosis.tool_line_count > 0) {
+    for (int i = 0; i < diagnosis.tool_line_count; ++i) {
+      const char* line = diagnosis.tool_lines[i];
+      if (prefix != 0 ? begins_with(line, prefix, length)
+                      : *line == 'g' || *line == 'S' || *line == 'O')
+        return line;
+    }
+    return 0;
+  }
+#endif
+  return find_script_line(diagnosis.script, prefix, length);
+}
+
 static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
   FieldKind kind = tag_kind(tag);
   int index = kind == kAWord ? tag : tag - kFirstBWordTag;
   if (tag == 0)
-    return find_script_line(diagnosis.script, 0, 0);
+    return find_tool_script_line(diagnosis, 0, 0);
   if (diagnosis.signature)
-    return tag == 1 ? find_script_line(diagnosis.script, "SG", 2) : 0;
+    return tag == 1 ? find_tool_script_line(diagnosis, "SG", 2) : 0;
   // "A[12] = "": the letter, the index, the rest.
   char prefix[12];
   char* to = prefix;
@@ -242,7 +298,7 @@ static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
     *to++ = (char)('0' + index / 10 % 10);
   *to++ = (char)('0' + index % 10);
   *to++ = ']';
-  return find_script_line(diagnosis.script, prefix, (int)(to - prefix));
+  return find_tool_script_line(diagnosis, prefix, (int)(to - prefix));
 }
 
 // -- Saying things --------------------------------------------------------
@@ -297,6 +353,29 @@ static void say_item_lines(Diagnosis& diagnosis, int item) {
     say(diagnosis, "nothing of it");
 }
 
+// One past the highest index of a set word in the tool's list `kind`, or
+// 0: the lists below need look no further. One pass over the record's
+// runs, not over every index a list may have; DOS, which has no room for
+// the code, looks at every index.
+static int set_words_end(const CommandFields& fields, FieldKind kind) {
+#if defined(CMD2SCR_COMPACT)
+  (void)fields;
+  (void)kind;
+  return kWordsPerList;
+#else
+  int end = 0;
+  for (int i = 0; i < fields.run_count; ++i) {
+    int tag = fields.runs[i].tag;
+    if (tag_kind(tag) != kind)
+      continue;
+    int index = kind == kAWord ? tag : tag - kFirstBWordTag;
+    if (index >= end)
+      end = index + 1;
+  }
+  return end;
+#endif
+}
+
 // Says the words of the tool's list `kind` from `first` on that are set,
 // separated by `separator`, or by ", " and " and " when it is null. Gives
 // how many it said.
@@ -304,7 +383,8 @@ static int say_tool_words(Diagnosis& diagnosis, FieldKind kind, int first,
                           const char* separator) {
   const CommandFields& fields = diagnosis.context->fields;
   int count = 0;
-  for (int index = first; index < kWordsPerList; ++index)
+  int end = set_words_end(fields, kind);
+  for (int index = first; index < end; ++index)
     count += field_is_set(fields, kind, index);
   int said = 0;
   char word[kFieldTextSize];
@@ -328,7 +408,8 @@ static int say_tool_words(Diagnosis& diagnosis, FieldKind kind, int first,
 static int hiding_empty_word(const CommandFields& fields, FieldKind kind,
                              int first) {
   int empty = -1;
-  for (int index = first; index < kWordsPerList; ++index) {
+  int end = set_words_end(fields, kind);
+  for (int index = first; index < end; ++index) {
     if (!field_is_set(fields, kind, index)) {
       if (empty < 0)
         empty = index;
@@ -387,7 +468,7 @@ static void say_cut(Diagnosis& diagnosis, int item) {
     say(diagnosis, line.strays > 1 ? ", which get the list" : ", which gets the list");
   if (diagnosis.whole_call_length > 0) {
     say(diagnosis, "; the first part calls ");
-    say_script_line(diagnosis, find_script_line(diagnosis.script, 0, 0),
+    say_script_line(diagnosis, find_tool_script_line(diagnosis, 0, 0),
                     "nothing");
     say(diagnosis, ", not ");
     put_shown(context.out, diagnosis.whole_call, diagnosis.whole_call_length);
@@ -414,7 +495,7 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
     return;
   static const char kList[] = " (X)";
   const int list_length = sizeof kList - 1;
-  char joined[kPlainRange];
+  char joined[kPlainRange + kFieldReadSlack];  // the words are spans of it
   int length = cut_word >= 0 ? cut_word : diagnosis.text_end;
   if (length > kPlainRange - list_length)
     length = kPlainRange - list_length;
@@ -424,6 +505,9 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
     joined[length + i] = kList[i];
   read_plain(context.plain, joined, 0, length + list_length,
              line.byte_order_mark, false, context.lead_bytes);
+#if !defined(CMD2SCR_COMPACT)
+  diagnosis.plain_holds_part = false;
+#endif
   CaptureBuffer& script = context.plain_script;
   clear_capture(script);
   context.capture->target = &script;
@@ -432,7 +516,7 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
   close_file(context.script);
   int call_length;
   const char* call = call_line(script.bytes, &call_length);
-  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  const char* tool_call = find_tool_script_line(diagnosis, 0, 0);
   if (call == 0 || tool_call == 0 || same_script_line(call, tool_call))
     return;
   if (call_length > kStrayCallSize)
@@ -477,7 +561,7 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   CheckContext& context = *diagnosis.context;
   const LineState& line = context.line;
   int end = zero_cut_end(diagnosis, diagnosis.text_end);
-  char joined[kPlainRange];
+  char joined[kPlainRange + kFieldReadSlack];  // the words are spans of it
   int length = 0;
   for (int at = 0; at < end; ++at) {
     char byte = line.bytes[at];
@@ -492,6 +576,9 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
   }
   read_plain(context.plain, joined, 0, length, line.byte_order_mark,
              cut && end == kMaxPieceLength, context.lead_bytes);
+#if !defined(CMD2SCR_COMPACT)
+  diagnosis.plain_holds_part = false;
+#endif
   CaptureBuffer& script = context.plain_script;
   clear_capture(script);
   context.capture->target = &script;
@@ -539,9 +626,9 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
     case 'l': {  // the line of the field the byte went to, or the call
       int tag = diagnosis.tag_at[pending.line_at];
       const char* line = tag != kNoTag ? tool_line_of(diagnosis, tag) : 0;
-      say_script_line(diagnosis,
-                      line != 0 ? line : find_script_line(diagnosis.script, 0, 0),
-                      "nothing of the line");
+      if (line == 0)
+        line = find_tool_script_line(diagnosis, 0, 0);
+      say_script_line(diagnosis, line, "nothing of the line");
       return;
     }
     case 'i':  // the lines that the cause's item went to
@@ -565,11 +652,11 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
       say(diagnosis, matched_keyword(context.fields));
       return;
     case 'o':  // what an end command does besides
-      if (*find_script_line(diagnosis.script, 0, 0) == 'O')
+      if (*find_tool_script_line(diagnosis, 0, 0) == 'O')
         say(diagnosis, " and no line after it is translated");
       return;
     case 's':  // the SG line
-      say_script_line(diagnosis, find_script_line(diagnosis.script, "SG", 2),
+      say_script_line(diagnosis, find_tool_script_line(diagnosis, "SG", 2),
                       "");
       return;
     case 'p': {  // the words that SIG does not pass
@@ -627,20 +714,33 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
   }
 }
 
+// The first "%" of a message from `text` on, or `end`. The C library's
+// search natively; DOS has none, and reads a byte at a time.
+static const char* next_mark(const char* text, const char* end) {
+#if !defined(CMD2SCR_COMPACT)
+  const void* mark = __builtin_memchr(text, '%', (unsigned long)(end - text));
+  return mark != 0 ? (const char*)mark : end;
+#else
+  while (text < end && *text != '%')
+    ++text;
+  return text;
+#endif
+}
+
 // Writes the finding for `cause`.
 static void report(Diagnosis& diagnosis, int cause) {
   CheckContext& context = *diagnosis.context;
   const Pending& pending = diagnosis.causes[cause];
   begin_finding(context, context.line.number, pending.column);
   const char* text = kMessages[cause];
-  for (const char* at = text;; ++at) {
-    if (*at != '%' && *at != 0)
-      continue;
+  const char* end = text + text_length(text);
+  for (;;) {
+    const char* at = next_mark(text, end);
     put_bytes(context.out, text, (int)(at - text));
-    if (*at == 0)
+    if (at == end)
       break;
-    say_part(diagnosis, pending, *++at);
-    text = at + 1;
+    say_part(diagnosis, pending, at[1]);
+    text = at + 2;
   }
   end_finding(context);
 }
@@ -673,7 +773,21 @@ static bool stored_and_shown(const Diagnosis& diagnosis, int at) {
 // True when the plain reading's script holds plain item `item`, and the
 // tool's script shows the first field the item went to (or it went to
 // none): the item is part of what differs.
+static bool find_item_counts(const Diagnosis& diagnosis, int item);
+
 static bool item_counts(const Diagnosis& diagnosis, int item) {
+#if defined(CMD2SCR_COMPACT)
+  return find_item_counts(diagnosis, item);  // no room for the cache
+#else
+  // Asked for each byte of the item, and the answer stays the same.
+  unsigned char& verdict = diagnosis.item_verdict[item];
+  if (verdict == 0)
+    verdict = find_item_counts(diagnosis, item) ? 2 : 1;
+  return verdict == 2;
+#endif
+}
+
+static bool find_item_counts(const Diagnosis& diagnosis, int item) {
   const PlainItem& plain = diagnosis.context->plain.items[item];
   if ((diagnosis.only_command_word && plain.index > 0) ||
       (diagnosis.only_first_word && plain.index > 1) ||
@@ -782,7 +896,7 @@ static void look_at_command_word(Diagnosis& diagnosis) {
   read_field(context.fields, kAWord, 0, tool_word, sizeof tool_word);
   read_field(context.plain.fields, kAWord, 0, plain_word, sizeof plain_word);
   const char* keyword = matched_keyword(context.fields);
-  const char* tool_call = find_script_line(diagnosis.script, 0, 0);
+  const char* tool_call = find_tool_script_line(diagnosis, 0, 0);
   const char* plain_call = find_script_line(context.plain_script.bytes, 0, 0);
   if (!texts_equal(tool_word, plain_word) || tool_call == 0 ||
       (plain_call != 0 && same_script_line(tool_call, plain_call)))
@@ -855,20 +969,23 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 // Most lines are words of letters and digits with blanks between them. Of
 // such a line the plain reading gives the tool's own record, so both write
 // one script, and the comparison below could find nothing: reads_plainly
-// tells such a line from its bytes alone, and compare_readings skips it.
+// tells such a line from its bytes alone, and check_line compares no
+// readings of it.
 // This is a fast path of the comparison, used on every target but DOS,
 // whose build (CMD2SCR_COMPACT) has no room for it; the comparison stays
 // the rule, and the tests check both against each other natively
 // (CheckContext::plain_path_only sends every line through the comparison).
+// translate_piece asks it too, and writes no script of a line that passes.
 // Only what both readings take alike passes: a comment or a blank line
-// without a CR or a zero byte, or a command word of word bytes (more than
-// one, when nothing follows it) that is a whole keyword or none (and not
-// SIG), followed by words of word bytes, each behind a run of blanks or
-// one comma or slash between word bytes, at most one text of one word
-// ("-" and word bytes, behind a blank, before the list), and at most one
-// list, "(" behind a blank, ")" last. A word byte is any printable ASCII
-// byte but the ones that either reading takes for more; a "#" may stand
-// among them but not last, a closing mark not at the command word's end.
+// without a CR or a zero byte, SIG alone or with one name of word bytes,
+// or a command word of word bytes (more than one, when nothing follows
+// it) that is a whole keyword or none, followed by words of word bytes,
+// each behind a run of blanks or one comma or slash between word bytes,
+// at most one text of one word ("-" and word bytes, behind a blank,
+// before the list), and at most one list, "(" behind a blank, ")" last.
+// A word byte is any printable ASCII byte but the ones that either
+// reading takes for more; a "#" may stand among them but not last, a
+// closing mark not at the command word's end.
 
 #if !defined(CMD2SCR_COMPACT)
 enum PlainByte : unsigned char {
@@ -881,28 +998,49 @@ enum PlainByte : unsigned char {
   kHyphenByte,
 };
 
-// What `byte` is to reads_plainly. A test rather than a table of 256
-// bytes, which the DOS build has no room for.
-static PlainByte plain_byte(char byte) {
-  switch (byte) {
-    case ' ':
+// What byte `code` is to reads_plainly: its class for the tokenizer,
+// where that is the plain reading's too. Of the bytes the tokenizer
+// stores, a double quote groups for a person, and the control and
+// non-ASCII bytes (a tab, a CR, a double-byte character) are more than a
+// word's byte to one reading or the other; a ";" or "'" makes a comment
+// for the tool.
+constexpr PlainByte plain_byte_of(int code) {
+  switch (kByteClasses.of[code]) {
+    case kPlain:
+      return code > ' ' && code < 0x7F && code != '"' ? kWordByte
+                                                      : kOtherByte;
+    case kBlank:
       return kBlankByte;
-    case ',':
-    case '/':
+    case kSplit:
       return kSplitByte;
-    case '(':
+    case kOpen:
       return kOpenByte;
-    case ')':
+    case kClose:
       return kCloseByte;
-    case '-':
+    case kHyphen:
       return kHyphenByte;
-    case ';':
-    case '\'':
-    case '"':
+    default:  // a comment mark, a line feed, the zero byte
       return kOtherByte;
-    default:
-      return byte > ' ' && byte < 0x7F ? kWordByte : kOtherByte;
   }
+}
+
+struct PlainByteTable {
+  PlainByte of[256];
+};
+
+constexpr PlainByteTable make_plain_byte_table() {
+  PlainByteTable table = {};
+  for (int code = 0; code < 256; ++code)
+    table.of[code] = plain_byte_of(code);
+  return table;
+}
+
+// plain_byte_of for every byte, made from the byte class table when the
+// program is compiled: one look-up a byte.
+constexpr PlainByteTable kPlainBytes = make_plain_byte_table();
+
+static PlainByte plain_byte(char byte) {
+  return kPlainBytes.of[(unsigned char)byte];
 }
 
 // True when the line is a comment or blank that both readings leave out.
@@ -923,7 +1061,9 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
   while (at < length) {
     switch (plain_byte(bytes[at])) {
       case kWordByte:
-        ++at;
+        do
+          ++at;
+        while (at < length && plain_byte(bytes[at]) == kWordByte);
         break;
       case kBlankByte:
         while (at < length && bytes[at] == ' ')
@@ -971,8 +1111,20 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
   return !in_list && words < kWordsPerList - 4 && bytes[length - 1] != '#';
 }
 
-// True when the line, read whole in one piece, reads alike both ways.
-static bool reads_plainly(const LineState& line) {
+// True when what stands from `at` on behind SIG reads alike: nothing, or
+// one name of word bytes behind blanks, which both readings pass whole.
+static bool name_reads_plainly(const char* bytes, int at, int length) {
+  if (at == length)
+    return true;
+  while (at < length && bytes[at] == ' ')
+    ++at;
+  int name = at;
+  while (at < length && plain_byte(bytes[at]) == kWordByte)
+    ++at;
+  return at == length && at > name && bytes[length - 1] != '#';
+}
+
+bool reads_plainly(const LineState& line) {
   int length = line.length;
   if (line.pieces != 1 || length >= kMaxPieceLength ||
       line.byte_order_mark != 0)
@@ -993,10 +1145,10 @@ static bool reads_plainly(const LineState& line) {
   if (command_length == 0 || is_closing_mark(bytes[at - 1]) ||
       (command_length == 1 && at == length))
     return false;
-  if (line.keyword_length != 0 &&
-      (line.keyword_length != command_length || line.signature))
+  if (line.keyword_length != 0 && line.keyword_length != command_length)
     return false;
-  return words_read_plainly(bytes, at, length);
+  return line.signature ? name_reads_plainly(bytes, at, length)
+                        : words_read_plainly(bytes, at, length);
 }
 
 #endif  // !CMD2SCR_COMPACT
@@ -1018,9 +1170,18 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
       continue;
     if (first_end < 0)
       first_end = at;
-    read_plain(context.plain, line.bytes, start, at,
-               start == 0 ? line.byte_order_mark : 0,
-               cut && at == diagnosis.text_end, context.lead_bytes);
+#if !defined(CMD2SCR_COMPACT)
+    // Read already (natively; the tests' plain path reads it again).
+    bool read = start == 0 && at == diagnosis.text_end && cut &&
+                diagnosis.plain_holds_part &&
+                !context.plain_path_only;
+#else
+    const bool read = false;  // no room for the code
+#endif
+    if (!read)
+      read_plain(context.plain, line.bytes, start, at,
+                 start == 0 ? line.byte_order_mark : 0,
+                 cut && at == diagnosis.text_end, context.lead_bytes);
     // The script is written from a copy, in the tool's record, which is
     // split again before the causes read it: the plain reading's record
     // stays as read, so a line of one part need not be read again.
@@ -1039,6 +1200,15 @@ static void report_in_order(Diagnosis& diagnosis);
 
 void check_line(CheckContext& context) {
   LineState& line = context.line;
+  bool compare = !line.after_end;
+#if !defined(CMD2SCR_COMPACT)
+  if (compare && !context.plain_path_only &&
+      (line.read_plainly || reads_plainly(line)))
+    compare = false;
+#endif
+  // Most lines read alike and carry no mark: nothing to say of them.
+  if (!compare && line.unmeant_mark == 0 && !line.no_end_behind)
+    return;
   Diagnosis diagnosis;
   __builtin_memset(&diagnosis, 0, sizeof diagnosis);
   diagnosis.context = &context;
@@ -1056,7 +1226,7 @@ void check_line(CheckContext& context) {
     diagnosis.causes[kNoEndCommand].found = true;
     diagnosis.causes[kNoEndCommand].column = 1;
   }
-  if (!line.after_end)
+  if (compare)
     compare_readings(diagnosis);
   report_in_order(diagnosis);
 }
@@ -1066,10 +1236,7 @@ void check_line(CheckContext& context) {
 static void compare_readings(Diagnosis& diagnosis) {
   CheckContext& context = *diagnosis.context;
   LineState& line = context.line;
-#if !defined(CMD2SCR_COMPACT)
-  if (!context.plain_path_only && reads_plainly(line))
-    return;
-#endif
+  context.plain.copies = context.plain_path_only;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
@@ -1085,11 +1252,17 @@ static void compare_readings(Diagnosis& diagnosis) {
   if (cut && part_end == text_end) {
     read_plain(context.plain, line.bytes, 0, text_end, line.byte_order_mark,
                true, context.lead_bytes);
+    // A word cut at the piece's end, where the first part reaches it (a
+    // zero byte may end its text before: the roles behind are not read).
     const int last = kMaxPieceLength - 1;
-    int cut_word = context.plain.role[last] == kRoleField &&
+    int cut_word = text_end > last &&
+                           context.plain.role[last] == kRoleField &&
                            !ends_word(line.bytes[last + 1])
                        ? context.plain.items[context.plain.item_at[last]].start
                        : -1;
+#if !defined(CMD2SCR_COMPACT)
+    diagnosis.plain_holds_part = true;
+#endif
     look_at_list_behind_cut(diagnosis, cut_word);
   }
   // A zero byte ends the piece's text; what stands behind it is lost.

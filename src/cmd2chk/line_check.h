@@ -17,4 +17,11 @@ void check_line(CheckContext& context);
 // the script has none.
 const char* call_line(const char* script, int* length);
 
+#if !defined(CMD2SCR_COMPACT)
+// True when the line, read whole in one piece, reads alike both ways, as
+// its bytes and the keyword of its command word tell: check_line then
+// finds nothing to compare (a fast path, line_check.cpp says of what).
+bool reads_plainly(const LineState& line);
+#endif
+
 #endif  // CMD2SCR_CMD2CHK_LINE_CHECK_H_

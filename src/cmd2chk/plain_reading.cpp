@@ -75,9 +75,16 @@ static bool is_separator_byte(char byte) {
   return is_blank_or_tab(byte) || byte == ',' || byte == '/';
 }
 
+// True for a byte that, inside a word read unquoted, is one more byte of
+// it whatever the mode: no separator, quote, parenthesis or byte that may
+// open a double-byte character.
+static bool is_inner_word_byte(char byte) {
+  return (unsigned char)byte < 0x80 && !is_separator_byte(byte) &&
+         byte != '"' && byte != '(' && byte != ')';
+}
+
 static void set_roles(Reader& reader, int at, int count, PlainRole role) {
-  for (int i = 0; i < count; ++i)
-    reader.plain->role[at + i] = (unsigned char)role;
+  __builtin_memset(reader.plain->role + at, role, (unsigned)count);
 }
 
 // Ends the word being read; a word of quotes alone takes no index.
@@ -118,17 +125,75 @@ static FieldKind word_kind(const Reader& reader) {
   return reader.mode == kReadList ? kBWord : kAWord;
 }
 
-// Adds the `count` bytes at `at` to the item being read (begun if need
-// be), and to its field.
-static void add_bytes(Reader& reader, FieldKind kind, int at, int count) {
-  begin_item(reader, kind, at);
-  PlainItem& item = reader.plain->items[reader.item];
+// True when the words are stored as spans of the line (read_plain says
+// where).
+static bool stores_spans(const Reader& reader) {
+#if defined(CMD2SCR_COMPACT)
+  (void)reader;
+  return false;
+#else
+  return !reader.plain->copies;
+#endif
+}
+
+// Copies the `count` bytes at `at` into the field of `item`, as far as the
+// record has room.
+static void store_copies(Reader& reader, const PlainItem& item, int at,
+                         int count) {
   for (int i = 0; i < count; ++i) {
     if (append_counted_field_byte(reader.plain->fields, (FieldKind)item.kind,
                                   item.index, reader.line[at + i],
                                   reader.stored) == 0)
       ++reader.stored;
   }
+}
+
+#if !defined(CMD2SCR_COMPACT)
+// Stores the `count` bytes at `at` in the field of `item`, as far as the
+// record has room, as store_copies does: but as a span of the line (the
+// record's text), which grows the field's last run where the bytes follow
+// it. No byte of a line's first piece is a zero byte or a line feed, the
+// two bytes that a record takes with care.
+static void store_span(Reader& reader, const PlainItem& item, int at,
+                       int count) {
+  CommandFields& fields = reader.plain->fields;
+  int tag = field_tag((FieldKind)item.kind, item.index);
+  int room = kFieldLogSize - reader.stored;
+  if (tag < 0 || room <= 0)
+    return;
+  if (count > room)
+    count = room;
+  if (at + count > kSplitTextSize) {
+    // Beyond the room of a record's text (a line read again with more
+    // bytes behind it).
+    store_copies(reader, item, at, count);
+    return;
+  }
+  reader.stored += count;
+  if (fields.run_count > 0) {
+    FieldRun& last = fields.runs[fields.run_count - 1];
+    int length = run_length(last);
+    if (last.tag == tag && last.start + length == at &&
+        length + count <= kMaxRunLength) {
+      last.length_and_more = (unsigned char)(last.length_and_more + count);
+      return;
+    }
+  }
+  add_field_run(fields, tag, at, count);
+}
+#endif
+
+// Adds the `count` bytes at `at` to the item being read (begun if need
+// be), and to its field.
+static void add_bytes(Reader& reader, FieldKind kind, int at, int count) {
+  begin_item(reader, kind, at);
+  PlainItem& item = reader.plain->items[reader.item];
+#if !defined(CMD2SCR_COMPACT)
+  if (stores_spans(reader))
+    store_span(reader, item, at, count);
+  else
+#endif
+    store_copies(reader, item, at, count);
   set_roles(reader, at, count, kRoleField);
   item.end = (unsigned char)(at + count);
   reader.item_has_bytes = true;
@@ -204,8 +269,8 @@ static void read_words(Reader& reader, int from, int end) {
         take_quote(reader, word_kind(reader), at);
       else
         add_bytes(reader, word_kind(reader), at, width);
-    } else if ((width == 1 && is_separator_byte(byte)) ||
-               splits_words_wide(reader, at, end)) {
+    } else if (width == 1 ? is_separator_byte(byte)
+                          : splits_words_wide(reader, at, end)) {
       end_word(reader);
       set_roles(reader, at, width, kRoleSpace);
     } else if (byte == '"') {
@@ -226,6 +291,13 @@ static void read_words(Reader& reader, int from, int end) {
       reader.mode = kReadAfterList;
       reader.had_list = true;
     } else {
+      // Where words are spans, the bytes behind it that hold nothing but
+      // the word are taken with it: ASCII bytes that no branch above
+      // takes (a "-" no longer can, inside the word, nor a "(" or ")").
+      if (width == 1 && stores_spans(reader)) {
+        while (at + width < end && is_inner_word_byte(line[at + width]))
+          ++width;
+      }
       add_bytes(reader, word_kind(reader), at, width);
     }
     at += width;
@@ -243,8 +315,9 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   clear_fields(plain.fields);
   Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false,
                    -1,     false, 0,          0,          0, false, 0};
-  for (int at = start; at < end; ++at)
-    plain.role[at] = kRoleUnread;
+  if (stores_spans(reader))
+    plain.fields.text = line;
+  set_roles(reader, start, end - start, kRoleUnread);
   set_roles(reader, start, skipped, kRoleByteOrderMark);
   int at = start + skipped;
   for (; at < end; ++at) {

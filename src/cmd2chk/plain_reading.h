@@ -67,10 +67,18 @@ struct PlainLine {
   unsigned char item_at[kPlainRange];  // the item of a field byte or quote
   CommandFields fields;  // the words and the text, as the tool's record
                          // would hold them
+  // Set by the caller: the words are stored byte by byte in the record's
+  // own store, as the small build always stores them, not as spans of the
+  // line (which then must be readable kFieldReadSlack bytes behind `end`).
+  bool copies;
 };
 
 // Reads positions `start` to `end` - 1 of `line` (end at most
 // kPlainRange), a part of a line that ends where a line ends for a person.
+// The words are stored as spans of `line` on every target but DOS, whose
+// build (CMD2SCR_COMPACT) has no room for that code: there, and where
+// plain.copies asks for it (the tests, which hold both against each
+// other), they are copied byte by byte, a word's run a byte at a time.
 // `skipped` bytes at `start` (a byte order mark) are no part of the text;
 // `cut` says that the line goes on behind `end`, so its end is not the
 // line's end. `lead_bytes` gives the double-byte characters.

@@ -16,8 +16,7 @@ int ScriptCapture::write_bytes(HostHandle, const char* data, int size) {
   CaptureBuffer& buffer = *target;
   if (size > kCaptureSize - buffer.count)
     return -1;
-  for (int i = 0; i < size; ++i)
-    buffer.bytes[buffer.count + i] = data[i];
+  __builtin_memcpy(buffer.bytes + buffer.count, data, (unsigned)size);
   buffer.count += size;
   buffer.bytes[buffer.count] = 0;
   return 0;

@@ -486,6 +486,34 @@ const FileCase kFileCases[] = {
       "commands)"}},
     {"a long comment whose rest is a comment too",
      "; " + std::string(130, 'x') + " don't\r\n" + kEnd, {}},
+    // The word cut at a piece's end is looked for only where the plain
+    // reading reached: the long line before once left its roles there.
+    {"a zero byte, a cut and a list behind it, after a long line",
+     "CLUB ^_^)/NEWS (MEMBER01,MEMBER02,MEMBER03,MEMBER04,MEMBER05,MEMBER06,"
+     "MEMBER07,MEMBER08,MEMBER09,MEMBER10,MEMBER11,MEMBER12,MEMBER13,"
+     "MEMBER14,MEMBER15,MEMBER16,MEMBER17)\r\n" +
+         with_zeros("bbs. READ -A long text A long text A \0") +
+         "long text A long text A long text A long text A long text A long "
+         "text A long text A long text A long text (ALICE,MEMBER01,KEN)\r\n" +
+         kEnd,
+     {"1:9: \")\" is dropped outside a list: the script gets A[1] = \"^_^\"; "
+      "write it without \")\"",
+      "1:125: the line has 169 characters, and the tool reads 127 bytes at a "
+      "time, each part as a line of its own: \"MEMBER13\" is cut in two, and "
+      "\"BER13,MEMBER14,MEMBER15,MEMBER16...\" gives a command of its own, "
+      "gosub BER13; write at most 126 bytes on a line (a list can go over two "
+      "commands)",
+      "2:1: bbs. ends in \".\", which the tool keeps in the command word: the "
+      "script gets gosub bbs., not gosub bbs; write the word without \".\"",
+      "2:13: the text loses its blanks, commas and slashes: the script gets "
+      "D[0] = \"AlongtextAlongtextA\"; write the text without them",
+      "2:38: a zero byte (<00>) ends the line for the tool: \"long text A long "
+      "text A long tex...\" is lost; remove the zero byte",
+      "2:128: the line has 164 characters, and the tool reads 127 bytes at a "
+      "time, each part as a line of its own: \"text A long text "
+      "(ALICE,MEMBER01...\" gives a command of its own, gosub text, which "
+      "gets the list; the first part calls gosub bbs., not gosub bbsSL; write "
+      "at most 126 bytes on a line (a list can go over two commands)"}},
 };
 
 // The console of a check of `text`, with or without the fast path for
