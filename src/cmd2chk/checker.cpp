@@ -299,15 +299,6 @@ static void list_call(CheckContext& context, const CaptureBuffer& script) {
                  line_end(context));
 }
 
-// Whether the matched keyword `keyword` ends the script (EXIT, OFF, QUIT).
-static inline bool is_end_keyword(const char* keyword) {
-  for (const script_writer::Keyword& known : script_writer::kKeywords) {
-    if (known.role == script_writer::kEndRole && texts_equal(keyword, known.word))
-      return true;
-  }
-  return false;
-}
-
 // Translates the piece just read as the tool does: into tool_script for a
 // line's first piece, into stray_script for a later one.
 static void translate_piece(CheckContext& context) {
@@ -353,7 +344,7 @@ static void translate_piece(CheckContext& context) {
         !context.plain_path_only && reads_plainly(line)) {
       line.read_plainly = true;
       ++context.file.commands;
-      if (keyword != 0 && is_end_keyword(keyword)) {
+      if (keyword != 0 && script_writer::is_end_keyword(keyword)) {
         context.file.ended = true;
         context.file.end_line = line.number;
       }

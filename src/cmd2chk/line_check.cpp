@@ -3,6 +3,7 @@
 #include "dostext/text.h"
 #include "translate/byte_classes.h"
 #include "translate/tokenizer.h"
+#include "translate/script_forms.h"
 #include "translate/translator.h"
 
 namespace {
@@ -278,13 +279,19 @@ static const char* find_tool_script_line(const Diagnosis& diagnosis,
   return find_script_line(diagnosis.script, prefix, length);
 }
 
+// The tool's SG line, or 0.
+static const char* find_signature_line(const Diagnosis& diagnosis) {
+  return find_tool_script_line(diagnosis, script_writer::kSignatureLead.text,
+                               script_writer::kSignatureLead.length);
+}
+
 static const char* find_tool_line(const Diagnosis& diagnosis, int tag) {
   FieldKind kind = tag_kind(tag);
   int index = kind == kAWord ? tag : tag - kFirstBWordTag;
   if (tag == 0)
     return find_tool_script_line(diagnosis, 0, 0);
   if (diagnosis.signature)
-    return tag == 1 ? find_tool_script_line(diagnosis, "SG", 2) : 0;
+    return tag == 1 ? find_signature_line(diagnosis) : 0;
   // "A[12] = "": the letter, the index, the rest.
   char prefix[12];
   char* to = prefix;
@@ -656,7 +663,7 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
         say(diagnosis, " and no line after it is translated");
       return;
     case 's':  // the SG line
-      say_script_line(diagnosis, find_tool_script_line(diagnosis, "SG", 2),
+      say_script_line(diagnosis, find_signature_line(diagnosis),
                       "");
       return;
     case 'p': {  // the words that SIG does not pass
@@ -939,10 +946,9 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
   const char* keyword = matched_keyword(plain.fields);
   if (keyword != 0 &&
       text_length(keyword) == command_word_length(command, length)) {
-    diagnosis.only_first_word = texts_equal(keyword, "SIG");
-    diagnosis.only_command_word = texts_equal(keyword, "EXIT") ||
-                                  texts_equal(keyword, "OFF") ||
-                                  texts_equal(keyword, "QUIT");
+    diagnosis.only_first_word =
+        texts_equal(keyword, script_writer::kSignatureKeyword.word);
+    diagnosis.only_command_word = script_writer::is_end_keyword(keyword);
   }
   if (status == 1) {
     if (stored_bytes(context.fields) > 0)
@@ -1293,7 +1299,9 @@ static void compare_readings(Diagnosis& diagnosis) {
   if (differs || signature_is_unclear(context.plain)) {
     int status = tokenize_line(line.first_piece.text, context.fields);
     const char* keyword = matched_keyword(context.fields);
-    diagnosis.signature = keyword != 0 && texts_equal(keyword, "SIG");
+    diagnosis.signature =
+        keyword != 0 &&
+        texts_equal(keyword, script_writer::kSignatureKeyword.word);
     diagnosis.known_tag = -1;  // the lines of SIG's fields differ
     map_tool_fields(diagnosis);
     if (diagnosis.part_end < text_end)

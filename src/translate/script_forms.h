@@ -125,6 +125,19 @@ inline constexpr const Keyword& kSignatureKeyword = kKeywords[0];
 static_assert(kSignatureKeyword.role == kSignatureRole,
               "the first keyword is the signature's");
 
+// Whether `word`, the letters of a keyword as the translator matched it,
+// are an end keyword's (EXIT, OFF, QUIT).
+inline bool is_end_keyword(const char* word) {
+  for (const Keyword& keyword : kKeywords) {
+    int i = 0;
+    while (i < keyword.length && word[i] == keyword.word[i])
+      ++i;
+    if (i == keyword.length && word[i] == 0)
+      return keyword.role == kEndRole;
+  }
+  return false;
+}
+
 // gosub %sUP, gosub %sTL
 inline const AreaOption kAreaOptions[] = {
     {"UP", 2, {"UP\r\n\r\n", 6}},
