@@ -69,16 +69,10 @@ void put_shown(Output& out, const char* bytes, int count) {
 }
 
 void put_number(Output& out, int number) {
-  char digits[12];
-  int at = sizeof digits;
-  unsigned value = number < 0 ? 0u - (unsigned)number : (unsigned)number;
-  do {
-    digits[--at] = (char)('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (number < 0)
-    digits[--at] = '-';
-  put_bytes(out, digits + at, (int)sizeof digits - at);
+  char digits[kDecimalSize];
+  const char* start = format_decimal(digits, number);
+  // The digits end at the last byte of `digits`, its terminating zero.
+  put_bytes(out, start, (int)(digits + kDecimalSize - 1 - start));
 }
 
 void put_pattern(Output& out, const char* pattern, const char* text,
