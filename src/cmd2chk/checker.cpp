@@ -2,9 +2,9 @@
 
 #include "cmd2chk/header_check.h"
 #include "cmd2chk/line_check.h"
+#include "common/usage.h"
 #include "dostext/dos_text.h"
 #include "dostext/text.h"
-#include "platform/usage.h"
 #include "translate/byte_classes.h"
 #include "translate/tokenizer.h"
 #include "translate/translator.h"
@@ -19,8 +19,7 @@ static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
 
 void init_check_context(CheckContext& context, Host& host) {
   context.host = &host;
-  context.dos_conventions = false;
-  context.manual_place = 0;
+  context.conventions = HostConventions{false, 0, 0};
   context.matcher = 0;
   context.lead_bytes = shift_jis_lead_bytes();
   context.list_calls = false;
@@ -52,7 +51,7 @@ int column_at(const CheckContext& context, int position) {
 }
 
 static const char* line_end(const CheckContext& context) {
-  return context.dos_conventions ? "\r\n" : "\n";
+  return context.conventions.console_line_end();
 }
 
 // Writes "FILE:LINE:COL: ".
@@ -591,12 +590,6 @@ static int check_argument(CheckContext& context, const char* argument,
   return status;
 }
 
-// True when `argument` is `option`, in any case: the whole word, never a
-// part of it.
-static bool is_option(const char* argument, const char* option) {
-  return compare_nocase(argument, option, text_length(option) + 1) == 0;
-}
-
 // What one argument is: options stand anywhere among the files, until
 // "--", behind which every argument is a file.
 enum ArgumentRole : unsigned char {
@@ -650,8 +643,7 @@ static int run_arguments(CheckContext& context, int count,
                          const char* const* arguments) {
   // The usage and the version go straight to the host, ahead of anything
   // held for standard output (there is nothing yet).
-  const HostConventions conventions = {context.dos_conventions, 0,
-                                       context.manual_place};
+  const HostConventions& conventions = context.conventions;
   int status = answer_usage_request(*context.host, conventions, kUsage,
                                     count, arguments, kCheckUnreadable);
   if (status != kRunProgram)

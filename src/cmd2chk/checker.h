@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/host_limits.h"
 #include "platform/name_matcher.h"
+#include "platform/program.h"
 #include "dostext/line_mark.h"
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
@@ -100,12 +101,10 @@ struct FileState {
 // everything.
 struct CheckContext {
   Host* host;
-  // DOS and Windows: findings end in CR LF, "/?" asks for the usage, and
-  // file arguments with wildcards are expanded through `matcher`.
-  bool dos_conventions;
-  // Where the host's packages put the manual, for the usage (see
-  // HostConventions); null to name none.
-  const char* manual_place;
+  // The host's, as its entry gives them: on DOS and Windows findings end
+  // in CR LF, "/?" asks for the usage, and file arguments with wildcards
+  // are expanded through `matcher`; the manual's place, for the usage.
+  HostConventions conventions;
   NameMatcher* matcher;
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees

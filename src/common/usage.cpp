@@ -49,14 +49,15 @@ const char* answer_text(const HostConventions& conventions,
   return 0;
 }
 
-// Writes the answer to standard output with the console's line ends.
-// Gives 0, or -1 when the host refused the write.
+// Writes the answer to standard output with the console's line ends: a
+// line feed, or CR LF where that is the console's. Gives 0, or -1 when the
+// host refused the write.
 int write_answer(Host& host, const HostConventions& conventions,
                  const Answer& answer) {
   const char* bytes = answer.lines;
   int count = answer.length;
   char crlf_lines[2 * kAnswerSize];
-  if (texts_equal(conventions.console_line_end(), kCrLf)) {
+  if (conventions.console_line_end()[0] == kCrLf[0]) {
     count = (int)(put_crlf_line_ends(crlf_lines, bytes, count) - crlf_lines);
     bytes = crlf_lines;
   }
@@ -73,10 +74,10 @@ int answer_usage_request(Host& host, const HostConventions& conventions,
     return kRunProgram;
   Answer answer;
   answer.length = 0;
-  add(answer, "%s", text);
-  if (text == program.usage && conventions.manual_place != 0) {
+  bool manual = text == program.usage && conventions.manual_place != 0;
+  add(answer, manual ? "%smanual: " : "%s", text);
+  if (manual) {
     // The host's packages spell the program's files in its own case.
-    add(answer, "manual: ", "");
     add(answer, conventions.manual_place,
         conventions.dos_conventions ? program.dos_name : program.name);
     add(answer, "\n", "");
