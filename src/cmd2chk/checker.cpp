@@ -30,44 +30,9 @@ void init_check_context(CheckContext& context, Host& host) {
   init_stream(context.script);
 }
 
-bool is_double_lead(const CheckContext& context, char byte) {
-  // Lead bytes are never ASCII in any double-byte set that DOS or Windows
-  // gives, so most bytes need no look at the table.
-  return (unsigned char)byte >= 0x80 &&
-         is_lead_byte(context.lead_bytes, (unsigned char)byte);
-}
-
-int column_at(const CheckContext& context, int position) {
-  const LineState& line = context.line;
-  int column = 1;
-  for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
-    int width = is_double_lead(context, line.bytes[at]) ? 2 : 1;
-    if (at + width > position)
-      break;
-    at += width;
-    ++column;
-  }
-  return column;
-}
-
+// The console's line end, which ends every line of output.
 static const char* line_end(const CheckContext& context) {
   return context.conventions.console_line_end();
-}
-
-// Writes "FILE:LINE:COL: ".
-static void put_place(CheckContext& context, int line_number, int column) {
-  put_shown(context.out, context.file.name, text_length(context.file.name));
-  put_pattern(context.out, ":%d:", "", line_number);
-  put_pattern(context.out, "%d: ", "", column);
-}
-
-void begin_finding(CheckContext& context, int line_number, int column) {
-  ++context.file.findings;
-  put_place(context, line_number, column);
-}
-
-void end_finding(CheckContext& context) {
-  put_text(context.out, line_end(context));
 }
 
 // Writes a whole finding at `column` of line `line_number`.
@@ -215,7 +180,9 @@ static void follow_piece(CheckContext& context) {
     if (position < kLineKeep)
       line.bytes[position] = byte;
     int column = line.in_double ? line.characters : ++line.characters;
-    line.in_double = !line.in_double && is_double_lead(context, byte);
+    // An ASCII byte never opens a double-byte character: no call for most.
+    line.in_double = !line.in_double && (unsigned char)byte >= 0x80 &&
+                     is_double_lead(context, byte);
     if (leading && !is_leading_filler(byte)) {
       line.command_column = column;
       leading = false;

@@ -143,18 +143,4 @@ void init_check_context(CheckContext& context, Host& host);
 // Flushes standard output before it returns.
 int run_checker(CheckContext& context, int count, const char* const* arguments);
 
-// The column of the byte at `position` of the line being read, counted in
-// characters from 1.
-int column_at(const CheckContext& context, int position);
-
-// True when `byte` opens a double-byte character of the files' set.
-bool is_double_lead(const CheckContext& context, char byte);
-
-// Starts a finding at `column` of line `line_number` of the file being
-// checked ("FILE:LINE:COL: ") and counts it.
-void begin_finding(CheckContext& context, int line_number, int column);
-
-// Ends the line that begin_finding started, with the host's line end.
-void end_finding(CheckContext& context);
-
 #endif  // CMD2SCR_CMD2CHK_CHECKER_H_

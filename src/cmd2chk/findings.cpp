@@ -1,5 +1,6 @@
 #include "cmd2chk/findings.h"
 
+#include "cmd2chk/checker.h"
 #include "dostext/text.h"
 
 void open_output(Output& out, Host& host) {
@@ -90,4 +91,39 @@ void put_pattern(Output& out, const char* pattern, const char* text,
     ++at;
   }
   put_text(out, start);
+}
+
+bool is_double_lead(const CheckContext& context, char byte) {
+  // Lead bytes are never ASCII in any double-byte set that DOS or Windows
+  // gives, so most bytes need no look at the table.
+  return (unsigned char)byte >= 0x80 &&
+         is_lead_byte(context.lead_bytes, (unsigned char)byte);
+}
+
+int column_at(const CheckContext& context, int position) {
+  const LineState& line = context.line;
+  int column = 1;
+  for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
+    int width = is_double_lead(context, line.bytes[at]) ? 2 : 1;
+    if (at + width > position)
+      break;
+    at += width;
+    ++column;
+  }
+  return column;
+}
+
+void put_place(CheckContext& context, int line_number, int column) {
+  put_shown(context.out, context.file.name, text_length(context.file.name));
+  put_pattern(context.out, ":%d:", "", line_number);
+  put_pattern(context.out, "%d: ", "", column);
+}
+
+void begin_finding(CheckContext& context, int line_number, int column) {
+  ++context.file.findings;
+  put_place(context, line_number, column);
+}
+
+void end_finding(CheckContext& context) {
+  put_text(context.out, context.conventions.console_line_end());
 }
