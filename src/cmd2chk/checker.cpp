@@ -477,6 +477,12 @@ static int check_text(CheckContext& context) {
   return finish_file(context, number, end_column);
 }
 
+// Starts the check of the file `name`: nothing read, nothing found.
+static void start_file(FileState& file, const char* name) {
+  file = FileState();
+  file.name = name;
+}
+
 // Writes "NAME: what" for a file that cannot be checked.
 static int report_unreadable(CheckContext& context, const char* name,
                              const char* what) {
@@ -491,14 +497,7 @@ static int report_unreadable(CheckContext& context, const char* name,
 // after a message naming the file.
 static int check_file(CheckContext& context, const char* name) {
   FileState& file = context.file;
-  file.name = name;
-  file.findings = 0;
-  file.ended = false;
-  file.end_line = 0;
-  file.lost_lines = 0;
-  file.first_lost = 0;
-  file.end_reported = false;
-  file.commands = 0;
+  start_file(file, name);
   clear_calls(context.calls);
   if (text_length(name) > kMaxNameLength)
     return report_unreadable(context, name, "file name too long");
@@ -512,8 +511,7 @@ static int check_file(CheckContext& context, const char* name) {
 
 // Checks one header. Gives the statuses of check_file.
 static int check_header(CheckContext& context, const char* name) {
-  context.file.name = name;
-  context.file.findings = 0;
+  start_file(context.file, name);
   if (text_length(name) > kMaxNameLength)
     return report_unreadable(context, name, "file name too long");
   HostHandle handle = context.host->open_existing(name, kMayWait);
