@@ -79,7 +79,7 @@ struct Split {
   int end;
   int start;
   int tag;
-  bool separated;
+  bool after_blank;
   int run_count;
   CommandFields* fields;
 };
@@ -92,13 +92,13 @@ inline void store_passed(Split& split, int at) {
     FieldRun& added = split.fields->runs[split.run_count++];
     added.start = (unsigned char)split.start;
     added.tag = (unsigned char)split.tag;
-    added.length_and_more = (unsigned char)length;
+    added.packed_length = (unsigned char)length;
     unsigned char& first = split.fields->first_run[split.tag];
     if (first == 0)
       first = (unsigned char)split.run_count;
     else  // rare: the field is joined
-      split.fields->runs[first - 1].length_and_more |= kMoreRuns;
-    split.separated = false;
+      split.fields->runs[first - 1].packed_length |= kMoreRuns;
+    split.after_blank = false;
   }
   split.start = at + 1;
 }
@@ -118,9 +118,9 @@ inline ModeEnd scan_in(Split& split, FieldMode mode) {
     if (found == kBlank) {
       // A run of blanks advances the word index once; in the D text it
       // only sets the flag, which matters to a B word 0 behind it.
-      if (!split.separated && mode != kTextMode)
+      if (!split.after_blank && mode != kTextMode)
         ++split.tag;
-      split.separated = true;
+      split.after_blank = true;
       continue;
     }
     switch (found) {
@@ -157,7 +157,7 @@ HOT_INLINE bool split_words(const char* text, int first, int length,
   split.end = length;
   split.start = first;
   split.tag = 0;
-  split.separated = false;
+  split.after_blank = false;
   split.run_count = 0;
   split.fields = &fields;
   ModeEnd end = scan_in(split, kWordMode);

@@ -99,7 +99,7 @@ inline const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
 // byte a line feed made CR LF, an end of 6, and the 16 bytes that the last
 // literal block may write beyond it. The size of the work file's writes
 // follows from it: it stays as it is.
-inline const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
+inline const int kLineRoom = 9 + 3 + 5 + 2 * kMaxStoredBytes + 6 + 16;
 static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 
 // Every keyword. No keyword begins another, so
@@ -238,8 +238,8 @@ HOT_INLINE const char* field_bytes(const CommandFields& fields,
                                           int tag, char* joined,
                                           int* length) {
   const FieldRun& run = first_run_of(fields, tag);
-  if ((run.length_and_more & kMoreRuns) == 0) {
-    *length = run.length_and_more;
+  if ((run.packed_length & kMoreRuns) == 0) {
+    *length = run.packed_length;
     return run_bytes(fields, run);
   }
   *length = copy_tagged_field(fields, tag, joined);
@@ -306,7 +306,7 @@ HOT_INLINE char* put_field(char* to, const CommandFields& fields,
   // Read before the copy, which the compiler cannot tell from a store
   // into the record.
   int start = run.start;
-  int length = run.length_and_more;
+  int length = run.packed_length;
   const char* text = fields.text;
   if (((start | length) & kMoreRuns) != 0 ||
       (Lines::kMaySeeLineFeeds && fields.may_hold_line_feed))

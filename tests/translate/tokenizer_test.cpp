@@ -299,7 +299,7 @@ TEST(TokenizerTest, TextLongerThanAPieceStaysInsideTheRecord) {
     EXPECT_EQ(text, copy);
     EXPECT_EQ(std::string(guarded.before, 16), std::string(16, '#'));
     EXPECT_EQ(std::string(guarded.after, 16), std::string(16, '#'));
-    EXPECT_LE(stored_bytes(guarded.fields), kFieldLogSize);
+    EXPECT_LE(stored_bytes(guarded.fields), kMaxStoredBytes);
   }
   CommandFields fields;
   tokenize_line(texts[0].c_str(), fields);
@@ -338,11 +338,11 @@ TEST_F(TokenizerFieldsTest, FieldsAreSeparateAndKeepTheirOrder) {
 }
 
 TEST_F(TokenizerFieldsTest, FullRecordRefusesMoreBytes) {
-  for (int i = 0; i < kFieldLogSize; ++i)
+  for (int i = 0; i < kMaxStoredBytes; ++i)
     ASSERT_EQ(append_field_byte(fields_, kBWord, i % 2, 'b'), 0);
   EXPECT_EQ(append_field_byte(fields_, kAWord, 0, 'a'), -1);
   EXPECT_FALSE(field_is_set(fields_, kAWord, 0));
-  EXPECT_EQ(field_text(fields_, kBWord, 0), std::string(kFieldLogSize / 2, 'b'));
+  EXPECT_EQ(field_text(fields_, kBWord, 0), std::string(kMaxStoredBytes / 2, 'b'));
 }
 
 TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
@@ -370,12 +370,12 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   // Without room for the new text nothing changes. One byte is left free.
   clear_fields(fields_);
   append_field_byte(fields_, kAWord, 0, 'S');
-  for (int i = 2; i < kFieldLogSize; ++i)
+  for (int i = 2; i < kMaxStoredBytes; ++i)
     append_field_byte(fields_, kDText, 0, 'd');
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SE"), 0);
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SEN"), -1);
   EXPECT_EQ(field_text(fields_, kAWord, 0), "SE");
-  EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kFieldLogSize - 2, 'd'));
+  EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kMaxStoredBytes - 2, 'd'));
 
   // A record straight from the tokenizer, its runs all in the text, is
   // renamed where the run stands only while the new text fits: a command
@@ -403,8 +403,8 @@ TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
   EXPECT_EQ(copy_field(fields_, kBWord, kWordsPerList, out), 0);
   // A field that fills the whole record comes out whole.
   clear_fields(fields_);
-  std::string full(kFieldLogSize, 'w');
-  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kFieldLogSize),
+  std::string full(kMaxStoredBytes, 'w');
+  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kMaxStoredBytes),
             0);
   length = copy_field(fields_, kDText, 0, out);
   EXPECT_EQ(std::string(out, length), full);
