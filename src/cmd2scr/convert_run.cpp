@@ -53,8 +53,8 @@ static int script_is_command_file(RunContext& context) {
 // Copies the header's text into the new work file, in front of the body,
 // and closes the header file. Gives 0, or 1 after a message.
 static int write_header(RunContext& context) {
-  if (copy_pieces(context, context.header, kHeaderSlot, context.work,
-                  kWorkSlot) != 0)
+  if (copy_slot_text(context, context.header, kHeaderSlot, context.work,
+                     kWorkSlot) != 0)
     return 1;
   return close_slot_after_reading(context, context.header, kHeaderSlot);
 }

@@ -132,8 +132,8 @@ int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
 // until the end of `from`, as writing each piece that read_piece gives
 // would. Gives 0, or 1 after reporting the first read or write failure with
 // the file it concerns.
-int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot);
+int copy_slot_text(RunContext& context, TextStream& from, Slot from_slot,
+                   TextStream& to, Slot to_slot);
 
 // Deletes the work file, the last step of a run that completed. Gives
 // kRunCompleted, or kRunWorkFileKept when the host did not delete it (or

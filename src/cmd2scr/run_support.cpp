@@ -138,8 +138,8 @@ int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
   return 0;
 }
 
-int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot) {
+int copy_slot_text(RunContext& context, TextStream& from, Slot from_slot,
+                   TextStream& to, Slot to_slot) {
   // The pieces need not be formed: whole buffers are copied with the same
   // result.
   return report_copy(context, copy_text(from, to), from_slot, to_slot);
