@@ -78,21 +78,9 @@ class MemoryHost : public Host {
   // Highest number of file handles open at once.
   int most_open = 0;
 
-  int hold_interrupts() override;
-  int interrupted() override;
-  void release_interrupts() override;
-  HostHandle open_existing(const char* name, OpenWait wait) override;
-  HostHandle create_truncate(const char* name, OpenWait wait) override;
-  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
-  int write_bytes(HostHandle handle, const char* bytes, int count) override;
-  int close_handle(HostHandle handle) override;
-  int delete_name(const char* name) override;
-  int same_file(const char* a, const char* b) override;
-  WriteProbe probe_for_writing(const char* name) override;
-  int stored_length(const char* name, FileLength* length) override;
+  HOST_INTERRUPT_CALLS
+  HOST_FILE_CALLS
   int replace_by_rename(const char* from, const char* to) override;
-  HostHandle console_output() override;
-  int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;
 
   int open_count() const;
