@@ -46,15 +46,9 @@ static void report_finding(CheckContext& context, int line_number, int column,
 // -- Parts, as "-ATO" judges them -----------------------------------------
 
 static void start_part(MarkPart& part) {
+  part = MarkPart();
   start_mark_scan(part.mark);
   part.leading = true;
-  part.marked_first = false;
-  part.comment = false;
-  part.after_zero = false;
-  part.space_before = false;
-  part.ends_lone_hash = false;
-  part.hash_column = 0;
-  part.behind_mark_bytes = false;
 }
 
 // Follows one character of the part being read, at `column`.
@@ -103,23 +97,9 @@ static void end_part(LineState& line) {
 // -- Lines ----------------------------------------------------------------
 
 static void start_line(LineState& line, int number) {
+  static_cast<LineFacts&>(line) = LineFacts();
   line.number = number;
-  line.length = 0;
-  line.characters = 0;
-  line.in_double = false;
-  line.pieces = 0;
-  line.byte_order_mark = 0;
-  line.strays = 0;
-  line.rest_has_text = false;
-  line.stray_call_length = 0;
-  line.rest_cr_column = 0;
-  line.rest_cr_command = false;
   line.command_column = 1;
-  line.keyword_length = 0;
-  line.signature = false;
-  line.has_command = false;
-  line.unmeant_mark = 0;
-  line.unmeant_in_comment = false;
   start_part(line.part);
 }
 

@@ -52,8 +52,9 @@ struct MarkPart {
 };
 
 // What the checker knows about the line being read: a line may reach it in
-// several pieces.
-struct LineState {
+// several pieces. First the small fields that most code reads, which each
+// line starts afresh (start_line in checker.cpp) ...
+struct LineFacts {
   int number;             // 1 for the file's first line
   int length;             // bytes, the line feed not counted
   int characters;         // characters (a double-byte one counts once)
@@ -77,7 +78,10 @@ struct LineState {
                           // a part not meant to be marked, or 0
   bool unmeant_in_comment;  // ... and that part is a comment
   MarkPart part;          // the part being read
-  // The buffers, behind the small fields that most code reads.
+};
+
+// ... and behind them the buffers, each written before it is read.
+struct LineState : LineFacts {
   char bytes[kLineKeep];  // its first kLineKeep bytes
   PieceBuffer first_piece;  // its first piece, as read_piece gave it
   char stray_call[kStrayCallSize];  // the call line of the first command
