@@ -2,7 +2,8 @@
 // Host unchanged, so that each host gets its own line ends. Every byte that
 // comes from a file is shown so that it cannot upset a terminal or an
 // editor: a control byte as <CR>, <TAB>, <LF> or <1A> (its code in hex),
-// and a UTF-8 byte order mark as <EF BB BF>.
+// and a UTF-8 byte order mark as <EF BB BF>. Each finding is a line of its
+// own, "FILE:LINE:COL: message", begun and ended by the functions below.
 #ifndef CMD2SCR_CMD2CHK_FINDINGS_H_
 #define CMD2SCR_CMD2CHK_FINDINGS_H_
 
