@@ -11,6 +11,8 @@
 #              host kind
 #   dostext    the DOS text layer: text helpers, streams, the "-ATO" filter
 #   translate  command fields, tokenizer, translator
+#   common     what both programs do alike: the usage, the version, the
+#              options' rule
 #   cmd2scr    the tool: command line, slots, the two runs
 #   cmd2chk    the checker
 #
@@ -19,8 +21,9 @@ set(CMD2SCR_ROOM_RULE
     platform:
     dostext:platform
     translate:dostext
-    cmd2scr:translate
-    cmd2chk:translate)
+    common:translate
+    cmd2scr:common
+    cmd2chk:common)
 
 # The flags that keep the rooms free of the heap, exceptions and RTTI, so
 # that the same sources build for small hosts: a slip fails the build.

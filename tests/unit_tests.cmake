@@ -8,7 +8,7 @@ set(CMD2SCR_UNIT_TEST_SOURCES
   dostext/scan_kernels_test.cpp
   dostext/take_piece_test.cpp
   platform/dos_names_test.cpp
-  platform/usage_test.cpp
+  common/usage_test.cpp
   platform/command_text_test.cpp
   translate/common_lines_test.cpp
   translate/field_scan_test.cpp

@@ -2,9 +2,9 @@
 
 #include "cmd2chk/header_check.h"
 #include "cmd2chk/line_check.h"
+#include "common/usage.h"
 #include "dostext/dos_text.h"
 #include "dostext/text.h"
-#include "platform/usage.h"
 #include "translate/byte_classes.h"
 #include "translate/script_forms.h"
 #include "translate/tokenizer.h"
@@ -20,8 +20,7 @@ static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
 
 void init_check_context(CheckContext& context, Host& host) {
   context.host = &host;
-  context.dos_conventions = false;
-  context.manual_place = 0;
+  context.conventions = HostConventions{false, 0, 0};
   context.matcher = 0;
   context.lead_bytes = shift_jis_lead_bytes();
   context.list_calls = false;
@@ -32,56 +31,9 @@ void init_check_context(CheckContext& context, Host& host) {
   init_stream(context.script);
 }
 
-bool is_double_lead(const CheckContext& context, char byte) {
-  // Lead bytes are never ASCII in any double-byte set that DOS or Windows
-  // gives, so most bytes need no look at the table.
-  return (unsigned char)byte >= 0x80 &&
-         is_lead_byte(context.lead_bytes, (unsigned char)byte);
-}
-
-int column_at(const CheckContext& context, int position) {
-  const LineState& line = context.line;
-  int column = 1;
-  for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
-    // ASCII bytes first, without a call.
-    int width = (unsigned char)line.bytes[at] < 0x80 ||
-                        !is_double_lead(context, line.bytes[at])
-                    ? 1
-                    : 2;
-    if (at + width > position)
-      break;
-    at += width;
-    ++column;
-  }
-  return column;
-}
-
+// The console's line end, which ends every line of output.
 static const char* line_end(const CheckContext& context) {
-  return context.dos_conventions ? "\r\n" : "\n";
-}
-
-// Writes "FILE:LINE:COL: ".
-static void put_place(CheckContext& context, int line_number, int column) {
-  put_shown(context.out, context.file.name, text_length(context.file.name));
-#if defined(CMD2SCR_COMPACT)
-  put_pattern(context.out, ":%d:", "", line_number);  // less code
-  put_pattern(context.out, "%d: ", "", column);
-#else
-  put_bytes(context.out, ":", 1);
-  put_number(context.out, line_number);
-  put_bytes(context.out, ":", 1);
-  put_number(context.out, column);
-  put_bytes(context.out, ": ", 2);
-#endif
-}
-
-void begin_finding(CheckContext& context, int line_number, int column) {
-  ++context.file.findings;
-  put_place(context, line_number, column);
-}
-
-void end_finding(CheckContext& context) {
-  put_text(context.out, line_end(context));
+  return context.conventions.console_line_end();
 }
 
 // Writes a whole finding at `column` of line `line_number`.
@@ -95,15 +47,9 @@ static void report_finding(CheckContext& context, int line_number, int column,
 // -- Parts, as "-ATO" judges them -----------------------------------------
 
 static void start_part(MarkPart& part) {
+  part = MarkPart();
   start_mark_scan(part.mark);
   part.leading = true;
-  part.marked_first = false;
-  part.comment = false;
-  part.after_zero = false;
-  part.space_before = false;
-  part.ends_lone_hash = false;
-  part.hash_column = 0;
-  part.behind_mark_bytes = false;
 }
 
 // Follows one character of the part being read, at `column`.
@@ -152,24 +98,9 @@ static void end_part(LineState& line) {
 // -- Lines ----------------------------------------------------------------
 
 static void start_line(LineState& line, int number) {
+  static_cast<LineFacts&>(line) = LineFacts();
   line.number = number;
-  line.length = 0;
-  line.characters = 0;
-  line.in_double = false;
-  line.pieces = 0;
-  line.byte_order_mark = 0;
-  line.strays = 0;
-  line.rest_has_text = false;
-  line.stray_call_length = 0;
-  line.rest_cr_column = 0;
-  line.rest_cr_command = false;
   line.command_column = 1;
-  line.keyword_length = 0;
-  line.signature = false;
-  line.read_plainly = false;
-  line.has_command = false;
-  line.unmeant_mark = 0;
-  line.unmeant_in_comment = false;
   start_part(line.part);
 }
 
@@ -259,7 +190,9 @@ static void follow_piece(CheckContext& context) {
     if (position < kLineKeep)
       line.bytes[position] = byte;
     int column = line.in_double ? line.characters : ++line.characters;
-    line.in_double = !line.in_double && is_double_lead(context, byte);
+    // An ASCII byte never opens a double-byte character: no call for most.
+    line.in_double = !line.in_double && (unsigned char)byte >= 0x80 &&
+                     is_double_lead(context, byte);
     if (leading && !is_leading_filler(byte)) {
       line.command_column = column;
       leading = false;
@@ -570,6 +503,12 @@ static int check_text(CheckContext& context) {
   return finish_file(context, number, end_column);
 }
 
+// Starts the check of the file `name`: nothing read, nothing found.
+static void start_file(FileState& file, const char* name) {
+  file = FileState();
+  file.name = name;
+}
+
 // Writes "NAME: what" for a file that cannot be checked.
 static int report_unreadable(CheckContext& context, const char* name,
                              const char* what) {
@@ -584,14 +523,7 @@ static int report_unreadable(CheckContext& context, const char* name,
 // after a message naming the file.
 static int check_file(CheckContext& context, const char* name) {
   FileState& file = context.file;
-  file.name = name;
-  file.findings = 0;
-  file.ended = false;
-  file.end_line = 0;
-  file.lost_lines = 0;
-  file.first_lost = 0;
-  file.end_reported = false;
-  file.commands = 0;
+  start_file(file, name);
   clear_calls(context.calls);
   if (text_length(name) > kMaxNameLength)
     return report_unreadable(context, name, "file name too long");
@@ -605,8 +537,7 @@ static int check_file(CheckContext& context, const char* name) {
 
 // Checks one header. Gives the statuses of check_file.
 static int check_header(CheckContext& context, const char* name) {
-  context.file.name = name;
-  context.file.findings = 0;
+  start_file(context.file, name);
   if (text_length(name) > kMaxNameLength)
     return report_unreadable(context, name, "file name too long");
   HostHandle handle = context.host->open_existing(name, kMayWait);
@@ -648,12 +579,6 @@ static int check_argument(CheckContext& context, const char* argument,
       status = file_status;
   } while (context.matcher->next_match(name, sizeof context.matched_name));
   return status;
-}
-
-// True when `argument` is `option`, in any case: the whole word, never a
-// part of it.
-static bool is_option(const char* argument, const char* option) {
-  return compare_nocase(argument, option, text_length(option) + 1) == 0;
 }
 
 // What one argument is: options stand anywhere among the files, until
@@ -709,8 +634,7 @@ static int run_arguments(CheckContext& context, int count,
                          const char* const* arguments) {
   // The usage and the version go straight to the host, ahead of anything
   // held for standard output (there is nothing yet).
-  const HostConventions conventions = {context.dos_conventions, 0,
-                                       context.manual_place};
+  const HostConventions& conventions = context.conventions;
   int status = answer_usage_request(*context.host, conventions, kUsage,
                                     count, arguments, kCheckUnreadable);
   if (status != kRunProgram)

@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/host_limits.h"
 #include "platform/name_matcher.h"
+#include "platform/program.h"
 #include "dostext/line_mark.h"
 #include "dostext/text_stream.h"
 #include "translate/command_fields.h"
@@ -51,8 +52,9 @@ struct MarkPart {
 };
 
 // What the checker knows about the line being read: a line may reach it in
-// several pieces.
-struct LineState {
+// several pieces. First the small fields that most code reads, which each
+// line starts afresh (start_line in checker.cpp) ...
+struct LineFacts {
   int number;             // 1 for the file's first line
   int length;             // bytes, the line feed not counted
   int characters;         // characters (a double-byte one counts once)
@@ -78,7 +80,10 @@ struct LineState {
                           // a part not meant to be marked, or 0
   bool unmeant_in_comment;  // ... and that part is a comment
   MarkPart part;          // the part being read
-  // The buffers, behind the small fields that most code reads.
+};
+
+// ... and behind them the buffers, each written before it is read.
+struct LineState : LineFacts {
   char bytes[kLineKeep];  // its first kLineKeep bytes
   PieceBuffer first_piece;  // its first piece, as read_piece gave it
   char stray_call[kStrayCallSize];  // the call line of the first command
@@ -102,12 +107,10 @@ struct FileState {
 // everything.
 struct CheckContext {
   Host* host;
-  // DOS and Windows: findings end in CR LF, "/?" asks for the usage, and
-  // file arguments with wildcards are expanded through `matcher`.
-  bool dos_conventions;
-  // Where the host's packages put the manual, for the usage (see
-  // HostConventions); null to name none.
-  const char* manual_place;
+  // The host's, as its entry gives them: on DOS and Windows findings end
+  // in CR LF, "/?" asks for the usage, and file arguments with wildcards
+  // are expanded through `matcher`; the manual's place, for the usage.
+  HostConventions conventions;
   NameMatcher* matcher;
   LeadByteTable lead_bytes;  // the double-byte characters of the files
   bool list_calls;           // --calls: every call with what it sees
@@ -147,19 +150,5 @@ void init_check_context(CheckContext& context, Host& host);
 // kCheckUnreadable, after the usage, when no file is named.
 // Flushes standard output before it returns.
 int run_checker(CheckContext& context, int count, const char* const* arguments);
-
-// The column of the byte at `position` of the line being read, counted in
-// characters from 1.
-int column_at(const CheckContext& context, int position);
-
-// True when `byte` opens a double-byte character of the files' set.
-bool is_double_lead(const CheckContext& context, char byte);
-
-// Starts a finding at `column` of line `line_number` of the file being
-// checked ("FILE:LINE:COL: ") and counts it.
-void begin_finding(CheckContext& context, int line_number, int column);
-
-// Ends the line that begin_finding started, with the host's line end.
-void end_finding(CheckContext& context);
 
 #endif  // CMD2SCR_CMD2CHK_CHECKER_H_

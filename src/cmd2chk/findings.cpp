@@ -1,5 +1,6 @@
 #include "cmd2chk/findings.h"
 
+#include "cmd2chk/checker.h"
 #include "dostext/text.h"
 
 void open_output(Output& out, Host& host) {
@@ -84,16 +85,10 @@ void put_shown(Output& out, const char* bytes, int count) {
 }
 
 void put_number(Output& out, int number) {
-  char digits[12];
-  int at = sizeof digits;
-  unsigned value = number < 0 ? 0u - (unsigned)number : (unsigned)number;
-  do {
-    digits[--at] = (char)('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (number < 0)
-    digits[--at] = '-';
-  put_bytes(out, digits + at, (int)sizeof digits - at);
+  char digits[kDecimalSize];
+  const char* start = format_decimal(digits, number);
+  // The digits end at the last byte of `digits`, its terminating zero.
+  put_bytes(out, start, (int)(digits + kDecimalSize - 1 - start));
 }
 
 void put_pattern(Output& out, const char* pattern, const char* text,
@@ -111,4 +106,51 @@ void put_pattern(Output& out, const char* pattern, const char* text,
     ++at;
   }
   put_text(out, start);
+}
+
+bool is_double_lead(const CheckContext& context, char byte) {
+  // Lead bytes are never ASCII in any double-byte set that DOS or Windows
+  // gives, so most bytes need no look at the table.
+  return (unsigned char)byte >= 0x80 &&
+         is_lead_byte(context.lead_bytes, (unsigned char)byte);
+}
+
+int column_at(const CheckContext& context, int position) {
+  const LineState& line = context.line;
+  int column = 1;
+  for (int at = line.byte_order_mark; at < position && at < kLineKeep;) {
+    // ASCII bytes first, without a call.
+    int width = (unsigned char)line.bytes[at] < 0x80 ||
+                        !is_double_lead(context, line.bytes[at])
+                    ? 1
+                    : 2;
+    if (at + width > position)
+      break;
+    at += width;
+    ++column;
+  }
+  return column;
+}
+
+void put_place(CheckContext& context, int line_number, int column) {
+  put_shown(context.out, context.file.name, text_length(context.file.name));
+#if defined(CMD2SCR_COMPACT)
+  put_pattern(context.out, ":%d:", "", line_number);  // less code
+  put_pattern(context.out, "%d: ", "", column);
+#else
+  put_bytes(context.out, ":", 1);
+  put_number(context.out, line_number);
+  put_bytes(context.out, ":", 1);
+  put_number(context.out, column);
+  put_bytes(context.out, ": ", 2);
+#endif
+}
+
+void begin_finding(CheckContext& context, int line_number, int column) {
+  ++context.file.findings;
+  put_place(context, line_number, column);
+}
+
+void end_finding(CheckContext& context) {
+  put_text(context.out, context.conventions.console_line_end());
 }

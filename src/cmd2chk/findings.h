@@ -2,7 +2,8 @@
 // Host unchanged, so that each host gets its own line ends. Every byte that
 // comes from a file is shown so that it cannot upset a terminal or an
 // editor: a control byte as <CR>, <TAB>, <LF> or <1A> (its code in hex),
-// and a UTF-8 byte order mark as <EF BB BF>.
+// and a UTF-8 byte order mark as <EF BB BF>. Each finding is a line of its
+// own, "FILE:LINE:COL: message", begun and ended by the functions below.
 #ifndef CMD2SCR_CMD2CHK_FINDINGS_H_
 #define CMD2SCR_CMD2CHK_FINDINGS_H_
 
@@ -46,5 +47,27 @@ void put_pattern(Output& out, const char* pattern, const char* text,
 
 // Hands what is held to the host. Gives 0, or -1 once a write has failed.
 int flush_output(Output& out);
+
+// Findings, each a line of the output, about the file being checked in
+// a CheckContext (checker.h).
+struct CheckContext;
+
+// The column of the byte at `position` of the line being read, counted in
+// characters from 1.
+int column_at(const CheckContext& context, int position);
+
+// True when `byte` opens a double-byte character of the files' set.
+bool is_double_lead(const CheckContext& context, char byte);
+
+// Writes "FILE:LINE:COL: " for line `line_number` of the file being
+// checked, as a finding and a call of --calls begin.
+void put_place(CheckContext& context, int line_number, int column);
+
+// Starts a finding at `column` of line `line_number` of the file being
+// checked ("FILE:LINE:COL: ") and counts it.
+void begin_finding(CheckContext& context, int line_number, int column);
+
+// Ends the line that begin_finding started, with the console's line end.
+void end_finding(CheckContext& context);
 
 #endif  // CMD2SCR_CMD2CHK_FINDINGS_H_

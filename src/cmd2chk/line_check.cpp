@@ -482,6 +482,19 @@ static void say_cut(Diagnosis& diagnosis, int item) {
   }
 }
 
+// Writes the script that the plain reading in context.plain asks for into
+// context.plain_script, through a stream of the name `name`, and gives it.
+static const CaptureBuffer& capture_plain_script(CheckContext& context,
+                                                 const char* name) {
+  CaptureBuffer& script = context.plain_script;
+  clear_capture(script);
+  context.capture->target = &script;
+  open_for_writing(context.script, *context.capture, name);
+  write_plain_script(context.plain.fields, context.script);
+  close_file(context.script);
+  return script;
+}
+
 // For a long line whose list stands behind the cut: notes the call that
 // its first part would make with the list, when the tool's differs. The
 // first part is read again with a list of one word behind it, in
@@ -515,12 +528,7 @@ static void look_at_list_behind_cut(Diagnosis& diagnosis, int cut_word) {
 #if !defined(CMD2SCR_COMPACT)
   diagnosis.plain_holds_part = false;
 #endif
-  CaptureBuffer& script = context.plain_script;
-  clear_capture(script);
-  context.capture->target = &script;
-  open_for_writing(context.script, *context.capture, "joined");
-  write_plain_script(context.plain.fields, context.script);
-  close_file(context.script);
+  const CaptureBuffer& script = capture_plain_script(context, "joined");
   int call_length;
   const char* call = call_line(script.bytes, &call_length);
   const char* tool_call = find_tool_script_line(diagnosis, 0, 0);
@@ -586,12 +594,7 @@ static bool zero_changes_script(Diagnosis& diagnosis, bool cut) {
 #if !defined(CMD2SCR_COMPACT)
   diagnosis.plain_holds_part = false;
 #endif
-  CaptureBuffer& script = context.plain_script;
-  clear_capture(script);
-  context.capture->target = &script;
-  open_for_writing(context.script, *context.capture, "unzeroed");
-  write_plain_script(context.plain.fields, context.script);
-  close_file(context.script);
+  const CaptureBuffer& script = capture_plain_script(context, "unzeroed");
   return !texts_equal(script.bytes, diagnosis.script) ||
          signature_is_unclear(context.plain) || context.plain.end_mark >= 0;
 }

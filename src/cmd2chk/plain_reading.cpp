@@ -158,7 +158,7 @@ static void store_span(Reader& reader, const PlainItem& item, int at,
                        int count) {
   CommandFields& fields = reader.plain->fields;
   int tag = field_tag((FieldKind)item.kind, item.index);
-  int room = kFieldLogSize - reader.stored;
+  int room = kMaxStoredBytes - reader.stored;
   if (tag < 0 || room <= 0)
     return;
   if (count > room)
@@ -175,7 +175,7 @@ static void store_span(Reader& reader, const PlainItem& item, int at,
     int length = run_length(last);
     if (last.tag == tag && last.start + length == at &&
         length + count <= kMaxRunLength) {
-      last.length_and_more = (unsigned char)(last.length_and_more + count);
+      last.packed_length = (unsigned char)(last.packed_length + count);
       return;
     }
   }

@@ -13,8 +13,7 @@ int program_main(Host& host, const HostConventions& conventions, int count,
   static CheckContext context;  // the one process object: large buffers,
                                 // kept off the stack
   init_check_context(context, host);
-  context.dos_conventions = conventions.dos_conventions;
-  context.manual_place = conventions.manual_place;
+  context.conventions = conventions;
   context.matcher = host_name_matcher();
   if (conventions.lead_bytes != 0)
     context.lead_bytes = *conventions.lead_bytes;

@@ -2,8 +2,8 @@
 // command line, exactly one run; or the usage or the version, when the
 // command line asks for it.
 #include "cmd2scr/runs.h"
+#include "common/usage.h"
 #include "platform/program.h"
-#include "platform/usage.h"
 
 #ifndef CMD2SCR_VERSION
 #error "the build defines CMD2SCR_VERSION, the project's version"
@@ -53,6 +53,6 @@ int program_main(Host& host, const HostConventions& conventions, int count,
   static RunContext context;  // the one process object: large buffers, kept
                               // off the stack
   init_run_context(context, host);
-  context.line_end = conventions.dos_conventions ? "\r\n" : "\n";
+  context.line_end = conventions.console_line_end();
   return run_command_line(context, count, arguments);
 }

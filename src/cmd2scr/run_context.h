@@ -58,21 +58,27 @@ enum RunStatus {
 // end follows, so that the next prompt starts on a line of its own.
 void show_message(RunContext& context, const char* pattern, const char* name);
 
-// Prints `pattern` with the name of `slot` and gives kRunFailed, the status
-// of a run that stops on a failure (1 for the helpers below that give 0 or
-// 1). A failed open, read or write after an interrupt that the run does
-// not hold is the interrupt's doing (DOS and Windows fail every file call
-// after Ctrl-C): it is reported as "interrupted .. %s" with the same
-// name.
-RunStatus report(RunContext& context, const char* pattern, Slot slot);
+// How one step of a run ended: the helpers below and the runs' own steps.
+enum StepStatus {
+  kStepDone = 0,
+  kStepFailed = 1,  // after the failure's message
+};
 
-// Opens the file of `slot` for reading into `stream`. Gives 0, or 1 after
-// "file not found .. %s".
-int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot);
+// Prints `pattern` with the name of `slot` and gives kStepFailed. A failed
+// open, read or write after an interrupt that the run does not hold is the
+// interrupt's doing (DOS and Windows fail every file call after Ctrl-C):
+// it is reported as "interrupted .. %s" with the same name.
+StepStatus report(RunContext& context, const char* pattern, Slot slot);
 
-// Opens the file of `slot` for writing into `stream`. Gives 0, or 1 after
-// "file write error .. %s".
-int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot);
+// Opens the file of `slot` for reading into `stream`. Gives kStepDone, or
+// kStepFailed after "file not found .. %s".
+StepStatus open_slot_for_reading(RunContext& context, TextStream& stream,
+                                 Slot slot);
+
+// Opens the file of `slot` for writing into `stream`. Gives kStepDone, or
+// kStepFailed after "file write error .. %s".
+StepStatus open_slot_for_writing(RunContext& context, TextStream& stream,
+                                 Slot slot);
 
 // What open_disk_file found.
 enum DiskFileOpen {
@@ -90,30 +96,31 @@ DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
 // Creates the work file. The run reads its text back and then deletes it,
 // so it must be a file on a disk: a device such as the null device, a FIFO
 // or a pipe would swallow the text (and in the "-ATO" run the command file
-// would be rewritten empty). Gives 0, or 1 after "file write error .. %s".
-int open_work_file(RunContext& context);
+// would be rewritten empty). Gives kStepDone, or kStepFailed after "file
+// write error .. %s".
+StepStatus open_work_file(RunContext& context);
 
-// Closes `stream`, which was reading the file of `slot`. Gives 0, or 1
-// after "file read error .. %s" when the host reports the close as failed:
-// the text was read in full, but a fault the host reports is never passed
-// over in silence.
-int close_slot_after_reading(RunContext& context, TextStream& stream,
-                             Slot slot);
+// Closes `stream`, which was reading the file of `slot`. Gives kStepDone,
+// or kStepFailed after "file read error .. %s" when the host reports the
+// close as failed: the text was read in full, but a fault the host reports
+// is never passed over in silence.
+StepStatus close_slot_after_reading(RunContext& context, TextStream& stream,
+                                    Slot slot);
 
 // Closes `stream`, which was writing the file of `slot`, and makes sure
 // the host kept all of it: a file on a disk must hold, once closed,
 // exactly the bytes the host took for it, since a host may report writes
 // as done that never reach the disk (DOSBox on a full disk does). A
-// device or a pipe is not measured. Gives 0, or 1 after "file write error
-// .. %s".
-int close_slot_after_writing(RunContext& context, TextStream& stream,
-                             Slot slot);
+// device or a pipe is not measured. Gives kStepDone, or kStepFailed after
+// "file write error .. %s".
+StepStatus close_slot_after_writing(RunContext& context, TextStream& stream,
+                                    Slot slot);
 
-// Gives 0 when the work stream, read back to its end, got exactly the
-// `written` bytes from the host that the host took for the work file, else
-// 1 after "file write error .. %s" with the work file's name: the host
-// lost some of them.
-int check_work_read_back(RunContext& context, FileLength written);
+// Gives kStepDone when the work stream, read back to its end, got exactly
+// the `written` bytes from the host that the host took for the work file,
+// else kStepFailed after "file write error .. %s" with the work file's
+// name: the host lost some of them.
+StepStatus check_work_read_back(RunContext& context, FileLength written);
 
 // Gives 1 when slots `a` and `b` name one file: both set and the same name
 // byte for byte, or both existing and one file on the host. An empty slot
@@ -121,19 +128,19 @@ int check_work_read_back(RunContext& context, FileLength written);
 int slots_name_same_file(RunContext& context, Slot a, Slot b);
 
 // Reports the outcome of a copy from the file of `from_slot` to the file of
-// `to_slot`. Gives 0 for a whole copy, or 1 after the message for the file
-// the failure concerns: "file read error" for a failed read, "file not
-// found" when it could not be opened again, "file write error" for the
-// copy.
-int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
-                Slot to_slot);
+// `to_slot`. Gives kStepDone for a whole copy, or kStepFailed after the
+// message for the file the failure concerns: "file read error" for a
+// failed read, "file not found" when it could not be opened again, "file
+// write error" for the copy.
+StepStatus report_copy(RunContext& context, CopyStatus status,
+                       Slot from_slot, Slot to_slot);
 
 // Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
 // until the end of `from`, as writing each piece that read_piece gives
-// would. Gives 0, or 1 after reporting the first read or write failure with
-// the file it concerns.
-int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot);
+// would. Gives kStepDone, or kStepFailed after reporting the first read or
+// write failure with the file it concerns.
+StepStatus copy_slot_text(RunContext& context, TextStream& from,
+                          Slot from_slot, TextStream& to, Slot to_slot);
 
 // Deletes the work file, the last step of a run that completed. Gives
 // kRunCompleted, or kRunWorkFileKept when the host did not delete it (or

@@ -46,25 +46,27 @@ static bool failed_by_interrupt(RunContext& context) {
   return !context.interrupts_held && context.host->interrupted() == 1;
 }
 
-RunStatus report(RunContext& context, const char* pattern, Slot slot) {
+StepStatus report(RunContext& context, const char* pattern, Slot slot) {
   bool host_failure = pattern == kFileNotFound ||
                       pattern == kFileWriteError || pattern == kFileReadError;
   if (host_failure && failed_by_interrupt(context))
     pattern = kInterrupted;
   show_message(context, pattern, slot_name(context, slot));
-  return kRunFailed;
+  return kStepFailed;
 }
 
-int open_slot_for_reading(RunContext& context, TextStream& stream, Slot slot) {
+StepStatus open_slot_for_reading(RunContext& context, TextStream& stream,
+                                 Slot slot) {
   if (open_for_reading(stream, *context.host, slot_name(context, slot)) != 0)
     return report(context, kFileNotFound, slot);
-  return 0;
+  return kStepDone;
 }
 
-int open_slot_for_writing(RunContext& context, TextStream& stream, Slot slot) {
+StepStatus open_slot_for_writing(RunContext& context, TextStream& stream,
+                                 Slot slot) {
   if (open_for_writing(stream, *context.host, slot_name(context, slot)) != 0)
     return report(context, kFileWriteError, slot);
-  return 0;
+  return kStepDone;
 }
 
 DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
@@ -79,36 +81,36 @@ DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
   return kDiskFileOpened;
 }
 
-int open_work_file(RunContext& context) {
+StepStatus open_work_file(RunContext& context) {
   if (open_disk_file(context, context.work, kWorkSlot, kStreamWriting) !=
       kDiskFileOpened)
     return report(context, kFileWriteError, kWorkSlot);
-  return 0;
+  return kStepDone;
 }
 
-int close_slot_after_reading(RunContext& context, TextStream& stream,
-                             Slot slot) {
+StepStatus close_slot_after_reading(RunContext& context, TextStream& stream,
+                                    Slot slot) {
   if (close_file(stream) != 0)
     return report(context, kFileReadError, slot);
-  return 0;
+  return kStepDone;
 }
 
-int close_slot_after_writing(RunContext& context, TextStream& stream,
-                             Slot slot) {
+StepStatus close_slot_after_writing(RunContext& context, TextStream& stream,
+                                    Slot slot) {
   bool measured = stream_is_disk_file(stream);
   FileLength kept;
   if (close_file(stream) == 0 &&
       (!measured || (context.host->stored_length(slot_name(context, slot),
                                                  &kept) == 0 &&
                      kept == bytes_moved(stream))))
-    return 0;
+    return kStepDone;
   return report(context, kFileWriteError, slot);
 }
 
-int check_work_read_back(RunContext& context, FileLength written) {
+StepStatus check_work_read_back(RunContext& context, FileLength written) {
   if (bytes_moved(context.work) != written)
     return report(context, kFileWriteError, kWorkSlot);
-  return 0;
+  return kStepDone;
 }
 
 int slots_name_same_file(RunContext& context, Slot a, Slot b) {
@@ -121,11 +123,11 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   return context.host->same_file(name_a, name_b) ? 1 : 0;
 }
 
-int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
-                Slot to_slot) {
+StepStatus report_copy(RunContext& context, CopyStatus status,
+                       Slot from_slot, Slot to_slot) {
   switch (status) {
     case kCopyDone:
-      return 0;
+      return kStepDone;
     case kCopyReadFailed:
       return report(context, kFileReadError, from_slot);
     case kCopyWriteFailed:
@@ -133,24 +135,25 @@ int report_copy(RunContext& context, CopyStatus status, Slot from_slot,
     case kCopyReopenFailed:
       return report(context, kFileNotFound, from_slot);
     case kCopyInterrupted:  // only the "-ATO" filter stops so; its run
-      return 1;             // reports it once the hold ends
+      return kStepFailed;   // reports it once the hold ends
   }
-  return 0;
+  return kStepDone;
 }
 
-int copy_pieces(RunContext& context, TextStream& from, Slot from_slot,
-                TextStream& to, Slot to_slot) {
+StepStatus copy_slot_text(RunContext& context, TextStream& from,
+                          Slot from_slot, TextStream& to, Slot to_slot) {
   // The pieces need not be formed: whole buffers are copied with the same
   // result.
   return report_copy(context, copy_text(from, to), from_slot, to_slot);
 }
 
 RunStatus delete_work_file(RunContext& context) {
-  if (delete_file(*context.host, slot_name(context, kWorkSlot)) != 0)
-    return failed_by_interrupt(context) ? report(context, kInterrupted,
-                                                 kWorkSlot)
-                                        : kRunWorkFileKept;
-  return kRunCompleted;
+  if (delete_file(*context.host, slot_name(context, kWorkSlot)) == 0)
+    return kRunCompleted;
+  if (!failed_by_interrupt(context))
+    return kRunWorkFileKept;
+  report(context, kInterrupted, kWorkSlot);
+  return kRunFailed;
 }
 
 void close_open_streams(RunContext& context) {

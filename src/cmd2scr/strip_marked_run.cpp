@@ -42,13 +42,13 @@ FirstPass filter_command_file(RunContext& context) {
                           slot_name(context, kCommandSlot));
   if (copied == kCopyInterrupted)
     return kPassInterrupted;
-  if (report_copy(context, copied, kCommandSlot, kWorkSlot) != 0)
-    return kPassFailed;
-  if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
+  if (report_copy(context, copied, kCommandSlot, kWorkSlot) != kStepDone ||
+      close_slot_after_reading(context, context.command, kCommandSlot) !=
+          kStepDone)
     return kPassFailed;
   // The work file is measured before the command file is cut: it must
   // hold the whole filtered text by then.
-  if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
+  if (close_slot_after_writing(context, context.work, kWorkSlot) != kStepDone)
     return kPassFailed;
   return kFilteredText;
 }
@@ -71,8 +71,8 @@ int work_file_holds_text(RunContext& context) {
 // writer, so a FIFO that nobody writes is refused too); the work slot
 // names a file, which is not the command file; the command file can be
 // written; the work name can be written; and it holds no text. Leaves the
-// command file open. Gives 0, or 1 after a message.
-int check_before_writing(RunContext& context) {
+// command file open. Gives kStepDone, or kStepFailed after a message.
+StepStatus check_before_writing(RunContext& context) {
   DiskFileOpen opened = open_disk_file(context, context.command,
                                        kCommandSlot, kStreamReading);
   if (opened == kDiskFileRefused)
@@ -91,17 +91,17 @@ int check_before_writing(RunContext& context) {
     return report(context, kFileWriteError, kWorkSlot);
   if (work_file_holds_text(context))
     return report(context, kFileExists, kWorkSlot);
-  return 0;
+  return kStepDone;
 }
 
 // check_before_writing, a look for an interrupt, then the filter into the work
 // file. Sets `*work_made` once the work file is created.
 FirstPass first_pass(RunContext& context, bool* work_made) {
-  if (check_before_writing(context) != 0)
+  if (check_before_writing(context) != kStepDone)
     return kPassFailed;
   if (context.host->interrupted() == 1)
     return kPassInterrupted;
-  if (open_work_file(context) != 0)
+  if (open_work_file(context) != kStepDone)
     return kPassFailed;
   *work_made = true;
   return filter_command_file(context);
@@ -119,7 +119,8 @@ void give_up_work_file(RunContext& context, bool work_made) {
 // Reports a failure of the rewrite, which has begun: whatever the call,
 // the command file is cut and the work file holds the whole text.
 RunStatus rewrite_failed(RunContext& context) {
-  return report(context, kFileWriteError, kCommandSlot);
+  report(context, kFileWriteError, kCommandSlot);
+  return kRunFailed;
 }
 
 // Copies the work file, open for reading, over the command file and
@@ -135,7 +136,8 @@ RunStatus rewrite_command_file(RunContext& context,
   if (copy_unchanged(context.work, context.command) != kCopyDone ||
       bytes_moved(context.work) != filtered_length)
     return rewrite_failed(context);
-  if (close_slot_after_writing(context, context.command, kCommandSlot) != 0)
+  if (close_slot_after_writing(context, context.command, kCommandSlot) !=
+      kStepDone)
     return kRunFailed;
   if (close_file(context.work) != 0)
     return rewrite_failed(context);
@@ -150,7 +152,7 @@ RunStatus strip_held(RunContext& context, bool* interrupted) {
   FirstPass pass = first_pass(context, &work_made);
   FileLength filtered_length = bytes_moved(context.work);
   if (pass == kFilteredText &&
-      open_slot_for_reading(context, context.work, kWorkSlot) != 0)
+      open_slot_for_reading(context, context.work, kWorkSlot) != kStepDone)
     pass = kPassFailed;
   // The last look: from here on an interrupt waits for the rewrite's end.
   if (pass == kFilteredText && context.host->interrupted() == 1)
@@ -179,7 +181,9 @@ RunStatus strip_marked_run(RunContext& context) {
   host.release_interrupts();
   // Still here: DOS or Windows, or a signal that stopped the process and
   // was continued.
-  if (interrupted)
-    return report(context, kInterrupted, kCommandSlot);
+  if (interrupted) {
+    report(context, kInterrupted, kCommandSlot);
+    return kRunFailed;
+  }
   return status;
 }

@@ -35,50 +35,47 @@ int compare_nocase(const char* a, const char* b, int n) {
   return 0;
 }
 
-// Appends one byte to `out` while room is left for the terminating zero.
-static int put_byte(char* out, int capacity, int* used, char byte) {
-  if (*used + 1 >= capacity)
-    return -1;
-  out[(*used)++] = byte;
-  return 0;
-}
-
-static int put_decimal(char* out, int capacity, int* used, int number) {
+const char* format_decimal(char (&digits)[kDecimalSize], int number) {
   // Unsigned arithmetic so that the most negative int has a magnitude too.
   unsigned magnitude = number < 0 ? 0u - (unsigned)number : (unsigned)number;
-  char digits[12];
-  int count = 0;
+  char* at = digits + kDecimalSize - 1;
+  *at = 0;
   do {
-    digits[count++] = (char)('0' + magnitude % 10u);
+    *--at = (char)('0' + magnitude % 10u);
     magnitude /= 10u;
   } while (magnitude != 0);
-  if (number < 0 && put_byte(out, capacity, used, '-') != 0)
-    return -1;
-  while (count > 0) {
-    if (put_byte(out, capacity, used, digits[--count]) != 0)
-      return -1;
-  }
-  return 0;
+  if (number < 0)
+    *--at = '-';
+  return at;
 }
 
 int fill_pattern(char* out, int capacity, const char* pattern,
                  const char* text, int number) {
   if (capacity <= 0)
     return -1;
+  char digits[kDecimalSize];
+  char byte[2] = {0, 0};
   int used = 0;
-  int status = 0;
-  for (int i = 0; pattern[i] != 0 && status == 0; ++i) {
-    if (pattern[i] == '%' && pattern[i + 1] == 's') {
-      for (int k = 0; text[k] != 0 && status == 0; ++k)
-        status = put_byte(out, capacity, &used, text[k]);
-      ++i;
-    } else if (pattern[i] == '%' && pattern[i + 1] == 'd') {
-      status = put_decimal(out, capacity, &used, number);
-      ++i;
-    } else {
-      status = put_byte(out, capacity, &used, pattern[i]);
+  for (; *pattern != 0; ++pattern) {
+    // Each step copies one zero-terminated piece: a byte of the pattern,
+    // the text or the number.
+    const char* piece = byte;
+    byte[0] = *pattern;
+    if (pattern[0] == '%' && pattern[1] == 's') {
+      piece = text;
+      ++pattern;
+    } else if (pattern[0] == '%' && pattern[1] == 'd') {
+      piece = format_decimal(digits, number);
+      ++pattern;
+    }
+    for (; *piece != 0; ++piece) {
+      if (used + 1 >= capacity) {
+        out[used] = 0;
+        return -1;
+      }
+      out[used++] = *piece;
     }
   }
   out[used] = 0;
-  return status == 0 ? used : -1;
+  return used;
 }

@@ -15,8 +15,16 @@ int texts_equal(const char* a, const char* b);
 // `a` sorts first and +1 when `b` does, bytes taken as unsigned.
 int compare_nocase(const char* a, const char* b, int n);
 
+// Room for an int in decimal: a minus sign, ten digits and the terminating
+// zero.
+const int kDecimalSize = 12;
+
+// Writes `number` in decimal (a minus sign when negative, no padding),
+// terminated, at the end of `digits`. Gives where it starts.
+const char* format_decimal(char (&digits)[kDecimalSize], int number);
+
 // Fills `pattern` into `out`: "%s" becomes `text`, byte for byte, "%d"
-// becomes `number` in decimal (a minus sign when negative, no padding);
+// becomes `number` as format_decimal writes it;
 // every other byte is copied. Gives the length written, or -1 when the
 // result does not fit in `capacity` bytes with its terminating zero (then
 // `out` holds as much as fits, terminated).

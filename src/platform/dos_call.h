@@ -15,6 +15,26 @@ struct DosRegisters {
   unsigned short di;
 };
 
+// The INT 21h services that the DOS backend calls, as AX takes them: the
+// service in AH, its mode in AL.
+enum DosService : unsigned short {
+  kSetTransferArea = 0x1A00,
+  kCreate = 0x3C00,
+  kOpenForReading = 0x3D00,
+  kOpenForWriting = 0x3D01,  // without cutting the file
+  kClose = 0x3E00,
+  kRead = 0x3F00,
+  kWrite = 0x4000,
+  kDelete = 0x4100,
+  kSeekFromEnd = 0x4202,
+  kGetAttributes = 0x4300,
+  kDeviceInformation = 0x4400,
+  kFindFirst = 0x4E00,  // the first file a pattern matches
+  kFindNext = 0x4F00,
+  kCanonicalName = 0x6000,
+  kLeadByteTable = 0x6300,
+};
+
 // The offset of `pointer` in the program's segment.
 inline unsigned short offset_of(const void* pointer) {
   return (unsigned short)(unsigned long)pointer;

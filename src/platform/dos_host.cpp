@@ -55,19 +55,6 @@ FileCall call_file_service(DosRegisters& registers, bool held) {
   return kCallDone;
 }
 
-const unsigned short kOpenForReading = 0x3D00;
-// Open for writing without cutting the file.
-const unsigned short kOpenForWriting = 0x3D01;
-const unsigned short kCreate = 0x3C00;
-const unsigned short kClose = 0x3E00;
-const unsigned short kRead = 0x3F00;
-const unsigned short kWrite = 0x4000;
-const unsigned short kDelete = 0x4100;
-const unsigned short kSeekFromEnd = 0x4202;
-const unsigned short kGetAttributes = 0x4300;
-const unsigned short kCanonicalName = 0x6000;
-const unsigned short kDeviceInformation = 0x4400;
-const unsigned short kLeadByteTable = 0x6300;
 // DOS error codes.
 const unsigned short kFileNotFound = 2;
 const unsigned short kPathNotFound = 3;

@@ -27,26 +27,14 @@ class DosHost : public Host {
 
   // Ctrl-C and Ctrl-Break, as DOS calls the startup code's handler: while
   // held, a break fails no call; interrupted is the break flag.
-  int hold_interrupts() override;
-  int interrupted() override;
-  void release_interrupts() override;
+  HOST_INTERRUPT_CALLS
 
-  HostHandle open_existing(const char* name, OpenWait wait) override;
-  HostHandle create_truncate(const char* name, OpenWait wait) override;
-  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
-  int write_bytes(HostHandle handle, const char* bytes, int count) override;
-  int close_handle(HostHandle handle) override;
-  int delete_name(const char* name) override;
-  // DOS has no links but many spellings of one name: gives 1 when the names
-  // are equal with the case of a to z ignored (not in the second byte of a
-  // double-byte character), or when DOS gives both the same full name
-  // (drive, directories, "." and "..", 8.3 cut, case), else 0. The files
-  // need not exist.
-  int same_file(const char* a, const char* b) override;
-  WriteProbe probe_for_writing(const char* name) override;
-  int stored_length(const char* name, FileLength* length) override;
-  HostHandle console_output() override;
-  int is_disk_file(HostHandle handle) override;
+  // same_file: DOS has no links but many spellings of one name: gives 1
+  // when the names are equal with the case of a to z ignored (not in the
+  // second byte of a double-byte character), or when DOS gives both the
+  // same full name (drive, directories, "." and "..", 8.3 cut, case), else
+  // 0. The files need not exist.
+  HOST_FILE_CALLS
   int is_console(HostHandle handle) override;
 
  private:

@@ -6,10 +6,6 @@
 
 namespace {
 
-// The services of INT 21h that find files.
-const unsigned short kSetTransferArea = 0x1A00;
-const unsigned short kFindFirst = 0x4E00;
-const unsigned short kFindNext = 0x4F00;
 // Attributes for the find: none, so that only ordinary files match (no
 // hidden or system file, no directory), as COPY and TYPE take them.
 const unsigned short kOrdinaryFiles = 0;

@@ -134,4 +134,28 @@ class Host {
   ~Host() {}
 };
 
+// The declarations of a backend's own definitions of the seam's calls, one
+// list per group, so that each backend names the groups it defines in a
+// line (and a new call of the seam is added to its group here, once).
+// HOST_FILE_CALLS: the files and the console, which every backend defines.
+#define HOST_FILE_CALLS                                                   \
+  HostHandle open_existing(const char* name, OpenWait wait) override;     \
+  HostHandle create_truncate(const char* name, OpenWait wait) override;   \
+  int read_bytes(HostHandle handle, char* buffer, int capacity) override; \
+  int write_bytes(HostHandle handle, const char* bytes,                   \
+                  int count) override;                                    \
+  int close_handle(HostHandle handle) override;                           \
+  int delete_name(const char* name) override;                             \
+  int same_file(const char* a, const char* b) override;                   \
+  WriteProbe probe_for_writing(const char* name) override;                \
+  int stored_length(const char* name, FileLength* length) override;       \
+  HostHandle console_output() override;                                   \
+  int is_disk_file(HostHandle handle) override;
+
+// HOST_INTERRUPT_CALLS: holding interrupts, on the hosts that have them.
+#define HOST_INTERRUPT_CALLS          \
+  int hold_interrupts() override;     \
+  int interrupted() override;         \
+  void release_interrupts() override;
+
 #endif  // CMD2SCR_PLATFORM_HOST_H_

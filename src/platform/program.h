@@ -23,6 +23,13 @@ struct HostConventions {
   // on DOS and Windows ("man %s", "DOC\CMD2SCR\%s.DOC"); null when the
   // host has none to name.
   const char* manual_place;
+
+  // The console's line end, for every line a program shows there: CR LF
+  // on DOS and Windows, else a line feed. Given by dos_conventions, so
+  // that the two cannot disagree.
+  const char* console_line_end() const {
+    return dos_conventions ? "\r\n" : "\n";
+  }
 };
 
 // Runs the program on `host` with arguments 0 to count-1 (argument 0 is

@@ -48,18 +48,9 @@ class WebHost : public Host {
   // Drops every file, closes every handle and empties standard output.
   void clear();
 
-  HostHandle open_existing(const char* name, OpenWait wait) override;
-  HostHandle create_truncate(const char* name, OpenWait wait) override;
-  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
-  int write_bytes(HostHandle handle, const char* bytes, int count) override;
-  int close_handle(HostHandle handle) override;
-  int delete_name(const char* name) override;
-  // One file for each name, spelled byte for byte: the page names them.
-  int same_file(const char* a, const char* b) override;
-  WriteProbe probe_for_writing(const char* name) override;
-  int stored_length(const char* name, FileLength* length) override;
-  HostHandle console_output() override;
-  int is_disk_file(HostHandle handle) override;
+  // same_file: one file for each name, spelled byte for byte: the page
+  // names them.
+  HOST_FILE_CALLS
 
  private:
   int file_index(const char* name) const;

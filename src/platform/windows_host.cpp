@@ -82,6 +82,39 @@ HostHandle unless_break(HANDLE handle, bool held) {
   return kNoHandle;
 }
 
+// What an open makes of the file it opened before the tool takes it: false
+// when the tool does not take it.
+typedef bool (*TakeOpened)(HANDLE handle);
+
+// Reading takes only files, whatever the host lets a name open.
+bool is_file_to_read(HANDLE handle) {
+  return !is_directory(handle);
+}
+
+// Writing takes a file cut to length zero; a device such as NUL has no
+// length to cut.
+bool cut_to_length_zero(HANDLE handle) {
+  return GetFileType(handle) != FILE_TYPE_DISK || SetEndOfFile(handle);
+}
+
+// Opens `name` through CreateFileA for `access` as `disposition` says,
+// unless a break has come, and gives its handle once `take` took the file;
+// else kNoHandle, with a file that `take` refused closed again.
+HostHandle open_file(const char* name, DWORD access, DWORD disposition,
+                     TakeOpened take, bool held) {
+  if (break_fails(held))
+    return kNoHandle;
+  HANDLE handle = CreateFileA(name, access, kShareReadWrite, NULL,
+                              disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (handle == INVALID_HANDLE_VALUE)
+    return kNoHandle;
+  if (!take(handle)) {
+    CloseHandle(handle);
+    return kNoHandle;
+  }
+  return unless_break(handle, held);
+}
+
 }  // namespace
 
 bool prepare_windows_process() {
@@ -116,36 +149,16 @@ void WindowsHost::release_interrupts() {
 // CreateFileA never waits for the other end of a pipe (a busy named pipe
 // is refused at once), so every open is one that cannot wait.
 HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
-  if (break_fails(held_))
-    return kNoHandle;
-  HANDLE handle = CreateFileA(name, GENERIC_READ, kShareReadWrite, NULL,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-  if (handle == INVALID_HANDLE_VALUE)
-    return kNoHandle;
-  // The tool reads only files, whatever the host lets a name open.
-  if (is_directory(handle)) {
-    CloseHandle(handle);
-    return kNoHandle;
-  }
-  return unless_break(handle, held_);
+  return open_file(name, GENERIC_READ, OPEN_EXISTING, is_file_to_read,
+                   held_);
 }
 
 HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
   // CREATE_ALWAYS refuses an existing hidden or system file; opening it
   // and cutting it to length zero treats such a file like any other, as
   // the other hosts do. A read-only file or a directory is still refused.
-  if (break_fails(held_))
-    return kNoHandle;
-  HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-  if (handle == INVALID_HANDLE_VALUE)
-    return kNoHandle;
-  // A device such as NUL has no length to cut.
-  if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle)) {
-    CloseHandle(handle);
-    return kNoHandle;
-  }
-  return unless_break(handle, held_);
+  return open_file(name, GENERIC_WRITE, OPEN_ALWAYS, cut_to_length_zero,
+                   held_);
 }
 
 int WindowsHost::read_bytes(HostHandle handle, char* buffer, int capacity) {

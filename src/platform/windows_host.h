@@ -32,23 +32,11 @@ class WindowsHost : public Host {
  public:
   // While interrupts are held a break fails no call; interrupted is the
   // break flag.
-  int hold_interrupts() override;
-  int interrupted() override;
-  void release_interrupts() override;
+  HOST_INTERRUPT_CALLS
 
-  HostHandle open_existing(const char* name, OpenWait wait) override;
-  HostHandle create_truncate(const char* name, OpenWait wait) override;
-  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
-  int write_bytes(HostHandle handle, const char* bytes, int count) override;
-  int close_handle(HostHandle handle) override;
-  int delete_name(const char* name) override;
-  int same_file(const char* a, const char* b) override;
-  WriteProbe probe_for_writing(const char* name) override;
-  int stored_length(const char* name, FileLength* length) override;
+  HOST_FILE_CALLS
   // MoveFileEx onto a missing script, ReplaceFile over an existing one.
   int replace_by_rename(const char* from, const char* to) override;
-  HostHandle console_output() override;
-  int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;
 
  private:

@@ -108,7 +108,7 @@ int append_counted_field_byte(CommandFields& fields, FieldKind kind,
   if (byte == '\n')
     fields.may_hold_line_feed = true;
   int tag = field_tag(kind, index);
-  if (tag < 0 || stored >= kFieldLogSize)
+  if (tag < 0 || stored >= kMaxStoredBytes)
     return -1;
   int at = own_room(fields, 1);
   fields.own_store[at] = byte;
@@ -120,7 +120,7 @@ int append_counted_field_byte(CommandFields& fields, FieldKind kind,
     int length = run_length(last);
     if (last.tag == tag && last.start + length == start &&
         length < kMaxRunLength) {
-      ++last.length_and_more;
+      ++last.packed_length;
       return 0;
     }
   }
@@ -177,7 +177,7 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
       return 0;
   }
   int held = tagged_count(fields, tag);
-  if (stored_bytes(fields) - held + length > kFieldLogSize)
+  if (stored_bytes(fields) - held + length > kMaxStoredBytes)
     return -1;
   if (holds_line_feed(text, length))
     fields.may_hold_line_feed = true;
@@ -187,12 +187,12 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
   if (length > 0 && length <= kMaxRunLength && held > 0 &&
       !tag_is_joined(fields, tag)) {
     FieldRun& run = first_run_of(fields, tag);
-    run.length_and_more = 0;
+    run.packed_length = 0;
     int at = own_room(fields, length);
     __builtin_memcpy(fields.own_store + at, text, (unsigned)length);
     fields.own_count += length;
     run.start = (unsigned char)(kOwnRunStart + at);
-    run.length_and_more = (unsigned char)length;
+    run.packed_length = (unsigned char)length;
     return 0;
   }
   if (held > 0)

@@ -31,13 +31,13 @@ enum FieldKind { kAWord, kBWord, kCText, kDText };
 const int kWordsPerList = 126;
 
 // Bytes the record holds, all fields together.
-const int kFieldLogSize = 128;
+const int kMaxStoredBytes = 128;
 
 // Characters of a text that the tokenizer looks at, at most: one piece.
 const int kSplitTextSize = kMaxPieceLength;
 
 // Size of a buffer that any field's text fits into, its zero included.
-const int kFieldTextSize = kFieldLogSize + 1;
+const int kFieldTextSize = kMaxStoredBytes + 1;
 
 // Bytes that may be read behind the end of a text split into the record,
 // by the field scan (field_scan.h) and by code that moves fields in whole
@@ -51,7 +51,7 @@ const int kFieldReadSlack = 32;
 
 // Room that copy_field needs: any field's text and a block more, since it
 // moves whole blocks and may write up to 16 bytes past the text's end.
-const int kFieldCopySize = kFieldLogSize + 16;
+const int kFieldCopySize = kMaxStoredBytes + 16;
 
 // Number of field tags: 126 A words, the C and D texts, 126 B words.
 const int kFieldTagCount = 2 * kWordsPerList + 2;
@@ -63,7 +63,7 @@ const int kDTextTag = kWordsPerList + 1;
 const int kFirstBWordTag = kWordsPerList + 2;
 
 // Runs a record holds: one per stored byte at most.
-const int kMaxFieldRuns = kFieldLogSize;
+const int kMaxFieldRuns = kMaxStoredBytes;
 
 // A run's start below this is an offset in the split text; from it on,
 // the start less this is an offset in the record's own store of bytes,
@@ -76,7 +76,7 @@ const int kOwnStoreSize = 256 - kOwnRunStart;
 struct FieldRun {
   unsigned char start;
   unsigned char tag;
-  unsigned char length_and_more;  // the run's length, up to kMaxRunLength,
+  unsigned char packed_length;  // the run's length, up to kMaxRunLength,
                                   // and kMoreRuns on a field's first run
                                   // when later runs follow
 };
@@ -87,7 +87,7 @@ const int kMoreRuns = 0x80;
 
 // The number of bytes of `run`.
 inline int run_length(const FieldRun& run) {
-  return run.length_and_more & kMaxRunLength;
+  return run.packed_length & kMaxRunLength;
 }
 
 struct CommandFields {
@@ -110,19 +110,19 @@ struct CommandFields {
 
 static_assert(kMaxFieldRuns < 256, "a run number plus one fits a byte");
 static_assert(kOwnRunStart == kMoreRuns, "is_lone_text_run tests one bit");
-static_assert(kOwnStoreSize >= kFieldLogSize, "the own store holds a record");
+static_assert(kOwnStoreSize >= kMaxStoredBytes, "the own store holds a record");
 
 // True when a run is a field's only run and its bytes stand in the text,
 // the usual case: the bytes are fields.text + run.start, and
-// run.length_and_more is their number. kOwnRunStart and kMoreRuns are
+// run.packed_length is their number. kOwnRunStart and kMoreRuns are
 // the same bit, so one test finds both. Asked of the run's two bytes, for
 // a caller that holds them in locals while it stores into the record, or
 // of the run.
-HOT_INLINE bool is_lone_text_run(int start, int length_and_more) {
-  return ((start | length_and_more) & kMoreRuns) == 0;
+HOT_INLINE bool is_lone_text_run(int start, int packed_length) {
+  return ((start | packed_length) & kMoreRuns) == 0;
 }
 HOT_INLINE bool is_lone_text_run(const FieldRun& run) {
-  return is_lone_text_run(run.start, run.length_and_more);
+  return is_lone_text_run(run.start, run.packed_length);
 }
 
 // Where the bytes of `run` stand.
@@ -200,7 +200,7 @@ int stored_bytes(const CommandFields& fields);
 // True when the field with `tag`, which holds bytes, has more than one
 // run.
 inline bool tag_is_joined(const CommandFields& fields, int tag) {
-  return first_run_of(fields, tag).length_and_more & kMoreRuns;
+  return first_run_of(fields, tag).packed_length & kMoreRuns;
 }
 
 // Adds `length` bytes (1 to kMaxRunLength) from `start` (an offset in the
@@ -223,12 +223,12 @@ HOT_INLINE void add_counted_run(CommandFields& fields, int& run_count,
   FieldRun& added = fields.runs[run_count++];
   added.start = (unsigned char)start;
   added.tag = (unsigned char)tag;
-  added.length_and_more = (unsigned char)length;
+  added.packed_length = (unsigned char)length;
   unsigned char& first = fields.first_run[tag];
   if (first == 0)
     first = (unsigned char)run_count;
   else  // rare: the field is joined
-    fields.runs[first - 1].length_and_more |= kMoreRuns;
+    fields.runs[first - 1].packed_length |= kMoreRuns;
 }
 
 // add_counted_run with the record's own count.
@@ -288,7 +288,7 @@ inline int copy_tagged_field(const CommandFields& fields, int tag,
   if (tag_is_joined(fields, tag))
     return copy_joined_field(fields, tag, out);
   const FieldRun& run = first_run_of(fields, tag);
-  int length = run.length_and_more;  // no kMoreRuns: the one run
+  int length = run.packed_length;  // no kMoreRuns: the one run
   copy_blocks(out, run_bytes(fields, run), length);
   return length;
 }
@@ -310,8 +310,8 @@ inline int copy_field(const CommandFields& fields, FieldKind kind, int index,
 HOT_INLINE const char* field_bytes(const CommandFields& fields, int tag,
                                    char* joined, int* length) {
   const FieldRun& run = first_run_of(fields, tag);
-  if ((run.length_and_more & kMoreRuns) == 0) {
-    *length = run.length_and_more;
+  if ((run.packed_length & kMoreRuns) == 0) {
+    *length = run.packed_length;
     return run_bytes(fields, run);
   }
   *length = copy_tagged_field(fields, tag, joined);
@@ -334,19 +334,19 @@ int set_field(CommandFields& fields, FieldKind kind, int index,
 // record and the store, and only the run changes. Gives false, with the
 // record unchanged, in any other case. Inline: the translator renames
 // every SEND and IN.
-static_assert(kSplitTextSize + 1 <= kFieldLogSize,
+static_assert(kSplitTextSize + 1 <= kMaxStoredBytes,
               "a text's bytes and one more fit the record");
 inline bool rename_lone_run(CommandFields& fields, int tag, const char* block,
                             int length) {
   if (fields.own_count != 0 || !tag_holds_bytes(fields, tag))
     return false;
   FieldRun& run = first_run_of(fields, tag);
-  if (!is_lone_text_run(run) || length > run.length_and_more + 1)
+  if (!is_lone_text_run(run) || length > run.packed_length + 1)
     return false;
   __builtin_memcpy(fields.own_store, block, 8);
   fields.own_count = length;
   run.start = (unsigned char)kOwnRunStart;
-  run.length_and_more = (unsigned char)length;
+  run.packed_length = (unsigned char)length;
   return true;
 }
 

@@ -79,7 +79,7 @@ struct Split {
   int end;
   int start;
   int tag;
-  bool separated;
+  bool after_blank;
   int run_count;
   CommandFields* fields;
 };
@@ -90,7 +90,7 @@ inline void store_passed(Split& split, int at) {
   if (at > split.start) {
     add_counted_run(*split.fields, split.run_count, split.tag, split.start,
                     at - split.start);
-    split.separated = false;
+    split.after_blank = false;
   }
   split.start = at + 1;
 }
@@ -110,9 +110,9 @@ inline ModeEnd scan_in(Split& split, FieldMode mode) {
     if (found == kBlank) {
       // A run of blanks advances the word index once; in the D text it
       // only sets the flag, which matters to a B word 0 behind it.
-      if (!split.separated && mode != kTextMode)
+      if (!split.after_blank && mode != kTextMode)
         ++split.tag;
-      split.separated = true;
+      split.after_blank = true;
       continue;
     }
     switch (found) {
@@ -149,7 +149,7 @@ HOT_INLINE bool split_words(const char* text, int first, int length,
   split.end = length;
   split.start = first;
   split.tag = 0;
-  split.separated = false;
+  split.after_blank = false;
   split.run_count = 0;
   split.fields = &fields;
   ModeEnd end = scan_in(split, kWordMode);

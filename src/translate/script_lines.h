@@ -29,7 +29,7 @@ namespace script_writer {
 // byte a line feed made CR LF, an end of 6, and the 16 bytes that the last
 // literal block may write beyond it. The size of the work file's writes
 // follows from it: it stays as it is.
-inline const int kLineRoom = 9 + 3 + 5 + 2 * kFieldLogSize + 6 + 16;
+inline const int kLineRoom = 9 + 3 + 5 + 2 * kMaxStoredBytes + 6 + 16;
 static_assert(kLineRoom <= kStreamBufferSize, "a script line fits a buffer");
 
 // The room that all the lines of a command of `runs` runs take at their
@@ -194,7 +194,7 @@ HOT_INLINE char* put_field(char* to, const CommandFields& fields,
   // Read before the copy, which the compiler cannot tell from a store
   // into the record.
   int start = run.start;
-  int length = run.length_and_more;
+  int length = run.packed_length;
   const char* text = fields.text;
   if (!is_lone_text_run(start, length) ||
       (Lines::kMaySeeLineFeeds && fields.may_hold_line_feed))

@@ -24,7 +24,7 @@ int run_checker_on(MemoryHost& host, const std::vector<std::string>& arguments,
     argv.push_back(argument.c_str());
   auto context = std::make_unique<CheckContext>();
   init_check_context(*context, host);
-  context->dos_conventions = dos;
+  context->conventions.dos_conventions = dos;
   context->matcher = matcher;
   context->plain_path_only = plain_path_only;
   if (lead_bytes != nullptr)
@@ -912,7 +912,7 @@ TEST(CheckerTest, OptionsWhereverTheyStand) {
     host.files["K.TXT"] = kEnd;
     auto context = std::make_unique<CheckContext>();
     init_check_context(*context, host);
-    context->manual_place = "man %s";
+    context->conventions.manual_place = "man %s";
     std::vector<const char*> argv = {"cmd2chk"};
     for (const std::string& argument : alone)
       argv.push_back(argument.c_str());
@@ -1032,8 +1032,8 @@ TEST(CheckerTest, UsageInTheHostsForm) {
     MemoryHost host;
     auto context = std::make_unique<CheckContext>();
     init_check_context(*context, host);
-    context->dos_conventions = c.dos;
-    context->manual_place = c.dos ? "%s.TXT" : "man %s";
+    context->conventions.dos_conventions = c.dos;
+    context->conventions.manual_place = c.dos ? "%s.TXT" : "man %s";
     EXPECT_EQ(run_checker(*context, (int)argv.size(), argv.data()), c.status);
     EXPECT_EQ(host.console, c.output);
   }

@@ -76,7 +76,7 @@ TEST_F(ConvertFixture, RefusedRenameFallsBackToTheCopy) {
   const char* script = "' header\r\ninit\r\ngosub FORUM\r\n\r\nreturn\r\n";
   for (const char* refused : {"TMP", "OUT"}) {
     reset(true);
-    host.fail_renames.insert(refused);
+    host.inject(kFailRenames, refused);
     EXPECT_EQ(convert("FORUM\r\n"), 0) << refused;
     EXPECT_EQ(host.console, "") << refused;
     EXPECT_EQ(host.files["OUT"], script) << refused;
@@ -184,7 +184,7 @@ TEST_F(ConvertFixture, FailedDeleteGives255) {
       reset(renames);
       if (old_script)
         host.files["OUT"] = "old script";
-      host.refuse_delete.insert("TMP");
+      host.inject(kRefuseDelete, "TMP");
       EXPECT_EQ(convert("FORUM\r\n"), renames && !old_script ? 0 : 255)
           << path_name(renames);
       EXPECT_EQ(host.console, "");
@@ -348,7 +348,7 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
       host.links["LINK"] = "HDR";
       host.links["./TMP"] = "TMP";
       host.links["SECOND"] = "OUT";
-      host.refuse_write_open.insert("RO");
+      host.inject(kRefuseWriteOpen, "RO");
       std::string file = c.file;
       host.inject(c.fault, file);
       const std::map<std::string, std::string> before = host.files;
@@ -415,7 +415,7 @@ TEST_F(ConvertFixture, FullDiskStopsTheBodyEarly) {
   std::string many;
   for (int i = 0; i < 20000; ++i)
     many += "FORUM X\r\n";
-  host.fail_writes.insert("TMP");
+  host.inject(kFailWrites, "TMP");
   EXPECT_EQ(convert(many), 1);
   EXPECT_EQ(host.console, "file write error .. TMP");
 }

@@ -321,7 +321,7 @@ TEST_F(StripFixture, OpensOnlyCommandAndWorkFiles) {
 }
 
 TEST_F(StripFixture, FailedDeleteGives255) {
-  host.refuse_delete.insert("TMP");
+  host.inject(kRefuseDelete, "TMP");
   EXPECT_EQ(run("a\r\n"), 255);
   EXPECT_EQ(host.console, "");
 }

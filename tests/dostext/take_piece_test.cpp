@@ -58,7 +58,7 @@ Reading read_file(const std::string& bytes, int chunk, Reader reader,
   TextStream stream;
   EXPECT_EQ(open_for_reading(stream, host, "F"), 0);
   if (fail)
-    host.fail_reads.insert("F");
+    host.inject(kFailReads, "F");
   Reading reading;
   for (;;) {
     std::string piece;

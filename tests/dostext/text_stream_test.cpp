@@ -91,7 +91,7 @@ TEST(TextStreamTest, EndOfTextLastsUntilClose) {
 TEST(TextStreamTest, ReadErrorIsNotTheEnd) {
   MemoryHost host;
   host.files["F"] = "A\r\n";
-  host.fail_reads.insert("F");
+  host.inject(kFailReads, "F");
   TextStream stream;
   ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
   PieceBuffer line;
@@ -105,7 +105,7 @@ TEST(TextStreamTest, OpenFailuresGiveNoStream) {
   TextStream stream;
   EXPECT_EQ(open_for_reading(stream, host, "MISSING"), -1);
   EXPECT_FALSE(is_open(stream));
-  host.refuse_write_open.insert("RO");
+  host.inject(kRefuseWriteOpen, "RO");
   EXPECT_EQ(open_for_writing(stream, host, "RO"), -1);
   EXPECT_FALSE(is_open(stream));
 }
@@ -269,24 +269,31 @@ TEST(TextStreamTest, CopyTextStaysInsideTheWritingBuffer) {
   }
 }
 
-TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
-  MemoryHost host;
-  host.files["IN"] = std::string(4 * kStreamBufferSize, 'x');  // more than one buffer
-  host.inject(kFailReads, "IN");
-  TextStream in, out;
-  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
-  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  EXPECT_EQ(copy_text(in, out), kCopyReadFailed);
-  close_file(in);
-  close_file(out);
+// A copy whose reads or whose writes fail, and what the copy gives.
+struct CopyFaultCase {
+  HostFault fault;
+  const char* file;
+  CopyStatus copied;
+};
+const CopyFaultCase kCopyFaults[] = {
+    {kFailReads, "IN", kCopyReadFailed},
+    {kFailWrites, "OUT", kCopyWriteFailed},
+};
 
-  host.fail_reads.clear();
-  host.inject(kFailWrites, "OUT");
-  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
-  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  EXPECT_EQ(copy_text(in, out), kCopyWriteFailed);
-  close_file(in);
-  EXPECT_EQ(close_file(out), -1);
+TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
+  for (const CopyFaultCase& c : kCopyFaults) {
+    MemoryHost host;
+    host.files["IN"] = std::string(4 * kStreamBufferSize, 'x');  // more than one buffer
+    host.inject(c.fault, c.file);
+    TextStream in, out;
+    ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+    ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+    EXPECT_EQ(copy_text(in, out), c.copied) << c.file;
+    close_file(in);
+    int closed = close_file(out);
+    if (c.fault == kFailWrites)
+      EXPECT_EQ(closed, -1);
+  }
 }
 
 TEST(TextStreamTest, ReservedRoomIsWrittenAsItStands) {
@@ -385,22 +392,17 @@ TEST(TextStreamTest, CopyUnchangedKeepsEveryByte) {
     ASSERT_EQ(close_file(out), 0);
     EXPECT_TRUE(host.files["OUT"] == "held\r\n" + text) << "chunk " << chunk;
   }
-  MemoryHost host;
-  host.files["IN"] = text;
-  host.inject(kFailWrites, "OUT");
-  TextStream in, out;
-  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
-  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  EXPECT_EQ(copy_unchanged(in, out), kCopyWriteFailed);
-  close_file(in);
-  close_file(out);
-  host.fail_writes.clear();
-  host.inject(kFailReads, "IN");
-  ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
-  ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
-  EXPECT_EQ(copy_unchanged(in, out), kCopyReadFailed);
-  close_file(in);
-  close_file(out);
+  for (const CopyFaultCase& c : kCopyFaults) {
+    MemoryHost host;
+    host.files["IN"] = text;
+    host.inject(c.fault, c.file);
+    TextStream in, out;
+    ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
+    ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);
+    EXPECT_EQ(copy_unchanged(in, out), c.copied) << c.file;
+    close_file(in);
+    close_file(out);
+  }
 }
 
 TEST(TextStreamTest, WritesAreBufferedNotOnePerPiece) {
@@ -436,7 +438,7 @@ TEST(TextStreamTest, CopyReproducesTheText) {
 
 TEST(TextStreamTest, WriteFailureIsReportedByTheClose) {
   MemoryHost host;
-  host.fail_writes.insert("F");
+  host.inject(kFailWrites, "F");
   TextStream stream;
   ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
   EXPECT_EQ(write_text(stream, "held\n"), 0);  // not yet handed to the host
@@ -446,7 +448,7 @@ TEST(TextStreamTest, WriteFailureIsReportedByTheClose) {
 
 TEST(TextStreamTest, WriteFailureIsStickyOnceSeen) {
   MemoryHost host;
-  host.fail_writes.insert("F");
+  host.inject(kFailWrites, "F");
   TextStream stream;
   ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
   std::string big(kStreamBufferSize, 'x');
@@ -457,7 +459,7 @@ TEST(TextStreamTest, WriteFailureIsStickyOnceSeen) {
 
 TEST(TextStreamTest, CloseFailureIsReported) {
   MemoryHost host;
-  host.fail_closes.insert("F");
+  host.inject(kFailCloses, "F");
   TextStream stream;
   ASSERT_EQ(open_for_writing(stream, host, "F"), 0);
   write_text(stream, "x\n");

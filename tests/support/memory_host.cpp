@@ -69,6 +69,7 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kReadsEndEarly: reads_end_early.insert(name); break;
     case kKeepsExtraByte: keep_extra_byte.insert(name); break;
     case kFailRenames: fail_renames.insert(name); break;
+    case kRefuseDelete: refuse_delete.insert(name); break;
   }
 }
 

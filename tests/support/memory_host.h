@@ -30,6 +30,7 @@ enum HostFault {
   kReadsEndEarly,    // reads end halfway through the file
   kKeepsExtraByte,   // each write keeps one byte more than it was given
   kFailRenames,      // replace_by_rename refuses (another file system)
+  kRefuseDelete,     // delete_name fails
 };
 
 class MemoryHost : public Host {
@@ -39,43 +40,12 @@ class MemoryHost : public Host {
   // Bytes written to standard output.
   std::string console;
 
-  // Failure injection, by file name.
-  std::set<std::string> refuse_read_open;   // open_existing fails
-  std::set<std::string> refuse_write_open;  // create_truncate fails
-  std::set<std::string> fail_writes;        // write_bytes fails
-  std::set<std::string> fail_closes;        // close_handle fails
-  std::set<std::string> fail_read_closes;   // ... of a reading handle
-  std::set<std::string> fail_write_closes;  // ... of a writing handle
-  std::set<std::string> fail_reads;         // read_bytes fails at once
-  std::set<std::string> refuse_delete;      // delete_name fails
-  // Names that are devices: written text is taken and never given back.
-  std::set<std::string> devices;
-  // Names that are FIFOs with no process at the other end: an open that may
-  // wait never returns (it is recorded in `waited_forever` and fails); one
-  // that may not opens for reading at once and fails for writing.
-  std::set<std::string> fifos;
   // Names that are links to another name, or other spellings of it: opens
   // follow them, and same_file takes both names for one file.
   std::map<std::string, std::string> links;
-  // Names that are directories, names in a folder that does not exist, and
-  // existing files that are read-only: no open for writing succeeds, and
-  // probe_for_writing says which it is.
-  std::set<std::string> directories;
-  std::set<std::string> no_folder;
-  std::set<std::string> read_only;
-  // Names whose writes the host takes as done and then loses, as DOSBox
-  // does on a full disk.
-  std::set<std::string> lose_writes;
-  // Names whose writes each keep a stray byte behind the bytes given,
-  // reported as the bytes asked: the file grows past what was written.
-  std::set<std::string> keep_extra_byte;
-  // Names whose reads end halfway through the file, though it is whole.
-  std::set<std::string> reads_end_early;
-  // Whether replace_by_rename renames (off: it never does, as on DOS), and
-  // the names for which it refuses, as another file system or a file held
-  // open elsewhere makes it.
+
+  // Whether replace_by_rename renames (off: it never does, as on DOS).
   bool renames = true;
-  std::set<std::string> fail_renames;
   // Set when an open would have waited forever.
   bool waited_forever = false;
   // Standard output is a terminal (or the console), not a file or a pipe.
@@ -108,29 +78,51 @@ class MemoryHost : public Host {
   // Highest number of file handles open at once.
   int most_open = 0;
 
-  int hold_interrupts() override;
-  int interrupted() override;
-  void release_interrupts() override;
-  HostHandle open_existing(const char* name, OpenWait wait) override;
-  HostHandle create_truncate(const char* name, OpenWait wait) override;
-  int read_bytes(HostHandle handle, char* buffer, int capacity) override;
-  int write_bytes(HostHandle handle, const char* bytes, int count) override;
-  int close_handle(HostHandle handle) override;
-  int delete_name(const char* name) override;
-  int same_file(const char* a, const char* b) override;
-  WriteProbe probe_for_writing(const char* name) override;
-  int stored_length(const char* name, FileLength* length) override;
+  HOST_INTERRUPT_CALLS
+  HOST_FILE_CALLS
   int replace_by_rename(const char* from, const char* to) override;
-  HostHandle console_output() override;
-  int is_disk_file(HostHandle handle) override;
   int is_console(HostHandle handle) override;
 
   int open_count() const;
 
-  // Makes the host calls on the file `name` fail as `fault` says.
+  // Makes the host calls on the file `name` fail as `fault` says: the one
+  // way a test sets a fault.
   void inject(HostFault fault, const std::string& name);
 
  private:
+  // The faults that inject sets, by file name.
+  std::set<std::string> refuse_read_open;   // open_existing fails
+  std::set<std::string> refuse_write_open;  // create_truncate fails
+  std::set<std::string> fail_writes;        // write_bytes fails
+  std::set<std::string> fail_closes;        // close_handle fails
+  std::set<std::string> fail_read_closes;   // ... of a reading handle
+  std::set<std::string> fail_write_closes;  // ... of a writing handle
+  std::set<std::string> fail_reads;         // read_bytes fails at once
+  std::set<std::string> refuse_delete;      // delete_name fails
+  // Names that are devices: written text is taken and never given back.
+  std::set<std::string> devices;
+  // Names that are FIFOs with no process at the other end: an open that may
+  // wait never returns (it is recorded in `waited_forever` and fails); one
+  // that may not opens for reading at once and fails for writing.
+  std::set<std::string> fifos;
+  // Names that are directories, names in a folder that does not exist, and
+  // existing files that are read-only: no open for writing succeeds, and
+  // probe_for_writing says which it is.
+  std::set<std::string> directories;
+  std::set<std::string> no_folder;
+  std::set<std::string> read_only;
+  // Names whose writes the host takes as done and then loses, as DOSBox
+  // does on a full disk.
+  std::set<std::string> lose_writes;
+  // Names whose writes each keep a stray byte behind the bytes given,
+  // reported as the bytes asked: the file grows past what was written.
+  std::set<std::string> keep_extra_byte;
+  // Names whose reads end halfway through the file, though it is whole.
+  std::set<std::string> reads_end_early;
+  // Names for which replace_by_rename refuses, as another file system or
+  // a file held open elsewhere makes it.
+  std::set<std::string> fail_renames;
+
   struct OpenFile {
     std::string name;
     bool writing = false;

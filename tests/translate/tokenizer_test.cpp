@@ -40,16 +40,16 @@ std::string describe(const CommandFields& fields) {
 
 struct TokenizeCase {
   const char* piece;  // exactly as the line buffer holds it
-  int result;
-  const char* fields;  // describe() of the record; unused for result 1
+  TokenizeResult result;
+  const char* fields;  // describe() of the record; unused for kLineIgnored
 };
 
 void check_cases(const std::vector<TokenizeCase>& cases) {
   for (const TokenizeCase& c : cases) {
     CommandFields fields;
-    int result = tokenize_line(c.piece, fields);
+    TokenizeResult result = tokenize_line(c.piece, fields);
     EXPECT_EQ(result, c.result) << "piece: \"" << c.piece << "\"";
-    if (result == 0 && c.result == 0)
+    if (result == kLineSplit && c.result == kLineSplit)
       EXPECT_EQ(describe(fields), c.fields) << "piece: \"" << c.piece << "\"";
   }
 }
@@ -92,111 +92,111 @@ std::string letter_fields(const std::string& list, int count) {
 
 TEST(TokenizerTest, IgnoredAndEmptyLines) {
   check_cases({
-      {"", 0, ""},
-      {"\n", 0, ""},
+      {"", kLineSplit, ""},
+      {"\n", kLineSplit, ""},
       // The first byte must stand before the line's last character.
-      {"X\n", 0, ""},
-      {"   X\n", 0, ""},
-      {";\n", 0, ""},
-      {"  ;\n", 0, ""},
-      {"'\n", 0, ""},
-      {"XY\n", 0, "A0:XY"},
-      {";X\n", 1, ""},
-      {"  ;comment\n", 1, ""},
-      {"'X\n", 1, ""},
-      {"#;x\n", 1, ""},
-      {"\t#';x\n", 1, ""},
-      {"MAIL SEND;x\n", 1, ""},
-      {"MAIL;\n", 1, ""},
-      {"MAIL (A B) -x;\n", 1, ""},
+      {"X\n", kLineSplit, ""},
+      {"   X\n", kLineSplit, ""},
+      {";\n", kLineSplit, ""},
+      {"  ;\n", kLineSplit, ""},
+      {"'\n", kLineSplit, ""},
+      {"XY\n", kLineSplit, "A0:XY"},
+      {";X\n", kLineIgnored, ""},
+      {"  ;comment\n", kLineIgnored, ""},
+      {"'X\n", kLineIgnored, ""},
+      {"#;x\n", kLineIgnored, ""},
+      {"\t#';x\n", kLineIgnored, ""},
+      {"MAIL SEND;x\n", kLineIgnored, ""},
+      {"MAIL;\n", kLineIgnored, ""},
+      {"MAIL (A B) -x;\n", kLineIgnored, ""},
       // An apostrophe after the first byte ignores the line as well.
-      {"MAIL 'text\n", 1, ""},
-      {"MAIL'\n", 1, ""},
-      {"MAIL (A 'B)\n", 1, ""},
-      {"MAIL -x'y\n", 1, ""},
+      {"MAIL 'text\n", kLineIgnored, ""},
+      {"MAIL'\n", kLineIgnored, ""},
+      {"MAIL (A 'B)\n", kLineIgnored, ""},
+      {"MAIL -x'y\n", kLineIgnored, ""},
   });
 }
 
 TEST(TokenizerTest, WordSeparators) {
   check_cases({
-      {"\t# MAIL X\n", 0, "A0:MAIL A1:X"},
+      {"\t# MAIL X\n", kLineSplit, "A0:MAIL A1:X"},
       // Whatever comes first begins the command word.
-      {"(A B)\n", 0, "A0:(A A1:B"},
-      {",A\n", 0, "A0:,A"},
-      {"-A B\n", 0, "A0:-A A1:B"},
-      {"MAIL  SEND   TO\n", 0, "A0:MAIL A1:SEND A2:TO"},
-      {"MAIL \n", 0, "A0:MAIL"},
-      {"A,B\n", 0, "A0:A A1:B"},
-      {"A/B\n", 0, "A0:A A1:B"},
+      {"(A B)\n", kLineSplit, "A0:(A A1:B"},
+      {",A\n", kLineSplit, "A0:,A"},
+      {"-A B\n", kLineSplit, "A0:-A A1:B"},
+      {"MAIL  SEND   TO\n", kLineSplit, "A0:MAIL A1:SEND A2:TO"},
+      {"MAIL \n", kLineSplit, "A0:MAIL"},
+      {"A,B\n", kLineSplit, "A0:A A1:B"},
+      {"A/B\n", kLineSplit, "A0:A A1:B"},
       // A comma or slash next to a blank, or two in a row, leave an empty
       // word between their neighbours.
-      {"A, B\n", 0, "A0:A A2:B"},
-      {"A ,B\n", 0, "A0:A A2:B"},
-      {"A , B\n", 0, "A0:A A2:B"},
-      {"A,,B\n", 0, "A0:A A2:B"},
-      {"A/ B\n", 0, "A0:A A2:B"},
-      {"X, ,Y\n", 0, "A0:X A3:Y"},
+      {"A, B\n", kLineSplit, "A0:A A2:B"},
+      {"A ,B\n", kLineSplit, "A0:A A2:B"},
+      {"A , B\n", kLineSplit, "A0:A A2:B"},
+      {"A,,B\n", kLineSplit, "A0:A A2:B"},
+      {"A/ B\n", kLineSplit, "A0:A A2:B"},
+      {"X, ,Y\n", kLineSplit, "A0:X A3:Y"},
       // Tabs and number signs separate nothing after the first byte.
-      {"MAIL\tSEND\n", 0, "A0:MAIL\tSEND"},
-      {"MAIL #x\n", 0, "A0:MAIL A1:#x"},
+      {"MAIL\tSEND\n", kLineSplit, "A0:MAIL\tSEND"},
+      {"MAIL #x\n", kLineSplit, "A0:MAIL A1:#x"},
   });
 }
 
 TEST(TokenizerTest, ParenthesisedList) {
   check_cases({
-      {"MAIL SEND (ALICE BOB)\n", 0, "A0:MAIL A1:SEND B0:ALICE B1:BOB"},
-      {"X (A,B/C) D\n", 0, "A0:X B0:A B1:B B2:C B3:D"},
-      {"X(A)\n", 0, "A0:X B0:A"},
-      {"X ( A )\n", 0, "A0:X B0:A"},
-      {"X( A)\n", 0, "A0:X B1:A"},
+      {"MAIL SEND (ALICE BOB)\n", kLineSplit, "A0:MAIL A1:SEND B0:ALICE B1:BOB"},
+      {"X (A,B/C) D\n", kLineSplit, "A0:X B0:A B1:B B2:C B3:D"},
+      {"X(A)\n", kLineSplit, "A0:X B0:A"},
+      {"X ( A )\n", kLineSplit, "A0:X B0:A"},
+      {"X( A)\n", kLineSplit, "A0:X B1:A"},
       // A closing parenthesis does not end the list.
-      {"X (A) Y\n", 0, "A0:X B0:A B1:Y"},
-      {"X (A)Y\n", 0, "A0:X B0:AY"},
+      {"X (A) Y\n", kLineSplit, "A0:X B0:A B1:Y"},
+      {"X (A)Y\n", kLineSplit, "A0:X B0:AY"},
       // A second list starts again at B word 0.
-      {"X (A B) (C D)\n", 0, "A0:X B0:AC B1:BD"},
-      {"X )Y\n", 0, "A0:X A1:Y"},
-      {"X (A-B C)\n", 0, "A0:X B0:A-B B1:C"},
-      {"MAIL (A\n", 0, "A0:MAIL B0:A"},
+      {"X (A B) (C D)\n", kLineSplit, "A0:X B0:AC B1:BD"},
+      {"X )Y\n", kLineSplit, "A0:X A1:Y"},
+      {"X (A-B C)\n", kLineSplit, "A0:X B0:A-B B1:C"},
+      {"MAIL (A\n", kLineSplit, "A0:MAIL B0:A"},
   });
 }
 
 TEST(TokenizerTest, HyphenText) {
   check_cases({
-      {"MAIL -x y z\n", 0, "A0:MAIL D:xyz"},
-      {"MAIL-x\n", 0, "A0:MAIL D:x"},
-      {"MAIL A-B\n", 0, "A0:MAIL A1:A D:B"},
-      {"MAIL -x-y\n", 0, "A0:MAIL D:x-y"},
-      {"MAIL -x,y/z\n", 0, "A0:MAIL D:xyz"},
-      {"MAIL -x)y/z\n", 0, "A0:MAIL D:xyz"},
-      {"MAIL -x\ty#\n", 0, "A0:MAIL D:x\ty#"},
-      {"MAIL -x (A B) y\n", 0, "A0:MAIL B0:A B1:B B2:y D:x"},
-      {"MAIL -\n", 0, "A0:MAIL"},
+      {"MAIL -x y z\n", kLineSplit, "A0:MAIL D:xyz"},
+      {"MAIL-x\n", kLineSplit, "A0:MAIL D:x"},
+      {"MAIL A-B\n", kLineSplit, "A0:MAIL A1:A D:B"},
+      {"MAIL -x-y\n", kLineSplit, "A0:MAIL D:x-y"},
+      {"MAIL -x,y/z\n", kLineSplit, "A0:MAIL D:xyz"},
+      {"MAIL -x)y/z\n", kLineSplit, "A0:MAIL D:xyz"},
+      {"MAIL -x\ty#\n", kLineSplit, "A0:MAIL D:x\ty#"},
+      {"MAIL -x (A B) y\n", kLineSplit, "A0:MAIL B0:A B1:B B2:y D:x"},
+      {"MAIL -\n", kLineSplit, "A0:MAIL"},
   });
 }
 
 TEST(TokenizerTest, BytesStoredUnchanged) {
   check_cases({
-      {"mail Send\n", 0, "A0:mail A1:Send"},
-      {"\x82\xA0\x82\xA2 \x93\xFA\x96\x7B\n", 0,
+      {"mail Send\n", kLineSplit, "A0:mail A1:Send"},
+      {"\x82\xA0\x82\xA2 \x93\xFA\x96\x7B\n", kLineSplit,
        "A0:\x82\xA0\x82\xA2 A1:\x93\xFA\x96\x7B"},
       // A line that ended in CR CR LF keeps its first CR.
-      {"MAIL X\r\n", 0, "A0:MAIL A1:X\r"},
-      {"SAY \"a%s\"\n", 0, "A0:SAY A1:\"a%s\""},
+      {"MAIL X\r\n", kLineSplit, "A0:MAIL A1:X\r"},
+      {"SAY \"a%s\"\n", kLineSplit, "A0:SAY A1:\"a%s\""},
   });
 }
 
 // A piece without a line feed is split as though one followed it.
 TEST(TokenizerTest, PiecesWithoutLineFeed) {
   check_cases({
-      {"MAIL SEND", 0, "A0:MAIL A1:SEND"},
-      {"EXIT", 0, "A0:EXIT"},
-      {"XY", 0, "A0:XY"},
-      {"X", 0, ""},
-      {";", 0, ""},
-      {"MAIL;", 1, ""},
-      {"MAIL (A", 0, "A0:MAIL B0:A"},
+      {"MAIL SEND", kLineSplit, "A0:MAIL A1:SEND"},
+      {"EXIT", kLineSplit, "A0:EXIT"},
+      {"XY", kLineSplit, "A0:XY"},
+      {"X", kLineSplit, ""},
+      {";", kLineSplit, ""},
+      {"MAIL;", kLineIgnored, ""},
+      {"MAIL (A", kLineSplit, "A0:MAIL B0:A"},
       // A zero byte read from the file ends the text there.
-      {"MAIL X\0Y\n", 0, "A0:MAIL A1:X"},
+      {"MAIL X\0Y\n", kLineSplit, "A0:MAIL A1:X"},
   });
 }
 
@@ -215,10 +215,10 @@ TEST(TokenizerTest, LongWordsAndListsStayWhole) {
   const std::string word19(19, 'w');
   const std::string word60 = std::string(30, 'a') + std::string(30, 'b');
   check_cases({
-      {("MAIL " + word19 + "\n").c_str(), 0, ("A0:MAIL A1:" + word19).c_str()},
-      {(word60 + " x\n").c_str(), 0, ("A0:" + word60 + " A1:x").c_str()},
-      {("-" + word60 + "\n").c_str(), 0, ("A0:-" + word60).c_str()},
-      {("X -" + word60 + "\n").c_str(), 0, ("A0:X D:" + word60).c_str()},
+      {("MAIL " + word19 + "\n").c_str(), kLineSplit, ("A0:MAIL A1:" + word19).c_str()},
+      {(word60 + " x\n").c_str(), kLineSplit, ("A0:" + word60 + " A1:x").c_str()},
+      {("-" + word60 + "\n").c_str(), kLineSplit, ("A0:-" + word60).c_str()},
+      {("X -" + word60 + "\n").c_str(), kLineSplit, ("A0:X D:" + word60).c_str()},
   });
   for (int count : {26, 40}) {
     CommandFields fields;
@@ -299,7 +299,7 @@ TEST(TokenizerTest, TextLongerThanAPieceStaysInsideTheRecord) {
     EXPECT_EQ(text, copy);
     EXPECT_EQ(std::string(guarded.before, 16), std::string(16, '#'));
     EXPECT_EQ(std::string(guarded.after, 16), std::string(16, '#'));
-    EXPECT_LE(stored_bytes(guarded.fields), kFieldLogSize);
+    EXPECT_LE(stored_bytes(guarded.fields), kMaxStoredBytes);
   }
   CommandFields fields;
   tokenize_line(texts[0].c_str(), fields);
@@ -338,11 +338,11 @@ TEST_F(TokenizerFieldsTest, FieldsAreSeparateAndKeepTheirOrder) {
 }
 
 TEST_F(TokenizerFieldsTest, FullRecordRefusesMoreBytes) {
-  for (int i = 0; i < kFieldLogSize; ++i)
+  for (int i = 0; i < kMaxStoredBytes; ++i)
     ASSERT_EQ(append_field_byte(fields_, kBWord, i % 2, 'b'), 0);
   EXPECT_EQ(append_field_byte(fields_, kAWord, 0, 'a'), -1);
   EXPECT_FALSE(field_is_set(fields_, kAWord, 0));
-  EXPECT_EQ(field_text(fields_, kBWord, 0), std::string(kFieldLogSize / 2, 'b'));
+  EXPECT_EQ(field_text(fields_, kBWord, 0), std::string(kMaxStoredBytes / 2, 'b'));
 }
 
 TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
@@ -370,12 +370,12 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   // Without room for the new text nothing changes. One byte is left free.
   clear_fields(fields_);
   append_field_byte(fields_, kAWord, 0, 'S');
-  for (int i = 2; i < kFieldLogSize; ++i)
+  for (int i = 2; i < kMaxStoredBytes; ++i)
     append_field_byte(fields_, kDText, 0, 'd');
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SE"), 0);
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SEN"), -1);
   EXPECT_EQ(field_text(fields_, kAWord, 0), "SE");
-  EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kFieldLogSize - 2, 'd'));
+  EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kMaxStoredBytes - 2, 'd'));
 
   // A record straight from the tokenizer, its runs all in the text, is
   // renamed where the run stands only while the new text fits: a command
@@ -403,8 +403,8 @@ TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
   EXPECT_EQ(copy_field(fields_, kBWord, kWordsPerList, out), 0);
   // A field that fills the whole record comes out whole.
   clear_fields(fields_);
-  std::string full(kFieldLogSize, 'w');
-  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kFieldLogSize),
+  std::string full(kMaxStoredBytes, 'w');
+  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kMaxStoredBytes),
             0);
   length = copy_field(fields_, kDText, 0, out);
   EXPECT_EQ(std::string(out, length), full);

@@ -1,4 +1,4 @@
-#include "platform/usage.h"
+#include "common/usage.h"
 
 #include <gtest/gtest.h>
 
