@@ -114,23 +114,18 @@ static bool ends_line(const PieceBuffer& piece) {
 // tab, "#", CR or zero byte and cannot open a double-byte character.
 enum FollowByte : unsigned char { kStepByte, kQuietByte, kBlankOrTab };
 
-struct FollowByteTable {
-  FollowByte of[256];
-};
-
-constexpr FollowByteTable make_follow_byte_table() {
-  FollowByteTable table = {};
-  for (int code = 0; code < 0x80; ++code)
-    table.of[code] = kQuietByte;
-  table.of[(unsigned char)' '] = kBlankOrTab;
-  table.of[(unsigned char)'\t'] = kBlankOrTab;
-  table.of[(unsigned char)'#'] = kStepByte;
-  table.of[(unsigned char)'\r'] = kStepByte;
-  table.of[0] = kStepByte;
-  return table;
+constexpr FollowByte follow_byte_of(int code) {
+  switch (code) {
+    case ' ':
+    case '\t': return kBlankOrTab;
+    case '#':
+    case '\r':
+    case 0: return kStepByte;
+    default: return code < 0x80 ? kQuietByte : kStepByte;
+  }
 }
 
-constexpr FollowByteTable kFollowBytes = make_follow_byte_table();
+constexpr ByteTable<FollowByte> kFollowBytes = make_byte_table(follow_byte_of);
 
 static FollowByte follow_byte(char byte) {
   return kFollowBytes.of[(unsigned char)byte];

@@ -1033,20 +1033,9 @@ constexpr PlainByte plain_byte_of(int code) {
   }
 }
 
-struct PlainByteTable {
-  PlainByte of[256];
-};
-
-constexpr PlainByteTable make_plain_byte_table() {
-  PlainByteTable table = {};
-  for (int code = 0; code < 256; ++code)
-    table.of[code] = plain_byte_of(code);
-  return table;
-}
-
 // plain_byte_of for every byte, made from the byte class table when the
 // program is compiled: one look-up a byte.
-constexpr PlainByteTable kPlainBytes = make_plain_byte_table();
+constexpr ByteTable<PlainByte> kPlainBytes = make_byte_table(plain_byte_of);
 
 static PlainByte plain_byte(char byte) {
   return kPlainBytes.of[(unsigned char)byte];

@@ -18,30 +18,42 @@ enum ByteClass : unsigned char {
   kTextEnd,    // the terminating zero
 };
 
-struct ByteClassTable {
-  ByteClass of[256];
+// A table of what `rule` says of each of the 256 bytes, made when the
+// program is compiled, so that a scan asks it with one look-up a byte.
+template <typename Class>
+struct ByteTable {
+  Class of[256];
 };
 
-constexpr ByteClassTable make_byte_class_table() {
-  ByteClassTable table = {};
-  for (int i = 0; i < 256; ++i)
-    table.of[i] = kPlain;
-  table.of[(unsigned char)' '] = kBlank;
-  table.of[(unsigned char)','] = kSplit;
-  table.of[(unsigned char)'/'] = kSplit;
-  table.of[(unsigned char)'('] = kOpen;
-  table.of[(unsigned char)')'] = kClose;
-  table.of[(unsigned char)'-'] = kHyphen;
-  table.of[(unsigned char)';'] = kMark;
-  table.of[(unsigned char)'\''] = kMark;
-  table.of[(unsigned char)'\n'] = kLineFeed;
-  table.of[0] = kTextEnd;
+template <typename Class>
+constexpr ByteTable<Class> make_byte_table(Class (*rule)(int code)) {
+  ByteTable<Class> table = {};
+  for (int code = 0; code < 256; ++code)
+    table.of[code] = rule(code);
   return table;
+}
+
+// The class of the byte `code`, for the table.
+constexpr ByteClass byte_class_of(int code) {
+  switch (code) {
+    case ' ': return kBlank;
+    case ',':
+    case '/': return kSplit;
+    case '(': return kOpen;
+    case ')': return kClose;
+    case '-': return kHyphen;
+    case ';':
+    case '\'': return kMark;
+    case '\n': return kLineFeed;
+    case 0: return kTextEnd;
+    default: return kPlain;
+  }
 }
 
 // Every byte is looked up once in this table, so the scan of a run of
 // ordinary bytes is one look-up a byte.
-inline constexpr ByteClassTable kByteClasses = make_byte_class_table();
+inline constexpr ByteTable<ByteClass> kByteClasses =
+    make_byte_table(byte_class_of);
 
 // The class of `byte`.
 inline ByteClass byte_class(char byte) {
