@@ -21,6 +21,8 @@ class PosixHost : public Host {
   void release_interrupts() override;
   HostHandle open_existing(const char* name, OpenWait wait) override;
   HostHandle create_truncate(const char* name, OpenWait wait) override;
+  HostHandle open_for_overwrite(const char* name) override;
+  int cut_at_length(HostHandle handle, FileLength length) override;
   int read_bytes(HostHandle handle, char* buffer, int capacity) override;
   int write_bytes(HostHandle handle, const char* bytes, int count) override;
   int close_handle(HostHandle handle) override;
