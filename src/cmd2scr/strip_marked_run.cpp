@@ -57,8 +57,8 @@ FirstPass filter_command_file(RunContext& context) {
     return kPassFailed;
   if (close_slot_after_reading(context, context.command, kCommandSlot) != 0)
     return kPassFailed;
-  // The work file is measured before the command file is cut: it must
-  // hold the whole filtered text by then.
+  // The work file is measured before the command file is opened for
+  // writing: it must hold the whole filtered text by then.
   if (close_slot_after_writing(context, context.work, kWorkSlot) != 0)
     return kPassFailed;
   return kFilteredText;
