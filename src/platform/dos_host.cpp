@@ -63,7 +63,6 @@ const unsigned short kClose = 0x3E00;
 const unsigned short kRead = 0x3F00;
 const unsigned short kWrite = 0x4000;
 const unsigned short kDelete = 0x4100;
-const unsigned short kSeekFromHere = 0x4201;
 const unsigned short kSeekFromEnd = 0x4202;
 const unsigned short kGetAttributes = 0x4300;
 const unsigned short kCanonicalName = 0x6000;
@@ -234,18 +233,11 @@ HostHandle DosHost::open_for_overwrite(const char* name) {
   return open_by_name(kOpenForWriting, 0, name, interrupts_held_);
 }
 
-// A write of zero bytes ends the file at the handle's position, once a
-// seek of no bytes from there has told that it is `length`.
-int DosHost::cut_at_length(HostHandle handle, FileLength length) {
-  DosRegisters registers = {kSeekFromHere, (unsigned short)handle, 0, 0, 0, 0};
-  if (call_file_service(registers, interrupts_held_) != kCallDone ||
-      ((unsigned long)registers.dx << 16 | registers.ax) !=
-          (unsigned long)length)
-    return -1;
-  registers.ax = kWrite;
-  registers.bx = (unsigned short)handle;
-  registers.cx = 0;
-  registers.dx = 0;
+// A write of zero bytes ends the file at the handle's position, which is
+// `length` unless DOS lost bytes it reported as written: then the file
+// ends short, and the length measured at the close tells it.
+int DosHost::cut_at_length(HostHandle handle, FileLength /*length*/) {
+  DosRegisters registers = {kWrite, (unsigned short)handle, 0, 0, 0, 0};
   return call_file_service(registers, interrupts_held_) == kCallDone ? 0
                                                                      : -1;
 }

@@ -43,21 +43,21 @@ class Host {
   // Opens the existing file `name` for writing at its start without
   // cutting it: each write goes over the bytes there, and cut_at_length
   // then ends the file behind the new ones. Gives kNoHandle where
-  // create_truncate would, and when the file is missing. A Host that keeps
-  // this default cuts the file at the open instead (create_truncate), and
-  // its cut_at_length has nothing left to cut.
-  virtual HostHandle open_for_overwrite(const char* name) {
-    return create_truncate(name, kMayWait);
+  // create_truncate would, and when the file is missing. A Host that never
+  // rewrites a file in place keeps this default.
+  virtual HostHandle open_for_overwrite(const char* /*name*/) {
+    return kNoHandle;
   }
 
   // Ends the file open for writing at `length`, the count written through
   // `handle` since open_for_overwrite, dropping the old bytes behind it.
-  // Gives 0, or -1 when the host refuses, or when the handle's position is
-  // not `length`: the host lost bytes it reported as written, which the
-  // cut would hide from the length measured at the close (the old bytes
-  // then stay).
+  // Gives 0, or -1 when the host refuses, or when the file would not end
+  // at `length`: the host lost bytes it reported as written, which a cut
+  // must not hide from the length measured at the close (the old bytes
+  // then stay, or the file ends where the bytes written did). A Host that
+  // never rewrites a file in place keeps this default.
   virtual int cut_at_length(HostHandle /*handle*/, FileLength /*length*/) {
-    return 0;
+    return -1;
   }
 
   // Reads up to `capacity` bytes. Gives the count read, 0 at the end of the
