@@ -55,12 +55,15 @@ struct FilterFrame {
 };
 
 const unsigned short kCarry = 0x0001;
-// A program's handle table in its PSP has 20 entries unless the program
-// grows it, which neither program does, so no handle it gets is 20 or
-// more; the first five are DOS's standard handles, open from the start,
-// which neither program closes, so an open gives 5 or more.
+// The first five handles are DOS's standard handles, open from the start,
+// which neither program closes, so an open gives 5 or more, the lowest
+// free one. Neither program holds more than three files open at once
+// (the in-memory tests check it), and the filter's record is written
+// after theirs are closed or abandoned: handles from 13 on (of the 20 a
+// program's table holds) never come, and the table below leaves them out
+// for the room, which FAULTCHK.COM's stack feels.
 const int kFirstOpenedHandle = 5;
-const int kMaxHandles = 20;
+const int kMaxHandles = 13;
 // The names it reports: the sweeps name 8.3 files in the current folder
 // (at most 12 bytes), and a longer name is cut. The room matters:
 // FAULTCHK.COM must keep its 4 KiB of stack.

@@ -3,6 +3,15 @@
 // for writing only once the work file holds the whole filtered text and has
 // been opened again for reading, so a failure never loses that text.
 //
+// The copy back has two forms, on every host. The plain one opens the
+// command file cut to length zero and writes the text into it. Where the
+// filtered text is no longer than the bytes read from the command file
+// (it is longer only where lone line feeds gained a CR), the copy is
+// written over the old bytes and the file then cut behind it: the disk
+// keeps the file's blocks instead of freeing and allocating them again
+// (on a file system that discards freed blocks the plain form costs a
+// third more), and the rewrite needs no room beyond the file's own.
+//
 // The run holds interrupts from its start to its end (Host::
 // hold_interrupts), so that no Ctrl-C or signal cuts the command file:
 // - in the first pass, up to the open of the command file for writing, it
@@ -18,8 +27,10 @@
 // run says "interrupted .. CMD" with status 1. A failure's own message
 // wins over it.
 // Once the rewrite has begun, every failure is reported as "file write
-// error" with the command file's name: the command file may be cut, and
-// the work file, which the run then keeps, holds the whole filtered text.
+// error" with the command file's name: the command file may hold the start
+// of the new text and then the rest of the old (or, in the plain form, be
+// cut), and the work file, which the run then keeps, holds the whole
+// filtered text.
 #include "cmd2scr/runs.h"
 
 #include "dostext/text_copy.h"
@@ -46,8 +57,8 @@ FirstPass filter_command_file(RunContext& context) {
       close_slot_after_reading(context, context.command, kCommandSlot) !=
           kStepDone)
     return kPassFailed;
-  // The work file is measured before the command file is cut: it must
-  // hold the whole filtered text by then.
+  // The work file is measured before the command file is opened for
+  // writing: it must hold the whole filtered text by then.
   if (close_slot_after_writing(context, context.work, kWorkSlot) != kStepDone)
     return kPassFailed;
   return kFilteredText;
@@ -117,7 +128,7 @@ void give_up_work_file(RunContext& context, bool work_made) {
 }
 
 // Reports a failure of the rewrite, which has begun: whatever the call,
-// the command file is cut and the work file holds the whole text.
+// the command file may be spoilt and the work file holds the whole text.
 RunStatus rewrite_failed(RunContext& context) {
   report(context, kFileWriteError, kCommandSlot);
   return kRunFailed;
@@ -127,14 +138,22 @@ RunStatus rewrite_failed(RunContext& context) {
 // deletes it. The work file holds the command file as the filter made it,
 // line ends already as they are to be and, after a stray 0x1A, the rest
 // of the old file: so its bytes are moved as they are. The host took
-// `filtered_length` bytes for it. No interrupt is looked at here.
-RunStatus rewrite_command_file(RunContext& context,
-                               FileLength filtered_length) {
-  if (open_for_writing(context.command, *context.host,
-                       slot_name(context, kCommandSlot)) != 0)
+// `filtered_length` bytes for it; `read_length` bytes were read from the
+// command file, which is at least that long. No interrupt is looked at
+// here.
+RunStatus rewrite_command_file(RunContext& context, FileLength filtered_length,
+                               FileLength read_length) {
+  Host& host = *context.host;
+  const char* name = slot_name(context, kCommandSlot);
+  bool overwrite = filtered_length <= read_length;
+  int opened = overwrite ? open_over_existing(context.command, host, name)
+                         : open_for_writing(context.command, host, name);
+  if (opened != 0)
     return rewrite_failed(context);
   if (copy_unchanged(context.work, context.command) != kCopyDone ||
       bytes_moved(context.work) != filtered_length)
+    return rewrite_failed(context);
+  if (overwrite && cut_behind_written(context.command) != 0)
     return rewrite_failed(context);
   if (close_slot_after_writing(context, context.command, kCommandSlot) !=
       kStepDone)
@@ -151,6 +170,7 @@ RunStatus strip_held(RunContext& context, bool* interrupted) {
   bool work_made = false;
   FirstPass pass = first_pass(context, &work_made);
   FileLength filtered_length = bytes_moved(context.work);
+  FileLength read_length = bytes_moved(context.command);
   if (pass == kFilteredText &&
       open_slot_for_reading(context, context.work, kWorkSlot) != kStepDone)
     pass = kPassFailed;
@@ -162,7 +182,8 @@ RunStatus strip_held(RunContext& context, bool* interrupted) {
     *interrupted = pass == kPassInterrupted;
     return kRunFailed;
   }
-  RunStatus status = rewrite_command_file(context, filtered_length);
+  RunStatus status =
+      rewrite_command_file(context, filtered_length, read_length);
   *interrupted = status != kRunFailed && context.host->interrupted() == 1;
   return status;
 }

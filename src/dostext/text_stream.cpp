@@ -47,6 +47,28 @@ int open_file(TextStream& stream, Host& host, const char* name,
   return 0;
 }
 
+int open_over_existing(TextStream& stream, Host& host, const char* name) {
+  init_stream(stream);
+  HostHandle handle = host.open_for_overwrite(name);
+  if (handle == kNoHandle)
+    return -1;
+  stream.host = &host;
+  stream.handle = handle;
+  stream.mode = kStreamWriting;
+  stream.closes_handle = true;
+  return 0;
+}
+
+int cut_behind_written(TextStream& stream) {
+  if (flush_stream(stream) != 0)
+    return -1;
+  if (stream.host->cut_at_length(stream.handle, stream.moved) != 0) {
+    stream.failed = true;
+    return -1;
+  }
+  return 0;
+}
+
 void open_console(TextStream& stream, Host& host) {
   init_stream(stream);
   stream.host = &host;

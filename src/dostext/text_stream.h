@@ -117,6 +117,8 @@ class TextStream {
   friend bool is_open(const TextStream&);
   friend int open_file(TextStream&, Host&, const char*, StreamMode, OpenWait);
   friend void open_console(TextStream&, Host&);
+  friend int open_over_existing(TextStream&, Host&, const char*);
+  friend int cut_behind_written(TextStream&);
   friend int flush_stream(TextStream&);
   friend int close_file(TextStream&);
   friend bool stream_is_disk_file(const TextStream&);
@@ -172,6 +174,18 @@ inline int open_without_waiting(TextStream& stream, Host& host,
                                 const char* name, StreamMode mode) {
   return open_file(stream, host, name, mode, kNoWait);
 }
+
+// Opens the existing file `name` for writing at its start without cutting
+// it (Host::open_for_overwrite): the text written goes over the old bytes,
+// and cut_behind_written drops those left behind it. Gives 0, or -1 as
+// open_file does for writing, and when the file is missing.
+int open_over_existing(TextStream& stream, Host& host, const char* name);
+
+// Hands the writing stream's bytes to the host and ends the file behind
+// them (Host::cut_at_length), on a stream opened by open_over_existing.
+// Gives 0, or -1 when a write or the cut failed (the stream is then
+// failed, and the file may still hold old bytes behind the new ones).
+int cut_behind_written(TextStream& stream);
 
 // Opens a writing stream on standard output.
 void open_console(TextStream& stream, Host& host);

@@ -216,6 +216,19 @@ HostHandle DosHost::create_truncate(const char* name, OpenWait) {
   return open_by_name(kCreate, kNormalAttributes, name, interrupts_held_);
 }
 
+HostHandle DosHost::open_for_overwrite(const char* name) {
+  return open_by_name(kOpenForWriting, 0, name, interrupts_held_);
+}
+
+// A write of zero bytes ends the file at the handle's position, which is
+// `length` unless DOS lost bytes it reported as written: then the file
+// ends short, and the length measured at the close tells it.
+int DosHost::cut_at_length(HostHandle handle, FileLength /*length*/) {
+  DosRegisters registers = {kWrite, (unsigned short)handle, 0, 0, 0, 0};
+  return call_file_service(registers, interrupts_held_) == kCallDone ? 0
+                                                                     : -1;
+}
+
 int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   if (capacity > kMaxTransfer)
     capacity = kMaxTransfer;
@@ -227,7 +240,8 @@ int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
 }
 
 int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
-  // A write of zero bytes would cut the file at its position: never made.
+  // A write of zero bytes would cut the file at its position: made only by
+  // cut_at_length.
   while (count > 0) {
     int chunk = count < kMaxTransfer ? count : kMaxTransfer;
     DosRegisters registers = {kWrite, (unsigned short)handle,

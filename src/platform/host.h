@@ -40,6 +40,26 @@ class Host {
   // parent directory, a read-only file, an empty name).
   virtual HostHandle create_truncate(const char* name, OpenWait wait) = 0;
 
+  // Opens the existing file `name` for writing at its start without
+  // cutting it: each write goes over the bytes there, and cut_at_length
+  // then ends the file behind the new ones. Gives kNoHandle where
+  // create_truncate would, and when the file is missing. A Host that never
+  // rewrites a file in place keeps this default.
+  virtual HostHandle open_for_overwrite(const char* /*name*/) {
+    return kNoHandle;
+  }
+
+  // Ends the file open for writing at `length`, the count written through
+  // `handle` since open_for_overwrite, dropping the old bytes behind it.
+  // Gives 0, or -1 when the host refuses, or when the file would not end
+  // at `length`: the host lost bytes it reported as written, which a cut
+  // must not hide from the length measured at the close (the old bytes
+  // then stay, or the file ends where the bytes written did). A Host that
+  // never rewrites a file in place keeps this default.
+  virtual int cut_at_length(HostHandle /*handle*/, FileLength /*length*/) {
+    return -1;
+  }
+
   // Reads up to `capacity` bytes. Gives the count read, 0 at the end of the
   // file, or -1 on a read error.
   virtual int read_bytes(HostHandle handle, char* buffer, int capacity) = 0;
@@ -141,6 +161,8 @@ class Host {
 #define HOST_FILE_CALLS                                                   \
   HostHandle open_existing(const char* name, OpenWait wait) override;     \
   HostHandle create_truncate(const char* name, OpenWait wait) override;   \
+  HostHandle open_for_overwrite(const char* name) override;               \
+  int cut_at_length(HostHandle handle, FileLength length) override;       \
   int read_bytes(HostHandle handle, char* buffer, int capacity) override; \
   int write_bytes(HostHandle handle, const char* bytes,                   \
                   int count) override;                                    \

@@ -56,6 +56,21 @@ HostHandle PosixHost::create_truncate(const char* name, OpenWait wait) {
   return fd < 0 ? kNoHandle : fd;
 }
 
+HostHandle PosixHost::open_for_overwrite(const char* name) {
+  int fd = open_name(name, O_WRONLY, kMayWait);
+  return fd < 0 ? kNoHandle : fd;
+}
+
+int PosixHost::cut_at_length(HostHandle handle, FileLength length) {
+  if (lseek(handle, 0, SEEK_CUR) != (off_t)length)
+    return -1;
+  int status;
+  do {
+    status = ftruncate(handle, (off_t)length);
+  } while (status != 0 && errno == EINTR);
+  return status == 0 ? 0 : -1;
+}
+
 int PosixHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   ssize_t count;
   do {

@@ -47,6 +47,21 @@ int append(WebFile& file, const char* bytes, int count) {
   return 0;
 }
 
+// Writes `count` bytes at `offset`, over the bytes there and on past the
+// file's end. Gives 0, or -1 as reserve does.
+int write_at(WebFile& file, int offset, const char* bytes, int count) {
+  if (count > 0x7FFFFFFF - offset)
+    return -1;
+  int past_end = offset + count - file.length;
+  if (past_end > 0 && reserve(file, past_end) != 0)
+    return -1;
+  if (count > 0)
+    memcpy(file.bytes + offset, bytes, (size_t)count);
+  if (past_end > 0)
+    file.length += past_end;
+  return 0;
+}
+
 }  // namespace
 
 WebHost::WebHost() {
@@ -149,6 +164,19 @@ HostHandle WebHost::create_truncate(const char* name, OpenWait /*wait*/) {
   return handle;
 }
 
+HostHandle WebHost::open_for_overwrite(const char* name) {
+  int index = file_index(name);
+  return index < 0 ? kNoHandle : add_handle(index, true);
+}
+
+int WebHost::cut_at_length(HostHandle handle, FileLength length) {
+  WebHandle* open = open_handle(handle);
+  if (open == 0 || !open->writing || length != open->offset)
+    return -1;
+  files_[open->file].length = (int)length;
+  return 0;
+}
+
 int WebHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   WebHandle* open = open_handle(handle);
   if (open == 0 || open->writing || capacity < 0)
@@ -172,7 +200,10 @@ int WebHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   WebHandle* open = open_handle(handle);
   if (open == 0 || !open->writing)
     return -1;
-  return append(files_[open->file], bytes, count);
+  if (write_at(files_[open->file], open->offset, bytes, count) != 0)
+    return -1;
+  open->offset += count;
+  return 0;
 }
 
 int WebHost::close_handle(HostHandle handle) {

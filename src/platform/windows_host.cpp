@@ -161,6 +161,28 @@ HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
                    held_);
 }
 
+HostHandle WindowsHost::open_for_overwrite(const char* name) {
+  if (break_fails(held_))
+    return kNoHandle;
+  HANDLE handle = CreateFileA(name, GENERIC_WRITE, kShareReadWrite, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (handle == INVALID_HANDLE_VALUE)
+    return kNoHandle;
+  return unless_break(handle, held_);
+}
+
+int WindowsHost::cut_at_length(HostHandle handle, FileLength length) {
+  if (break_fails(held_))
+    return -1;
+  LARGE_INTEGER none;
+  none.QuadPart = 0;
+  LARGE_INTEGER position;
+  if (!SetFilePointerEx(to_windows(handle), none, &position, FILE_CURRENT) ||
+      position.QuadPart != length || !SetEndOfFile(to_windows(handle)))
+    return -1;
+  return break_fails(held_) ? -1 : 0;
+}
+
 int WindowsHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   if (break_fails(held_))
     return -1;

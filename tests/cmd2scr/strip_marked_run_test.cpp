@@ -312,12 +312,39 @@ TEST_F(StripFixture, OpensOnlyCommandAndWorkFiles) {
       "read CMD", "probe CMD", "probe TMP", "length TMP", "write TMP",
       "close CMD", "close TMP",
       // The work file is measured and opened again before the command
-      // file is cut; the command file is measured once rewritten.
-      "length TMP", "read TMP", "write CMD", "close CMD", "length CMD",
-      "close TMP", "delete TMP"};
+      // file is written over; the command file is cut behind the new text
+      // and measured.
+      "length TMP", "read TMP", "overwrite CMD", "cut CMD", "close CMD",
+      "length CMD", "close TMP", "delete TMP"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.files["HDR"], "h");
   EXPECT_EQ(host.files["OUT"], "o");
+}
+
+// The filtered text is written over the old bytes and the file cut behind
+// it, unless it is longer than they are (lone line feeds gain a CR): then
+// the file is cut when it is opened. Both give the filtered text.
+TEST_F(StripFixture, WritesOverTheOldTextUnlessTheNewIsLonger) {
+  const struct {
+    const char* text;
+    const char* open;  // the call that opens the command file for writing
+  } cases[] = {
+      {"a\r\n#b\r\n", "overwrite CMD"},
+      {"a\r\nb\r\n", "overwrite CMD"},          // as long as before
+      {"a\n#bc\n", "overwrite CMD"},             // shorter all the same
+      {"a\nb\n", "write CMD"},                   // longer
+      {"a\nb", "write CMD"},                      // no last line end
+      {"a\r\n\x1A\x1A", "overwrite CMD"},        // 0x1A bytes dropped
+      {"a\n\x1A\n#x\n", "write CMD"},            // kept after a 0x1A
+      {"", "overwrite CMD"},
+  };
+  for (const auto& c : cases) {
+    host.calls.clear();
+    EXPECT_EQ(run(c.text), 0) << c.text;
+    EXPECT_EQ(host.files["CMD"], model_strip_marked(c.text)) << c.text;
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), c.open), 1)
+        << c.text;
+  }
 }
 
 TEST_F(StripFixture, FailedDeleteGives255) {
@@ -339,7 +366,8 @@ struct FailureCase {
 };
 
 TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
-  const std::string original = "keep\r\n#drop\r\n";
+  // The marked line first, so that what is written over it shows.
+  const std::string original = "#drop\r\nkeep\r\n";
   const char* filtered = "keep\r\n";
   const std::vector<std::string> usual = {"CMD", "TMP", "-ato"};
   const FailureCase cases[] = {
@@ -368,8 +396,10 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
        "file not found .. TMP", nullptr, "-"},
       {"command file cannot be rewritten", kRefuseWriteOpen, "CMD", usual,
        "file write error .. CMD", nullptr, filtered},
+      // The new text goes over the old bytes: what was not written over
+      // is still there, and the work file holds the whole new text.
       {"command file write fails", kFailWrites, "CMD", usual,
-       "file write error .. CMD", "", filtered},
+       "file write error .. CMD", nullptr, filtered},
       {"command file close fails", kFailWriteCloses, "CMD", usual,
        "file write error .. CMD", filtered, filtered},
       // A close that fails after reading is a fault too, though the text
@@ -381,18 +411,21 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       {"work file close after the copy back fails", kFailReadCloses, "TMP",
        usual, "file write error .. CMD", filtered, filtered},
       {"work file read back fails", kFailReads, "TMP", usual,
-       "file write error .. CMD", "", filtered},
+       "file write error .. CMD", nullptr, filtered},
+      {"command file cut fails", kFailCuts, "CMD", usual,
+       "file write error .. CMD", "keep\r\n\nkeep\r\n", filtered},
       // Writes that the host took as done but did not keep: the work file
-      // is found short before the command file is cut, and a short
-      // command file keeps the work file with the text.
+      // is found short before the command file is written, and a command
+      // file whose writes went astray is not cut and keeps the work file
+      // with the text.
       {"work file loses its writes", kLoseWrites, "TMP", usual,
        "file write error .. TMP", nullptr, "-"},
       {"command file keeps a stray byte", kKeepsExtraByte, "CMD", usual,
-       "file write error .. CMD", "keep\r\n?", filtered},
+       "file write error .. CMD", "keep\r\n?\nkeep\r\n", filtered},
       {"command file loses its writes", kLoseWrites, "CMD", usual,
-       "file write error .. CMD", "", filtered},
+       "file write error .. CMD", nullptr, filtered},
       {"work file read back short", kReadsEndEarly, "TMP", usual,
-       "file write error .. CMD", "kee", filtered},
+       "file write error .. CMD", "keeop\r\nkeep\r\n", filtered},
       {"same name twice", kNoFault, "", {"CMD", "CMD", "-ato"},
        "file used twice .. CMD", nullptr, "-"},
       // A command file that cannot be written is found before the work

@@ -1,6 +1,7 @@
 // Every system call that the built tool makes on its files, made to fail in
 // turn with strace's fault injection: the N-th read, write, close, open,
-// stat and unlink for every N the run reaches, the N-th write reported as
+// stat, unlink and ftruncate (the cut behind "-ATO"'s rewritten text) for
+// every N the run reaches, the N-th write reported as
 // done for one byte and never made (a host that loses a write), a SIGKILL
 // at the N-th write ("-ATO", and the conversion that renames), and the
 // calls of the rename that puts the work file in the script's place
@@ -12,7 +13,12 @@
 // or whether a written file is a device), and must keep the user's files
 // safe:
 // - the command file holds its old text or exactly its filtered text, or
-//   the work file holds exactly the filtered text ("-ATO");
+//   the work file holds exactly the filtered text ("-ATO"), and then the
+//   command file holds the start of the filtered text followed by the rest
+//   of its old bytes (where the filtered text is no longer than the old:
+//   it is written over them, then cut behind), or a start of the filtered
+//   text alone (where it is longer: the file was cut when opened), unless
+//   a write was lost;
 // - the command and header files never change (conversion);
 // - where the work file is renamed onto the script, the script holds its
 //   old text or the whole new one, however the run ended;
@@ -21,7 +27,7 @@
 // - a run that failed deleted nothing, but for "-ATO" the work file that it
 //   made, when the first pass failed (the command file untouched);
 // - "-ATO" names the command file for every failure after it was opened
-//   for writing: it may be cut, and the work file holds the text.
+//   for writing: it may be spoilt, and the work file holds the text.
 // The calls are counted first in a clean traced run, and the injection one
 // past the count must find nothing to hit, so the loop covers every point.
 #include <fcntl.h>
@@ -49,6 +55,8 @@ enum Fixture {
                  // longer than a stream buffer
   kCrOnlyLines,  // every line end a lone CR
   kStrayCtrlZ,   // a 0x1A in the middle, and lines after it
+  kLineFeeds,    // lone line feeds and few marks: the filtered text grows,
+                 // so the command file is cut when opened for the rewrite
 };
 
 // One run of the tool on fixture files in a fresh directory.
@@ -87,6 +95,7 @@ const Fault kStat = {"Stat", "newfstatat,?statx,?stat,?lstat,?fstat",
 // The write does nothing and gives back 1, as though it had taken one byte.
 const Fault kLoseWrite = {"LoseWrite", "write", "retval=1"};
 const Fault kKill = {"KillAtWrite", "write", "signal=SIGKILL"};
+const Fault kCut = {"Cut", "ftruncate", "error=EIO"};
 // The calls that only the rename makes: a failure in any of them leaves
 // the copy to do the work. A rename across mounts fails with EXDEV.
 const Fault kRename = {"Rename", "rename,?renameat,?renameat2", "error=EXDEV"};
@@ -150,12 +159,22 @@ std::string stray_ctrl_z_text(int lines) {
   return command_text(lines / 2) + "\x1A" + command_text(lines - lines / 2);
 }
 
+// The command file whose filtered text is longer: every line end a lone
+// line feed, which gains a CR, and one line in a hundred marked.
+std::string line_feed_text(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i)
+    text += (i % 100 == 0 ? "# note " : "FORUM READ ") + std::to_string(i) + "\n";
+  return text + "last line";
+}
+
 // The command file of a scenario.
 std::string fixture_text(const Scenario& scenario) {
   switch (scenario.fixture) {
     case kLongLines: return long_line_text(scenario.command_lines);
     case kCrOnlyLines: return cr_only_text(scenario.command_lines);
     case kStrayCtrlZ: return stray_ctrl_z_text(scenario.command_lines);
+    case kLineFeeds: return line_feed_text(scenario.command_lines);
     case kUsualLines: break;
   }
   return command_text(scenario.command_lines);
@@ -204,7 +223,7 @@ Outcome run_traced(const Scenario& scenario, const Files& files,
       "-e",
       "trace=openat,open,creat,read,write,close,unlink,unlinkat,newfstatat,"
       "?statx,?stat,?lstat,?fstat,?rename,?renameat,?renameat2,llistxattr,"
-      "?chmod,?fchmodat,?chown,?fchownat"};
+      "?chmod,?fchmodat,?chown,?fchownat,ftruncate"};
   if (!inject.empty()) {
     command.push_back("-e");
     command.push_back(inject);
@@ -279,7 +298,8 @@ std::string call_path(const std::string& line) {
   size_t open = line.find('<', from);
   std::string descriptor_path =
       line.substr(open + 1, line.find('>', open) - open - 1);
-  if (call == "read" || call == "write" || call == "close" || call == "fstat")
+  if (call == "read" || call == "write" || call == "close" ||
+      call == "fstat" || call == "ftruncate")
     return descriptor_path;
   size_t quote = line.find('"', from);
   std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
@@ -304,20 +324,43 @@ bool last_open_was_for_writing(const std::vector<std::string>& log,
   return false;
 }
 
-// True when "-ATO" had tried to open the command file for writing, to cut
-// it, before the logged call `log[at]`: its rewrite had begun (a failed
-// open may have cut the file all the same, so the work file is kept from
-// there). An open for writing that does not cut is a probe, not the
-// rewrite.
+// True when "-ATO" had tried to open the command file for writing once the
+// work file was created, before the logged call `log[at]`: its rewrite
+// had begun (a failed open may have cut the file all the same, so the work
+// file is kept from there). An open for writing before that is a probe.
 bool rewrite_began(const std::vector<std::string>& log, size_t at,
                    const Files& files) {
+  bool work_created = false;
   for (size_t i = 0; i < at; ++i) {
-    if (call_name(log[i]) == "openat" && call_path(log[i]) == files.command &&
-        log[i].find("O_WRONLY") != std::string::npos &&
-        log[i].find("O_TRUNC") != std::string::npos)
+    if (call_name(log[i]) != "openat")
+      continue;
+    if (call_path(log[i]) == files.work &&
+        log[i].find("O_CREAT") != std::string::npos)
+      work_created = true;
+    if (work_created && call_path(log[i]) == files.command &&
+        log[i].find("O_WRONLY") != std::string::npos)
       return true;
   }
   return false;
+}
+
+// True when `command` is what a rewrite of `original` into `filtered` may
+// leave when it stops: the filtered text written over the old bytes from
+// the start, up to some point, and the old bytes behind that point (where
+// the filtered text is no longer than the old text), or a start of the
+// filtered text alone (where it is longer, the file being cut at the open).
+bool rewrite_may_leave(const std::string& command, const std::string& filtered,
+                       const std::string& original) {
+  if (filtered.size() > original.size())
+    return filtered.compare(0, command.size(), command) == 0;
+  if (command.size() != original.size())
+    return false;
+  size_t new_bytes = 0;
+  while (new_bytes < filtered.size() &&
+         command[new_bytes] == filtered[new_bytes])
+    ++new_bytes;
+  return command.compare(new_bytes, std::string::npos, original, new_bytes,
+                         std::string::npos) == 0;
 }
 
 // What a run with a fault in the logged call `log[at]` must print and end
@@ -416,6 +459,12 @@ class FaultInjectionTest
       EXPECT_TRUE(command == original || command == filtered ||
                   text_of(files.work) == filtered)
           << where << ": the command file's text is lost";
+      // A lost write shifts the bytes behind it: only the work file and the
+      // report then count.
+      bool bytes_lost = fault_.action == kLoseWrite.action;
+      if (command != original && command != filtered && !bytes_lost)
+        EXPECT_TRUE(rewrite_may_leave(command, filtered, original))
+            << where << ": the rewrite left neither text nor a mix of both";
       if (reported_done)
         EXPECT_TRUE(command == filtered) << where;
     } else {
@@ -572,6 +621,7 @@ const Scenario kScenarios[] = {
     {"StripLongLines", kStrip, false, true, 20, kLongLines},
     {"StripCrOnlyLines", kStrip, false, true, 4000, kCrOnlyLines},
     {"StripStrayCtrlZ", kStrip, false, true, 4000, kStrayCtrlZ},
+    {"StripLineFeeds", kStrip, false, true, 4000, kLineFeeds},
 };
 
 std::string test_name(
@@ -605,6 +655,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(kScenarios[5], kScenarios[6],
                                          kScenarios[7], kScenarios[8],
                                          kScenarios[9], kScenarios[10]),
+                       ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
+                                         kStat, kLoseWrite, kKill, kCut)),
+    test_name);
+
+// The filtered text is longer than the old: the command file is cut when
+// it is opened for the rewrite, and nothing is cut at its end.
+INSTANTIATE_TEST_SUITE_P(
+    StripGrowingRuns, FaultInjectionTest,
+    ::testing::Combine(::testing::Values(kScenarios[11]),
                        ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
                                          kStat, kLoseWrite, kKill)),
     test_name);

@@ -263,28 +263,40 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
   }
 }
 
-// A rewrite cut by a failed write leaves the whole filtered text in the
+// A rewrite stopped by a failed write leaves the whole filtered text in the
 // work file alone. Running the same command again must keep it: the work
 // file holds text, so the run stops before anything is written, and the
 // user copies it back by hand.
-TEST(StripMarkedE2ETest, RerunAfterACutRewriteKeepsTheWorkFile) {
+TEST(StripMarkedE2ETest, RerunAfterAFailedRewriteKeepsTheWorkFile) {
   TempDir dir;
   write_file(dir / "CMD.TXT", kOriginal);
   Launch launch = launch_for(kFault, dir, "write", "CMD.TXT");
   if (!launch.skip_reason.empty())
     GTEST_SKIP() << launch.skip_reason;
   const std::vector<std::string> arguments = {"CMD.TXT", "TMP.TXT", "-ATO"};
-  ToolResult cut = run_tool(dir.path(), arguments, launch.prefix);
-  EXPECT_EQ(cut.status, 1);
-  EXPECT_EQ(cut.output, "file write error .. CMD.TXT");
-  EXPECT_EQ(read_file(dir / "CMD.TXT"), "");
+  ToolResult failed = run_tool(dir.path(), arguments, launch.prefix);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.output, "file write error .. CMD.TXT");
+  // The first write over the old text failed: nothing of it changed.
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
   ASSERT_EQ(read_file(dir / "TMP.TXT"), kFiltered);
 
   ToolResult again = run_tool(dir.path(), arguments);
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.output, "file exists .. TMP.TXT");
-  EXPECT_EQ(read_file(dir / "CMD.TXT"), "");
+  EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
   EXPECT_EQ(read_file(dir / "TMP.TXT"), kFiltered);
+}
+
+// True when the file `path` begins with `start`.
+bool starts_with_file(const std::string& path, const std::string& start) {
+  std::string bytes(start.size(), '\0');
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0)
+    return false;
+  ssize_t count = pread(fd, &bytes[0], bytes.size(), 0);
+  close(fd);
+  return count == (ssize_t)start.size() && bytes == start;
 }
 
 // The same through a rewrite that nothing can hold off: the process is
@@ -313,13 +325,16 @@ TEST(StripMarkedE2ETest, RerunAfterAKilledRewriteKeepsTheWorkFile) {
       _exit(127);
     }
     // Killed once the work file holds the whole text and the command file
-    // has been cut, or at once when the run is too quick to catch.
+    // is being written over (its first line is the filtered text's, its
+    // length still the old one), or at once when the run is too quick to
+    // catch.
     for (int wait = 0; wait < 20000; ++wait) {
       struct stat command, work;
       if (stat((dir / "CMD.TXT").c_str(), &command) == 0 &&
           stat((dir / "TMP.TXT").c_str(), &work) == 0 &&
           (size_t)work.st_size == filtered.size() &&
-          (size_t)command.st_size < filtered.size())
+          (size_t)command.st_size == text.size() &&
+          starts_with_file(dir / "CMD.TXT", filtered.substr(0, 14)))
         break;
       usleep(50);
     }

@@ -70,6 +70,7 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kKeepsExtraByte: keep_extra_byte.insert(name); break;
     case kFailRenames: fail_renames.insert(name); break;
     case kRefuseDelete: refuse_delete.insert(name); break;
+    case kFailCuts: fail_cuts.insert(name); break;
   }
 }
 
@@ -116,6 +117,35 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
   return add_open_file(real, true);
 }
 
+HostHandle MemoryHost::open_for_overwrite(const char* name) {
+  calls.push_back(std::string("overwrite ") + name);
+  if (interrupt_fails(name))
+    return kNoHandle;
+  std::string real = resolve(name);
+  if (refuse_write_open.count(name) || files.count(real) == 0 ||
+      fifos.count(real) || directories.count(real) || no_folder.count(real) ||
+      read_only.count(real))
+    return kNoHandle;
+  return add_open_file(real, true);
+}
+
+int MemoryHost::cut_at_length(HostHandle handle, FileLength length) {
+  OpenFile* file = find(handle);
+  if (file == nullptr)
+    return -1;
+  calls.push_back("cut " + file->name);
+  bool interrupt_failed_it = interrupt_fails(file->name);
+  if (!file->writing || fail_cuts.count(file->name) || interrupt_failed_it)
+    return -1;
+  if (devices.count(file->name))
+    return 0;
+  // A lost write left the position behind the count written.
+  if (file->offset != (size_t)length)
+    return -1;
+  files[file->name].resize(file->offset);
+  return 0;
+}
+
 int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   OpenFile* file = find(handle);
   if (file == nullptr)
@@ -146,10 +176,13 @@ int MemoryHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   bool interrupt_failed_it = interrupt_fails(file->name);
   if (!file->writing || fail_writes.count(file->name) || interrupt_failed_it)
     return -1;
-  if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0)
-    files[file->name].append(bytes, (size_t)count);
+  if (devices.count(file->name) == 0 && lose_writes.count(file->name) == 0) {
+    files[file->name].replace(file->offset, (size_t)count, bytes,
+                              (size_t)count);
+    file->offset += (size_t)count;
+  }
   if (keep_extra_byte.count(file->name))
-    files[file->name].push_back('?');
+    files[file->name].insert(file->offset++, 1, '?');
   return 0;
 }
 

@@ -15,7 +15,7 @@ enum HostFault {
   kNoFault,
   kMissing,          // the file does not exist
   kRefuseReadOpen,   // open_existing fails
-  kRefuseWriteOpen,  // create_truncate fails
+  kRefuseWriteOpen,  // create_truncate and open_for_overwrite fail
   kFailWrites,       // write_bytes fails
   kFailCloses,       // close_handle fails
   kFailReadCloses,   // close_handle fails for a handle opened for reading
@@ -31,6 +31,7 @@ enum HostFault {
   kKeepsExtraByte,   // each write keeps one byte more than it was given
   kFailRenames,      // replace_by_rename refuses (another file system)
   kRefuseDelete,     // delete_name fails
+  kFailCuts,         // cut_at_length fails, the old bytes left behind
 };
 
 class MemoryHost : public Host {
@@ -72,8 +73,8 @@ class MemoryHost : public Host {
   // Largest count a single read_bytes gives, to exercise buffer seams.
   int read_chunk = 1 << 20;
   // Every host call that names a file or ends a handle, in order, as
-  // "verb name" lines: read, write, close, delete, probe, length, and
-  // "rename FROM TO".
+  // "verb name" lines: read, write, overwrite, cut, close, delete, probe,
+  // length, and "rename FROM TO".
   std::vector<std::string> calls;
   // Highest number of file handles open at once.
   int most_open = 0;
@@ -92,13 +93,14 @@ class MemoryHost : public Host {
  private:
   // The faults that inject sets, by file name.
   std::set<std::string> refuse_read_open;   // open_existing fails
-  std::set<std::string> refuse_write_open;  // create_truncate fails
+  std::set<std::string> refuse_write_open;  // opens for writing fail
   std::set<std::string> fail_writes;        // write_bytes fails
   std::set<std::string> fail_closes;        // close_handle fails
   std::set<std::string> fail_read_closes;   // ... of a reading handle
   std::set<std::string> fail_write_closes;  // ... of a writing handle
   std::set<std::string> fail_reads;         // read_bytes fails at once
   std::set<std::string> refuse_delete;      // delete_name fails
+  std::set<std::string> fail_cuts;          // cut_at_length fails
   // Names that are devices: written text is taken and never given back.
   std::set<std::string> devices;
   // Names that are FIFOs with no process at the other end: an open that may
@@ -126,7 +128,7 @@ class MemoryHost : public Host {
   struct OpenFile {
     std::string name;
     bool writing = false;
-    size_t offset = 0;
+    size_t offset = 0;  // the next byte read or written
     bool open = false;
   };
   std::string resolve(const std::string& name) const;

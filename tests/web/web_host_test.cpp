@@ -56,6 +56,28 @@ TEST(WebHost, KeepsFilesAsWrittenAndReadsThemBack) {
   EXPECT_EQ(host.stored_length("CMD", &length), -1);
 }
 
+// open_for_overwrite writes over an existing file's bytes from its start
+// and cut_at_length ends it behind them, only at the count written.
+TEST(WebHost, WritesOverAFileAndCutsIt) {
+  WebHost host;
+  EXPECT_EQ(host.open_for_overwrite("CMD"), kNoHandle) << "no such file";
+  ASSERT_EQ(host.put_file("CMD", "abcdef", 6), 0);
+  HostHandle out = host.open_for_overwrite("CMD");
+  ASSERT_NE(out, kNoHandle);
+  EXPECT_EQ(host.write_bytes(out, "xy", 2), 0);
+  EXPECT_EQ(contents(host, "CMD"), "xycdef");
+  EXPECT_EQ(host.cut_at_length(out, 3), -1) << "not the count written";
+  EXPECT_EQ(host.cut_at_length(out, 2), 0);
+  EXPECT_EQ(host.close_handle(out), 0);
+  EXPECT_EQ(contents(host, "CMD"), "xy");
+  // Writes past the old end make the file longer.
+  out = host.open_for_overwrite("CMD");
+  EXPECT_EQ(host.write_bytes(out, "123", 3), 0);
+  EXPECT_EQ(host.cut_at_length(out, 3), 0);
+  EXPECT_EQ(host.close_handle(out), 0);
+  EXPECT_EQ(contents(host, "CMD"), "123");
+}
+
 TEST(WebHost, NamesConsoleAndClear) {
   WebHost host;
   EXPECT_EQ(host.same_file("A.TXT", "A.TXT"), 1);

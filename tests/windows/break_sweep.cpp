@@ -49,6 +49,7 @@ extern "C" void* write_file_entry asm(IMPORT_ENTRY(WriteFile, 20));
 extern "C" void* close_handle_entry asm(IMPORT_ENTRY(CloseHandle, 4));
 extern "C" void* delete_file_entry asm(IMPORT_ENTRY(DeleteFileA, 4));
 extern "C" void* attributes_entry asm(IMPORT_ENTRY(GetFileAttributesExA, 12));
+extern "C" void* set_end_entry asm(IMPORT_ENTRY(SetEndOfFile, 4));
 
 decltype(&CreateFileA) real_create_file;
 decltype(&ReadFile) real_read_file;
@@ -56,6 +57,7 @@ decltype(&WriteFile) real_write_file;
 decltype(&CloseHandle) real_close_handle;
 decltype(&DeleteFileA) real_delete_file;
 decltype(&GetFileAttributesExA) real_attributes;
+decltype(&SetEndOfFile) real_set_end;
 
 HANDLE WINAPI counted_create_file(LPCSTR name, DWORD access, DWORD share,
                                   LPSECURITY_ATTRIBUTES security,
@@ -100,6 +102,13 @@ BOOL WINAPI counted_attributes(LPCSTR name, GET_FILEEX_INFO_LEVELS level,
   return result;
 }
 
+// The cut behind the command file's rewritten text.
+BOOL WINAPI counted_set_end(HANDLE file) {
+  BOOL result = real_set_end(file);
+  count_call();
+  return result;
+}
+
 // Puts `replacement` in the import table entry `entry` and gives what was
 // there.
 void* hook(void** entry, void* replacement) {
@@ -128,6 +137,8 @@ int main(int argc, char** argv) {
       &delete_file_entry, (void*)counted_delete_file);
   real_attributes = (decltype(&GetFileAttributesExA))hook(
       &attributes_entry, (void*)counted_attributes);
+  real_set_end = (decltype(&SetEndOfFile))hook(&set_end_entry,
+                                               (void*)counted_set_end);
 
   WindowsHost host;
   const HostConventions conventions = {true, 0, "%s.TXT"};
