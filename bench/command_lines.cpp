@@ -6,31 +6,30 @@ namespace {
 
 // No word here begins with, or holds, EXIT, OFF or QUIT in any case, so no
 // piece of a long line can start an end command.
-const char* const kAreas[] = {"FORUM", "MAIL",  "KAIGI",  "OLT",   "BBS",
-                              "CIRCLE", "CLUB", "forum",  "Mail",  "club",
+const char* const kAreas[] = {"FORUM",   "MAIL",    "KAIGI", "OLT",  "BBS",
+                              "CIRCLE",  "CLUB",    "forum", "Mail", "club",
                               "MAILBOX", "BBSLIST", "KAIGI2"};
-const char* const kTopics[] = {"PROGRAMMING", "NEWS",   "GAMES",  "MUSIC",
-                               "TRAVEL",      "COOKING", "PC98",   "LINUX",
-                               "ANIME",       "SPORTS", "BOOKS",  "HARDWARE",
-                               "READ",        "WRITE",  "LIST",   "NEW"};
-const char* const kNames[] = {"ALICE", "BOB",    "CAROL", "DAVE",  "EVE",
-                              "HANAKO", "TARO",  "JIRO",  "YUKI",  "KEN",
+const char* const kTopics[] = {"PROGRAMMING", "NEWS",    "GAMES", "MUSIC",
+                               "TRAVEL",      "COOKING", "PC98",  "LINUX",
+                               "ANIME",       "SPORTS",  "BOOKS", "HARDWARE",
+                               "READ",        "WRITE",   "LIST",  "NEW"};
+const char* const kNames[] = {"ALICE",  "BOB",    "CAROL", "DAVE",  "EVE",
+                              "HANAKO", "TARO",   "JIRO",  "YUKI",  "KEN",
                               "SYSOP",  "MARIKO", "AKIRA", "NAOMI", "SATOSHI"};
-const char* const kFiles[] = {"MEMO.TXT",     "LOG0101.TXT", "README.DOC",
-                              "FILE01.LZH",   "TOOLS.ZIP",   "PIC0042.MAG",
-                              "SRC/MAIN.C",   "DOC/INDEX.TXT", "DATA.DAT",
+const char* const kFiles[] = {"MEMO.TXT",    "LOG0101.TXT",   "README.DOC",
+                              "FILE01.LZH",  "TOOLS.ZIP",     "PIC0042.MAG",
+                              "SRC/MAIN.C",  "DOC/INDEX.TXT", "DATA.DAT",
                               "UPDATE12.LZH"};
-const char* const kCommands[] = {"DOWNLOAD", "UPLOAD", "CHAT",    "WHO",
-                                 "HELP",     "TIME",   "PROFILE", "BOARD",
-                                 "MEMO",     "NEWS",   "LIBRARY", "READ",
+const char* const kCommands[] = {"DOWNLOAD", "UPLOAD", "CHAT",     "WHO",
+                                 "HELP",     "TIME",   "PROFILE",  "BOARD",
+                                 "MEMO",     "NEWS",   "LIBRARY",  "READ",
                                  "Download", "chat",   "TELEGRAM", "SEARCH"};
-const char* const kTexts[] = {"report",  "weekly",  "urgent", "draft",
-                              "notice",  "minutes", "reply",  "thanks"};
+const char* const kTexts[] = {"report", "weekly",  "urgent", "draft",
+                              "notice", "minutes", "reply",  "thanks"};
 const char* const kComments[] = {
     "; Evening round: sign, read, answer, log off.",
     "' Lines that begin with an apostrophe are comments.",
-    ";--- forum section ---",
-    "; TODO: add the new library areas",
+    ";--- forum section ---", "; TODO: add the new library areas",
     "' last changed by SYSOP"};
 // Shift JIS names: lead bytes 0x81-0x9F, trail bytes 0x40-0xFC; none of
 // them is a separator or a mark.
@@ -58,8 +57,8 @@ std::string command_line(Random& random) {
     return "";
   if (form < 10) {
     line = "SIG ";
-    line += random.below(3) == 0 ? random.pick(kWideNames)
-                                 : random.pick(kNames);
+    line +=
+        random.below(3) == 0 ? random.pick(kWideNames) : random.pick(kNames);
     return line;
   }
   if (form < 20) {  // an area command with UP or TL and words behind it
@@ -141,8 +140,15 @@ std::string command_line(Random& random) {
 namespace {
 
 const char* const kUserTexts[] = {
-    "Meeting on Saturday", "see you", "Thanks for the files", "Report 12",
-    "Hello all", "No.5", "Done", "A-B test", "Minutes of the 3rd",
+    "Meeting on Saturday",
+    "see you",
+    "Thanks for the files",
+    "Report 12",
+    "Hello all",
+    "No.5",
+    "Done",
+    "A-B test",
+    "Minutes of the 3rd",
     "\x89\xef\x8b\x63\x82\xcc\x82\xa8\x92\x6d\x82\xe7\x82\xb9",
     "\x97\xb9\x89\xf0"};
 const char* const kUserComments[] = {
@@ -152,9 +158,9 @@ const char* const kUserComments[] = {
     "; The forums first, then the mail, then the downloads.",
     "'   last changed by SYSOP, keep the order of the areas",
     ";"};
-const char* const kUserTopics[] = {"READ",  "LIST", "NEW",  "ALL",
-                                   "PROGRAMMING", "NEWS", "GAMES",
-                                   "MUSIC", "PC98", "TRAVEL"};
+const char* const kUserTopics[] = {"READ",        "LIST",  "NEW",   "ALL",
+                                   "PROGRAMMING", "NEWS",  "GAMES", "MUSIC",
+                                   "PC98",        "TRAVEL"};
 
 // A list of one to five names, as people write it: "(A B)", "(A,B)" or
 // "(A, B)", the last of which leaves an empty word behind each comma.
@@ -180,12 +186,12 @@ std::string user_command_line(Random& random) {
     return "";
   if (form < 13) {
     line = "SIG ";
-    line += random.below(3) == 0 ? random.pick(kWideNames)
-                                 : random.pick(kNames);
+    line +=
+        random.below(3) == 0 ? random.pick(kWideNames) : random.pick(kNames);
     return line;
   }
   if (form < 18)
-    line = "\t";  // an indented block
+    line = "\t";    // an indented block
   if (form < 30) {  // an area command with UP or TL and topics
     line += random.pick(kAreas);
     line += random.below(2) ? " UP " : " TL ";
@@ -255,10 +261,10 @@ std::string user_command_line(Random& random) {
 namespace {
 
 const char* const kShortWords[] = {
-    "FORUM", "Mail", "kaigi", "CLUB", "bbs", "Olt", "READ", "list", "New",
-    "UP", "tl", "NEWS", "Games", "music", "PC98", "ALICE", "bob", "Taro",
-    "CHAT", "who", "Help", "TIME", "memo", "Board", "SIG", "inbox", "ALL",
-    "MEMO.TXT", "Log.lzh", "DATA"};
+    "FORUM", "Mail",  "kaigi", "CLUB",     "bbs",     "Olt",   "READ", "list",
+    "New",   "UP",    "tl",    "NEWS",     "Games",   "music", "PC98", "ALICE",
+    "bob",   "Taro",  "CHAT",  "who",      "Help",    "TIME",  "memo", "Board",
+    "SIG",   "inbox", "ALL",   "MEMO.TXT", "Log.lzh", "DATA"};
 const char* const kShortComments[] = {"; read the news", "' mail first",
                                       "; then the forums", "' log off late"};
 

@@ -174,15 +174,15 @@ int kind_of(unsigned char service) {
 }
 
 // Calls DOS itself, past the filter. Gives true when the carry is clear.
-bool call_dos_direct(unsigned short& ax, unsigned short& bx,
-                     unsigned short& cx, unsigned short& dx,
-                     unsigned short si, unsigned short di) {
+bool call_dos_direct(unsigned short& ax, unsigned short& bx, unsigned short& cx,
+                     unsigned short& dx, unsigned short si, unsigned short di) {
   bool carry;
-  asm volatile("pushfw\n\t"
-               "lcallw *%%cs:fault_old_int21"
-               : "=@ccc"(carry), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
-               : "S"(si), "D"(di)
-               : "memory");
+  asm volatile(
+      "pushfw\n\t"
+      "lcallw *%%cs:fault_old_int21"
+      : "=@ccc"(carry), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+      : "S"(si), "D"(di)
+      : "memory");
   return !carry;
 }
 
@@ -314,13 +314,14 @@ void restore_vector() {
   unsigned short ax = 0x2521, bx = 0, cx = 0;
   unsigned short dx = fault_old_int21[0];
   unsigned short segment = fault_old_int21[1];
-  asm volatile("pushw %%ds\n\t"
-               "movw %[segment], %%ds\n\t"
-               "int $0x21\n\t"
-               "popw %%ds"
-               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
-               : [segment] "r"(segment)
-               : "memory");
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %[segment], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+      : [segment] "r"(segment)
+      : "memory");
 }
 
 // Ends the program as DOS does after an Abort: errorlevel 0.
@@ -345,12 +346,13 @@ void raise_critical_error(FilterFrame& frame, int kind,
   unsigned short write_flag = kind == kWrite ? 1 : 0;
   unsigned short ax = (unsigned short)(((allowed | write_flag) << 8) | 2);
   unsigned short not_ready = 2;
-  asm volatile("pushw %%bp\n\t"
-               "int $0x24\n\t"
-               "popw %%bp"
-               : "+a"(ax), "+D"(not_ready)
-               :
-               : "bx", "cx", "dx", "si", "memory");
+  asm volatile(
+      "pushw %%bp\n\t"
+      "int $0x24\n\t"
+      "popw %%bp"
+      : "+a"(ax), "+D"(not_ready)
+      :
+      : "bx", "cx", "dx", "si", "memory");
   unsigned char action = (unsigned char)ax;
   if ((action == 0 && !(allowed & kAllowIgnore)) ||
       (action == 1 && !(allowed & kAllowRetry)))
@@ -372,8 +374,7 @@ void raise_critical_error(FilterFrame& frame, int kind,
     case 3:  // fail: "fail on INT 24h"
       answer(frame, false, 0x53);
       return;
-    default:
-      abort_program();
+    default: abort_program();
   }
 }
 
@@ -453,8 +454,8 @@ bool play_printer(FilterFrame& frame) {
 // Decides what becomes of one INT 21h call of the program. Gives 0 to pass
 // it to DOS as it is, 1 to return with `frame` as this function left it.
 // regparm(0): the assembly passes the argument on the stack.
-extern "C" __attribute__((regparm(0)))
-int fault_filter_decide(FilterFrame* frame) {
+extern "C" __attribute__((regparm(0))) int fault_filter_decide(
+    FilterFrame* frame) {
   unsigned char service = (unsigned char)(frame->eax >> 8);
   char mode = open_mode(*frame);  // before the call changes AX
   unsigned short handle_given = (unsigned short)frame->ebx;  // and BX
@@ -477,10 +478,10 @@ int fault_filter_decide(FilterFrame* frame) {
   bool this_kind = letter == kKindLetters[kind] && state.counts[kind] == number;
   bool any_kind = (letter == 'E' || letter == 'I' || letter == 'B') &&
                   state.calls == number;
-  bool lost_write = letter == 'L' && kind == kWrite &&
-                    state.counts[kind] == number;
-  bool filling_write = letter == 'F' && kind == kWrite &&
-                       state.counts[kind] == number;
+  bool lost_write =
+      letter == 'L' && kind == kWrite && state.counts[kind] == number;
+  bool filling_write =
+      letter == 'F' && kind == kWrite && state.counts[kind] == number;
   if (this_kind || any_kind || lost_write || filling_write)
     note_hit(*frame, kind);
   if (lost_write) {
@@ -520,8 +521,8 @@ int fault_filter_decide(FilterFrame* frame) {
 // Reads the order at the start of `tail`, puts the filter in front of
 // INT 21h and gives the rest of the tail, the tool's own arguments.
 // regparm(0): the assembly passes the argument on the stack.
-extern "C" __attribute__((regparm(0)))
-const char* fault_filter_start(const char* tail) {
+extern "C" __attribute__((regparm(0))) const char* fault_filter_start(
+    const char* tail) {
   while (*tail == ' ')
     ++tail;
   if (tail[0] == '@' && tail[1] != 0) {
@@ -531,13 +532,14 @@ const char* fault_filter_start(const char* tail) {
       state.order.number = state.order.number * 10 + (*tail++ - '0');
   }
   unsigned short offset, segment;
-  asm volatile("pushw %%es\n\t"
-               "int $0x21\n\t"
-               "movw %%es, %%dx\n\t"
-               "popw %%es"
-               : "=b"(offset), "=d"(segment)
-               : "a"((unsigned short)0x3521)
-               : "memory");
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es, %%dx\n\t"
+      "popw %%es"
+      : "=b"(offset), "=d"(segment)
+      : "a"((unsigned short)0x3521)
+      : "memory");
   fault_old_int21[0] = offset;
   fault_old_int21[1] = segment;
   unsigned short ax = 0x2521;

@@ -38,8 +38,8 @@ bool write_file(const char* name, const Bytes& bytes) {
   FILE* file = std::fopen(name, "wb");
   if (file == nullptr)
     return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) ==
-                 bytes.size();
+  bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }
 
@@ -86,8 +86,8 @@ Bytes pack(const Bytes& image) {
       packed.push_back(image[at]);
       at += 1;
     } else {
-      unsigned word = (unsigned)(distance - 1) |
-                      (unsigned)(length - kMinMatch) << 12;
+      unsigned word = (unsigned)(distance - 1) | (unsigned)(length - kMinMatch)
+                                                     << 12;
       packed.push_back((unsigned char)(word & 0xFF));
       packed.push_back((unsigned char)(word >> 8));
       at += (size_t)length;

@@ -14,8 +14,8 @@ class BenchHost : public Host {
  public:
   explicit BenchHost(std::string contents = "") : file(std::move(contents)) {}
 
-  std::string file;        // what every read handle serves
-  long long written = 0;   // bytes handed to write_bytes
+  std::string file;       // what every read handle serves
+  long long written = 0;  // bytes handed to write_bytes
 
   HostHandle open_existing(const char*, OpenWait) override {
     offset_ = 0;

@@ -36,4 +36,3 @@ void BM_fill_pattern_gosub(benchmark::State& state) {
 BENCHMARK(BM_fill_pattern_gosub);
 
 }  // namespace
-

@@ -83,8 +83,8 @@ void BM_tokenize_and_translate_line(benchmark::State& state) {
   }
   close_file(work);
   state.SetBytesProcessed((int64_t)state.iterations() * bytes);
-  state.counters["out/in"] = (double)host.written /
-                             ((double)state.iterations() * (double)bytes);
+  state.counters["out/in"] =
+      (double)host.written / ((double)state.iterations() * (double)bytes);
 }
 BENCHMARK(BM_tokenize_and_translate_line);
 
@@ -119,8 +119,8 @@ void BM_tokenize_and_translate_piece(benchmark::State& state) {
   }
   close_file(work);
   state.SetBytesProcessed((int64_t)state.iterations() * bytes);
-  state.counters["out/in"] = (double)host.written /
-                             ((double)state.iterations() * (double)bytes);
+  state.counters["out/in"] =
+      (double)host.written / ((double)state.iterations() * (double)bytes);
 }
 BENCHMARK(BM_tokenize_and_translate_piece);
 

@@ -34,8 +34,8 @@ static void compact_pool(CallTable& table) {
 }
 
 // Sets `slot` to the `length` bytes at `bytes`.
-static void set_value(CallTable& table, int slot, const char* bytes,
-                      int length, int line, int command) {
+static void set_value(CallTable& table, int slot, const char* bytes, int length,
+                      int line, int command) {
   if (length > 255)
     length = 255;
   if (table.used + length + 2 > kCallPoolSize)
@@ -59,8 +59,7 @@ static void set_value(CallTable& table, int slot, const char* bytes,
 // the offset of its value's first byte in `*value_at`; -1 for other lines.
 static int assigned_slot(const char* text, int length, int* value_at) {
   if (length >= kSignatureLead.length &&
-      __builtin_memcmp(text, kSignatureLead.text, kSignatureLead.length) ==
-          0) {
+      __builtin_memcmp(text, kSignatureLead.text, kSignatureLead.length) == 0) {
     *value_at = kSignatureLead.length;
     return kSignatureSlot;
   }

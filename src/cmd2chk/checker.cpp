@@ -14,9 +14,10 @@
 #error "the build defines CMD2CHK_VERSION, the project's version"
 #endif
 
-static const ProgramUsage kUsage = {"cmd2chk", "CMD2CHK",
-                                    "usage: cmd2chk [--calls] [--header header] file ...\n",
-                                    "cmd2chk " CMD2CHK_VERSION "\n"};
+static const ProgramUsage kUsage = {
+    "cmd2chk", "CMD2CHK",
+    "usage: cmd2chk [--calls] [--header header] file ...\n",
+    "cmd2chk " CMD2CHK_VERSION "\n"};
 
 void init_check_context(CheckContext& context, Host& host) {
   context.host = &host;
@@ -87,8 +88,8 @@ static void follow_part(LineState& line, char byte, int column) {
 // did not mark it (a "#" first, or alone at its end) is noted.
 static void end_part(LineState& line) {
   MarkPart& part = line.part;
-  if (line_is_marked(part.mark) && !part.marked_first &&
-      !part.ends_lone_hash && line.unmeant_mark == 0) {
+  if (line_is_marked(part.mark) && !part.marked_first && !part.ends_lone_hash &&
+      line.unmeant_mark == 0) {
     line.unmeant_mark = part.hash_column;
     line.unmeant_in_comment = part.comment;
   }
@@ -176,8 +177,7 @@ static void follow_piece(CheckContext& context) {
                        (unsigned)(end - i));
       line.characters += end - i;
       line.part.ends_lone_hash = false;
-      line.part.space_before =
-          follow_byte(piece.text[end - 1]) == kBlankOrTab;
+      line.part.space_before = follow_byte(piece.text[end - 1]) == kBlankOrTab;
       i = end - 1;
       continue;
     }
@@ -565,7 +565,8 @@ static int check_argument(CheckContext& context, const char* argument,
   if (context.matcher == 0 || !has_wildcard(argument))
     return check_named(context, argument, header);
   char* name = context.matched_name;
-  if (!context.matcher->first_match(argument, name, sizeof context.matched_name))
+  if (!context.matcher->first_match(argument, name,
+                                    sizeof context.matched_name))
     return report_unreadable(context, argument, "no file matches");
   int status = kCheckClean;
   do {
@@ -581,8 +582,8 @@ static int check_argument(CheckContext& context, const char* argument,
 enum ArgumentRole : unsigned char {
   kFileArgument,
   kCallsOption,
-  kHeaderOption,   // "--header": the next argument is a header
-  kOptionsEnd,     // "--"
+  kHeaderOption,  // "--header": the next argument is a header
+  kOptionsEnd,    // "--"
 };
 
 static ArgumentRole argument_role(const char* argument, bool options_ended) {
@@ -605,20 +606,14 @@ static int read_options(CheckContext& context, int count,
   bool ended = false;
   for (int i = 1; i < count; ++i) {
     switch (argument_role(arguments[i], ended)) {
-      case kCallsOption:
-        context.list_calls = true;
-        break;
+      case kCallsOption: context.list_calls = true; break;
       case kHeaderOption:
         if (++i == count)
           return -1;
         ++files;
         break;
-      case kOptionsEnd:
-        ended = true;
-        break;
-      case kFileArgument:
-        ++files;
-        break;
+      case kOptionsEnd: ended = true; break;
+      case kFileArgument: ++files; break;
     }
   }
   return files;
@@ -630,8 +625,8 @@ static int run_arguments(CheckContext& context, int count,
   // The usage and the version go straight to the host, ahead of anything
   // held for standard output (there is nothing yet).
   const HostConventions& conventions = context.conventions;
-  int status = answer_usage_request(*context.host, conventions, kUsage,
-                                    count, arguments, kCheckUnreadable);
+  int status = answer_usage_request(*context.host, conventions, kUsage, count,
+                                    arguments, kCheckUnreadable);
   if (status != kRunProgram)
     return status;
   // Options alone, or "--header" with no name: the usage, as for no
@@ -644,14 +639,11 @@ static int run_arguments(CheckContext& context, int count,
   for (int i = 1; i < count; ++i) {
     int file_status = kCheckClean;
     switch (argument_role(arguments[i], ended)) {
-      case kCallsOption:
-        break;
+      case kCallsOption: break;
       case kHeaderOption:
         file_status = check_argument(context, arguments[++i], true);
         break;
-      case kOptionsEnd:
-        ended = true;
-        break;
+      case kOptionsEnd: ended = true; break;
       case kFileArgument:
         file_status = check_argument(context, arguments[i], false);
         break;

@@ -38,15 +38,15 @@ const int kStrayCallSize = 160;
 // One part of a line as "-ATO" judges it: a part ends at a line feed or at
 // a CR that is not followed by one, and its text at a zero byte.
 struct MarkPart {
-  LineMarkScan mark;    // the "-ATO" test of the part
-  bool leading;         // only blanks, tabs and "#" so far
-  bool marked_first;    // a "#" stood before its first other character
-  bool comment;         // that character is ";" or "'"
-  bool after_zero;      // a zero byte has ended its text
-  bool space_before;    // the last character was a blank or a tab
-  bool ends_lone_hash;  // its last character other than blanks and tabs
-                        // is a "#" after a blank or a tab
-  int hash_column;      // the first "#" after the leading part, or 0
+  LineMarkScan mark;       // the "-ATO" test of the part
+  bool leading;            // only blanks, tabs and "#" so far
+  bool marked_first;       // a "#" stood before its first other character
+  bool comment;            // that character is ";" or "'"
+  bool after_zero;         // a zero byte has ended its text
+  bool space_before;       // the last character was a blank or a tab
+  bool ends_lone_hash;     // its last character other than blanks and tabs
+                           // is a "#" after a blank or a tab
+  int hash_column;         // the first "#" after the leading part, or 0
   bool behind_mark_bytes;  // it begins behind a byte order mark, so no
                            // "#" is its first character
 };
@@ -55,37 +55,37 @@ struct MarkPart {
 // several pieces. First the small fields that most code reads, which each
 // line starts afresh (start_line in checker.cpp) ...
 struct LineFacts {
-  int number;             // 1 for the file's first line
-  int length;             // bytes, the line feed not counted
-  int characters;         // characters (a double-byte one counts once)
-  bool in_double;         // the last byte opens a double-byte character
-  int pieces;             // pieces read
-  int byte_order_mark;    // 3 when the file begins with EF BB BF, else 0
-  int strays;             // commands that its later pieces gave
-  bool rest_has_text;     // its later pieces hold more than separators
-                          // and ")"
+  int number;           // 1 for the file's first line
+  int length;           // bytes, the line feed not counted
+  int characters;       // characters (a double-byte one counts once)
+  bool in_double;       // the last byte opens a double-byte character
+  int pieces;           // pieces read
+  int byte_order_mark;  // 3 when the file begins with EF BB BF, else 0
+  int strays;           // commands that its later pieces gave
+  bool rest_has_text;   // its later pieces hold more than separators
+                        // and ")"
   int stray_call_length;
-  int rest_cr_column;     // the first lone CR behind the first piece, or 0
-  bool rest_cr_command;   // ... and a part behind it holds a command
-  int command_column;     // the column of the last piece's command word
-  int keyword_length;     // of the keyword its first piece's command word
-                          // begins with for the tool, or 0 for none
-  bool signature;         // ... and that keyword is SIG
-  bool read_plainly;      // reads_plainly said so of it when its one
-                          // piece was read (and no script was written)
-  bool has_command;       // a part of it is a command for a person
-  bool after_end;         // it stands after the end command
-  bool no_end_behind;     // it is the last, and no end command came
-  int unmeant_mark;       // the column of a "#" that makes "-ATO" delete
-                          // a part not meant to be marked, or 0
+  int rest_cr_column;       // the first lone CR behind the first piece, or 0
+  bool rest_cr_command;     // ... and a part behind it holds a command
+  int command_column;       // the column of the last piece's command word
+  int keyword_length;       // of the keyword its first piece's command word
+                            // begins with for the tool, or 0 for none
+  bool signature;           // ... and that keyword is SIG
+  bool read_plainly;        // reads_plainly said so of it when its one
+                            // piece was read (and no script was written)
+  bool has_command;         // a part of it is a command for a person
+  bool after_end;           // it stands after the end command
+  bool no_end_behind;       // it is the last, and no end command came
+  int unmeant_mark;         // the column of a "#" that makes "-ATO" delete
+                            // a part not meant to be marked, or 0
   bool unmeant_in_comment;  // ... and that part is a comment
-  MarkPart part;          // the part being read
+  MarkPart part;            // the part being read
 };
 
 // ... and behind them the buffers, each written before it is read.
 struct LineState : LineFacts {
-  char bytes[kLineKeep];  // its first kLineKeep bytes
-  PieceBuffer first_piece;  // its first piece, as read_piece gave it
+  char bytes[kLineKeep];            // its first kLineKeep bytes
+  PieceBuffer first_piece;          // its first piece, as read_piece gave it
   char stray_call[kStrayCallSize];  // the call line of the first command
                                     // that its later pieces gave, as far
                                     // as it fits
@@ -95,12 +95,12 @@ struct LineState : LineFacts {
 struct FileState {
   const char* name;
   int findings;
-  bool ended;          // an end command was translated
-  int end_line;        // its line
-  int lost_lines;      // command lines after it
-  int first_lost;      // the first of them
-  bool end_reported;   // the missing end command was reported
-  int commands;        // commands translated so far (for --calls)
+  bool ended;         // an end command was translated
+  int end_line;       // its line
+  int lost_lines;     // command lines after it
+  int first_lost;     // the first of them
+  bool end_reported;  // the missing end command was reported
+  int commands;       // commands translated so far (for --calls)
 };
 
 // The state of one checker process, made by the entry point and passed to
@@ -124,12 +124,12 @@ struct CheckContext {
   PieceBuffer piece;
   LineState line;
   FileState file;
-  CommandFields fields;       // a piece as the tool splits it
+  CommandFields fields;  // a piece as the tool splits it
   PlainLine plain;
-  ScriptCapture* capture;  // the host that captures scripts; made by
-                           // run_checker for the length of its run
-  TextStream script;       // the stream on `capture`
-  CaptureBuffer tool_script;   // what the tool writes for the first piece
+  ScriptCapture* capture;     // the host that captures scripts; made by
+                              // run_checker for the length of its run
+  TextStream script;          // the stream on `capture`
+  CaptureBuffer tool_script;  // what the tool writes for the first piece
   // What the plain reading asks for; while a line is read, what a later
   // piece gives (the line is checked once all of it is read).
   CaptureBuffer plain_script;

@@ -19,8 +19,8 @@ const int kOutputBufferSize = kStreamBufferSize >= 65536 ? 32768 : 512;
 struct Output {
   Host* host;
   HostHandle handle;
-  bool failed;   // the host refused a write; nothing more is written
-  int filled;    // bytes held in `buffer`
+  bool failed;  // the host refused a write; nothing more is written
+  int filled;   // bytes held in `buffer`
   char buffer[kOutputBufferSize];
 };
 

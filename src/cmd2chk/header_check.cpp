@@ -6,17 +6,17 @@ namespace {
 
 // Where the reading of a header stands.
 struct HeaderScan {
-  int line;            // the line being read, 1 for the first
-  int column;          // the column of the last character read, 0 before
-  bool in_double;      // the last byte opens a double-byte character
-  bool cr_pending;     // the last byte is a CR, at cr_line:cr_column
+  int line;         // the line being read, 1 for the first
+  int column;       // the column of the last character read, 0 before
+  bool in_double;   // the last byte opens a double-byte character
+  bool cr_pending;  // the last byte is a CR, at cr_line:cr_column
   int cr_line;
   int cr_column;
-  bool line_open;      // the line being read holds a byte
-  bool ended;          // a Ctrl-Z was met, at end_line:end_column
+  bool line_open;  // the line being read holds a byte
+  bool ended;      // a Ctrl-Z was met, at end_line:end_column
   int end_line;
   int end_column;
-  int hidden;          // characters after it, line ends not counted
+  int hidden;  // characters after it, line ends not counted
 };
 
 }  // namespace

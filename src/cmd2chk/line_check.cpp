@@ -174,10 +174,10 @@ static void map_tool_fields(Diagnosis& diagnosis) {
 }
 
 static FieldKind tag_kind(int tag) {
-  return tag < kWordsPerList     ? kAWord
-         : tag == kCTextTag      ? kCText
-         : tag == kDTextTag      ? kDText
-                                 : kBWord;
+  return tag < kWordsPerList ? kAWord
+         : tag == kCTextTag  ? kCText
+         : tag == kDTextTag  ? kDText
+                             : kBWord;
 }
 
 // -- Script lines ---------------------------------------------------------
@@ -261,8 +261,7 @@ static const char* find_tool_script_line(const Diagnosis& diagnosis,
   if (diagnosis.tool_line_count == 0 && !diagnosis.context->plain_path_only) {
     int count = 0;
     const char* line = diagnosis.script;
-    for (; *line != 0 && count < kToolLineIndex;
-         line = next_script_line(line))
+    for (; *line != 0 && count < kToolLineIndex; line = next_script_line(line))
       diagnosis.tool_lines[count++] = line;
     diagnosis.tool_line_count = *line == 0 ? count : -1;
   }
@@ -472,7 +471,8 @@ static void say_cut(Diagnosis& diagnosis, int item) {
   if (line.strays > 1)
     put_pattern(context.out, ", and %d more", "", line.strays - 1);
   if (diagnosis.list_behind_cut >= 0)
-    say(diagnosis, line.strays > 1 ? ", which get the list" : ", which gets the list");
+    say(diagnosis,
+        line.strays > 1 ? ", which get the list" : ", which gets the list");
   if (diagnosis.whole_call_length > 0) {
     say(diagnosis, "; the first part calls ");
     say_script_line(diagnosis, find_tool_script_line(diagnosis, 0, 0),
@@ -557,8 +557,8 @@ static void say_zero_cut(Diagnosis& diagnosis, int zero) {
   const char* bytes = diagnosis.context->line.bytes;
   int end = zero_cut_end(diagnosis, zero);
   int from = zero;
-  while (from < end && (bytes[from] == 0 || bytes[from] == ' ' ||
-                        bytes[from] == '\t'))
+  while (from < end &&
+         (bytes[from] == 0 || bytes[from] == ' ' || bytes[from] == '\t'))
     ++from;
   int shown = end < from + 32 ? end : from + 32;
   say(diagnosis, "\"");
@@ -666,8 +666,7 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
         say(diagnosis, " and no line after it is translated");
       return;
     case 's':  // the SG line
-      say_script_line(diagnosis, find_signature_line(diagnosis),
-                      "");
+      say_script_line(diagnosis, find_signature_line(diagnosis), "");
       return;
     case 'p': {  // the words that SIG does not pass
       int count = plain.item_count - pending.item;
@@ -712,12 +711,8 @@ static void say_part(Diagnosis& diagnosis, const Pending& pending,
     case 'a':  // what "-ATO" does with the part
       say(diagnosis, first_part_marked(diagnosis) ? "deletes" : "keeps");
       return;
-    case 'n':
-      put_number(context.out, context.line.characters);
-      return;
-    case 'c':
-      say_cut(diagnosis, pending.item);
-      return;
+    case 'n': put_number(context.out, context.line.characters); return;
+    case 'c': say_cut(diagnosis, pending.item); return;
     default:  // 'x'
       say_first_difference(diagnosis);
       return;
@@ -828,15 +823,14 @@ static void look_at_byte(Diagnosis& diagnosis, int at) {
     } else if (found == kHyphen || found == kOpen) {
       // A "(" or a "-" sends the rest of the item to other fields, where
       // what happens to it is no longer its own matter.
-      note(diagnosis, found == kHyphen ? kHyphenInWord : kParenthesisInText,
-           at, item, 0);
+      note(diagnosis, found == kHyphen ? kHyphenInWord : kParenthesisInText, at,
+           item, 0);
       diagnosis.settled_item = item;
     } else if (found == kClose) {
       note(diagnosis, kDroppedParenthesis, at, item, 0);
     } else if (plain.items[item].kind == kDText &&
                (found == kBlank || found == kSplit) &&
-               tag_kind(diagnosis.tag_at[plain.items[item].start]) ==
-                   kDText) {
+               tag_kind(diagnosis.tag_at[plain.items[item].start]) == kDText) {
       note(diagnosis, kTextSeparators, at, item, 0);
       diagnosis.causes[kTextSeparators].line_at = plain.items[item].start;
     }
@@ -866,14 +860,9 @@ static void look_at_byte(Diagnosis& diagnosis, int at) {
       else if (byte != ' ' && byte != '#')
         note(diagnosis, kWideSeparator, at, -1, 2);
       return;
-    case kRoleTextStart:
-      note(diagnosis, kTextAfterList, at, -1, 0);
-      return;
-    case kRoleEndMark:
-      note(diagnosis, kEndMark, at, -1, 0);
-      return;
-    default:
-      return;
+    case kRoleTextStart: note(diagnosis, kTextAfterList, at, -1, 0); return;
+    case kRoleEndMark: note(diagnosis, kEndMark, at, -1, 0); return;
+    default: return;
   }
 }
 
@@ -998,10 +987,10 @@ static void look_for_causes(Diagnosis& diagnosis, int status) {
 
 #if !defined(CMD2SCR_COMPACT)
 enum PlainByte : unsigned char {
-  kOtherByte,   // anything this test does not take
+  kOtherByte,  // anything this test does not take
   kWordByte,
   kBlankByte,
-  kSplitByte,   // a comma or a slash
+  kSplitByte,  // a comma or a slash
   kOpenByte,
   kCloseByte,
   kHyphenByte,
@@ -1016,18 +1005,12 @@ enum PlainByte : unsigned char {
 constexpr PlainByte plain_byte_of(int code) {
   switch (kByteClasses.of[code]) {
     case kPlain:
-      return code > ' ' && code < 0x7F && code != '"' ? kWordByte
-                                                      : kOtherByte;
-    case kBlank:
-      return kBlankByte;
-    case kSplit:
-      return kSplitByte;
-    case kOpen:
-      return kOpenByte;
-    case kClose:
-      return kCloseByte;
-    case kHyphen:
-      return kHyphenByte;
+      return code > ' ' && code < 0x7F && code != '"' ? kWordByte : kOtherByte;
+    case kBlank: return kBlankByte;
+    case kSplit: return kSplitByte;
+    case kOpen: return kOpenByte;
+    case kClose: return kCloseByte;
+    case kHyphen: return kHyphenByte;
     default:  // a comment mark, a line feed, the zero byte
       return kOtherByte;
   }
@@ -1081,8 +1064,7 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
         break;
       case kSplitByte:
         if ((text && !in_list) || plain_byte(bytes[at - 1]) != kWordByte ||
-            at + 1 == length ||
-            plain_byte(bytes[at + 1]) != kWordByte)
+            at + 1 == length || plain_byte(bytes[at + 1]) != kWordByte)
           return false;
         ++words;
         ++at;
@@ -1102,8 +1084,7 @@ static bool words_read_plainly(const char* bytes, int at, int length) {
         listed = true;
         ++at;
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   return !in_list && words < kWordsPerList - 4 && bytes[length - 1] != '#';
@@ -1171,8 +1152,7 @@ static int read_plain_script(Diagnosis& diagnosis, bool cut) {
 #if !defined(CMD2SCR_COMPACT)
     // Read already (natively; the tests' plain path reads it again).
     bool read = start == 0 && at == diagnosis.text_end && cut &&
-                diagnosis.plain_holds_part &&
-                !context.plain_path_only;
+                diagnosis.plain_holds_part && !context.plain_path_only;
 #else
     const bool read = false;  // no room for the code
 #endif
@@ -1214,9 +1194,9 @@ void check_line(CheckContext& context) {
   diagnosis.settled_item = -1;
   diagnosis.known_tag = -1;
   if (line.unmeant_mark > 0) {
-    Pending& pending = diagnosis.causes[line.unmeant_in_comment
-                                            ? kMarkedComment
-                                            : kMarkDeletes];
+    Pending& pending =
+        diagnosis
+            .causes[line.unmeant_in_comment ? kMarkedComment : kMarkDeletes];
     pending.found = true;
     pending.column = line.unmeant_mark;
   }
@@ -1253,8 +1233,7 @@ static void compare_readings(Diagnosis& diagnosis) {
     // A word cut at the piece's end, where the first part reaches it (a
     // zero byte may end its text before: the roles behind are not read).
     const int last = kMaxPieceLength - 1;
-    int cut_word = text_end > last &&
-                           context.plain.role[last] == kRoleField &&
+    int cut_word = text_end > last && context.plain.role[last] == kRoleField &&
                            !ends_word(line.bytes[last + 1])
                        ? context.plain.items[context.plain.item_at[last]].start
                        : -1;
@@ -1307,8 +1286,8 @@ static void compare_readings(Diagnosis& diagnosis) {
                      ? context.plain.item_at[last]
                      : -1;
       note(diagnosis, kLongLine,
-           item >= 0 ? context.plain.items[item].start : kMaxPieceLength,
-           item, 0);
+           item >= 0 ? context.plain.items[item].start : kMaxPieceLength, item,
+           0);
     }
     look_for_causes(diagnosis, status);
     if (diagnosis.causes[kEndMark].found)
@@ -1317,9 +1296,8 @@ static void compare_readings(Diagnosis& diagnosis) {
     for (int cause = 0; cause < kMarkDeletes; ++cause)
       explained |= diagnosis.causes[cause].found;
     if (!explained)
-      note(diagnosis, kUnexplained, context.plain.command_at > 0
-                                        ? context.plain.command_at
-                                        : 0, -1, 0);
+      note(diagnosis, kUnexplained,
+           context.plain.command_at > 0 ? context.plain.command_at : 0, -1, 0);
   }
 }
 

@@ -99,8 +99,8 @@ int translate_captured(Viewer& viewer, LineViews& views, PieceView& piece) {
   return translated;
 }
 
-void start_piece(PieceView& piece, int start, const PieceSpan& span,
-                 int line, int script_at) {
+void start_piece(PieceView& piece, int start, const PieceSpan& span, int line,
+                 int script_at) {
   piece.start = start;
   piece.characters = span.length;
   piece.text_length = piece_text_length(span.text, span.length);
@@ -144,15 +144,14 @@ ViewStatus view_pieces(const char* text, int length, LineViews& views) {
       ++line;
     if (ended) {
       piece.flags |= kPieceAfterEnd;
-    } else if (tokenize_piece(span.text, span.length, fields) ==
-               kLineIgnored) {
+    } else if (tokenize_piece(span.text, span.length, fields) == kLineIgnored) {
       piece.flags |= kPieceIgnored;
       piece.ignored_at = fields.ignored_at;
       add_runs(fields, views, piece);
     } else {
       piece.hyphen_at = fields.hyphen_at;
       add_runs(fields, views, piece);  // before the translator
-                                              // renames a command word
+                                       // renames a command word
       int translated = translate_captured(viewer, views, piece);
       if (translated < 0)
         status = kViewsCaptureFull;
@@ -172,12 +171,11 @@ ViewStatus view_pieces(const char* text, int length, LineViews& views) {
 // The web page's call: the same, for a caller that has no structs. The
 // counts go to `counts` (pieces, runs, script bytes); gives view_pieces'
 // status.
-extern "C" int web_view_pieces(const char* text, int length,
-                               PieceView* pieces, int piece_capacity,
-                               FieldRunView* runs, int run_capacity,
-                               char* script, int script_capacity,
-                               int* counts) {
-  LineViews views = {pieces, piece_capacity, 0, runs, run_capacity, 0,
+extern "C" int web_view_pieces(const char* text, int length, PieceView* pieces,
+                               int piece_capacity, FieldRunView* runs,
+                               int run_capacity, char* script,
+                               int script_capacity, int* counts) {
+  LineViews views = {pieces, piece_capacity,  0, runs, run_capacity, 0,
                      script, script_capacity, 0};
   ViewStatus status = view_pieces(text, length, views);
   counts[0] = views.piece_count;

@@ -11,11 +11,11 @@
 #define CMD2SCR_CMD2CHK_LINE_VIEWS_H_
 
 // What a piece is to the tool (PieceView::flags).
-const int kPieceEndsLine = 1;   // its line end follows it
-const int kPieceIgnored = 2;    // the tokenizer ignores it (a ";" or "'")
-const int kPieceEndCommand = 4; // its script ends the script: no piece
-                                // behind it is translated
-const int kPieceAfterEnd = 8;   // it follows the end command, unread
+const int kPieceEndsLine = 1;    // its line end follows it
+const int kPieceIgnored = 2;     // the tokenizer ignores it (a ";" or "'")
+const int kPieceEndCommand = 4;  // its script ends the script: no piece
+                                 // behind it is translated
+const int kPieceAfterEnd = 8;    // it follows the end command, unread
 
 // One piece, as the conversion reads it.
 struct PieceView {
@@ -39,7 +39,7 @@ struct PieceView {
 // words from kFirstBWordTag).
 struct FieldRunView {
   int tag;
-  int start;   // from the piece's start
+  int start;  // from the piece's start
   int length;
 };
 
@@ -53,7 +53,7 @@ struct LineViews {
   FieldRunView* runs;
   int run_capacity;
   int run_count;
-  char* script;       // the script lines of every piece, in order
+  char* script;  // the script lines of every piece, in order
   int script_capacity;
   int script_count;
 };

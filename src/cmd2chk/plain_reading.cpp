@@ -20,13 +20,13 @@ struct Reader {
   const char* line;
   const LeadByteTable* lead_bytes;
   ReadMode mode;
-  bool had_list;   // a list was closed
-  bool quoted;     // inside a double-quoted stretch
-  int item;        // the item being read, or -1
+  bool had_list;  // a list was closed
+  bool quoted;    // inside a double-quoted stretch
+  int item;       // the item being read, or -1
   bool item_has_bytes;
-  int words;       // words ended, the command word included
-  int next_a;      // the index the next A word gets
-  int next_b;      // ... the next B word
+  int words;        // words ended, the command word included
+  int next_a;       // the index the next A word gets
+  int next_b;       // ... the next B word
   bool whole_name;  // SIG's name: a full-width blank separates nothing
   int stored;       // bytes stored in the record (read_plain cleared it)
 };
@@ -281,8 +281,8 @@ static void read_words(Reader& reader, int from, int end) {
         plain.second_list = at;
       plain.role[at] = kRoleListOpen;
       reader.mode = kReadList;
-    } else if (reader.mode != kReadList && byte == '-' &&
-               reader.item < 0 && reader.words > 0) {
+    } else if (reader.mode != kReadList && byte == '-' && reader.item < 0 &&
+               reader.words > 0) {
       read_text(reader, at, end);
       return;
     } else if (reader.mode == kReadList && byte == ')') {
@@ -313,8 +313,8 @@ void read_plain(PlainLine& plain, const char* line, int start, int end,
   plain.end_mark = -1;
   plain.item_count = 0;
   clear_fields(plain.fields);
-  Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false,
-                   -1,     false, 0,          0,          0, false, 0};
+  Reader reader = {&plain, line, &lead_bytes, kReadWords, false, false, -1,
+                   false,  0,    0,           0,          false, 0};
   if (stores_spans(reader))
     plain.fields.text = line;
   set_roles(reader, start, end - start, kRoleUnread);

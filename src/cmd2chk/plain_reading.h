@@ -31,16 +31,16 @@ inline bool is_closing_mark(char byte) {
 
 // What a byte is in the plain reading.
 enum PlainRole : unsigned char {
-  kRoleUnread,      // outside the part read, or in a comment
-  kRoleFiller,      // skipped before the command word
+  kRoleUnread,  // outside the part read, or in a comment
+  kRoleFiller,  // skipped before the command word
   kRoleByteOrderMark,
-  kRoleSpace,       // a separator, or a blank around the text
-  kRoleQuote,       // a double quote, which only groups
+  kRoleSpace,  // a separator, or a blank around the text
+  kRoleQuote,  // a double quote, which only groups
   kRoleListOpen,
   kRoleListClose,
-  kRoleTextStart,   // the hyphen that begins the text
-  kRoleEndMark,     // the "#" that marks the line at its end
-  kRoleField,       // a byte of a word or of the text
+  kRoleTextStart,  // the hyphen that begins the text
+  kRoleEndMark,    // the "#" that marks the line at its end
+  kRoleField,      // a byte of a word or of the text
 };
 
 enum PlainKind : unsigned char { kPlainBlank, kPlainComment, kPlainCommand };
@@ -58,9 +58,9 @@ const int kMaxPlainItems = kPlainRange / 2 + 1;
 
 struct PlainLine {
   PlainKind kind;
-  int command_at;    // the command word's first position, or -1
-  int second_list;   // the "(" of a list after the first, or -1
-  int end_mark;      // the "#" that marks the line at its end, or -1
+  int command_at;   // the command word's first position, or -1
+  int second_list;  // the "(" of a list after the first, or -1
+  int end_mark;     // the "#" that marks the line at its end, or -1
   int item_count;
   PlainItem items[kMaxPlainItems];
   unsigned char role[kPlainRange];     // by position

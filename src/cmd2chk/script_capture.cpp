@@ -22,18 +22,30 @@ int ScriptCapture::write_bytes(HostHandle, const char* data, int size) {
   return 0;
 }
 
-int ScriptCapture::close_handle(HostHandle) { return 0; }
+int ScriptCapture::close_handle(HostHandle) {
+  return 0;
+}
 
 HostHandle ScriptCapture::open_existing(const char*, OpenWait) {
   return kNoHandle;
 }
 
-int ScriptCapture::read_bytes(HostHandle, char*, int) { return -1; }
+int ScriptCapture::read_bytes(HostHandle, char*, int) {
+  return -1;
+}
 
-int ScriptCapture::delete_name(const char*) { return -1; }
+int ScriptCapture::delete_name(const char*) {
+  return -1;
+}
 
-int ScriptCapture::same_file(const char*, const char*) { return 0; }
+int ScriptCapture::same_file(const char*, const char*) {
+  return 0;
+}
 
-HostHandle ScriptCapture::console_output() { return kNoHandle; }
+HostHandle ScriptCapture::console_output() {
+  return kNoHandle;
+}
 
-int ScriptCapture::is_disk_file(HostHandle) { return 1; }
+int ScriptCapture::is_disk_file(HostHandle) {
+  return 1;
+}

@@ -25,8 +25,8 @@ static_assert(kFieldReadSlack <= kStreamReadSlack,
 // its fields go from there straight into the work stream's; on x86-64 the
 // common lines go in one pass (script_body.h).
 static StepStatus write_body(RunContext& context) {
-  BodyEnd end = translate_pieces(context.command, context.fields,
-                                 context.work, kTakesCommonLines);
+  BodyEnd end = translate_pieces(context.command, context.fields, context.work,
+                                 kTakesCommonLines);
   if (end == kBodyReadFailed)
     return report(context, kFileReadError, kCommandSlot);
   if (end == kBodyWriteFailed)
@@ -67,15 +67,13 @@ static StepStatus write_header(RunContext& context) {
 // read leaves an existing script as it was.
 static RunStatus copy_work_file(RunContext& context, FileLength work_length) {
   if (open_slot_for_reading(context, context.work, kWorkSlot) != kStepDone ||
-      open_slot_for_writing(context, context.script, kScriptSlot) !=
-          kStepDone)
+      open_slot_for_writing(context, context.script, kScriptSlot) != kStepDone)
     return kRunFailed;
   if (report_copy(context, copy_unchanged(context.work, context.script),
                   kWorkSlot, kScriptSlot) != kStepDone ||
       check_work_read_back(context, work_length) != kStepDone)
     return kRunFailed;
-  if (close_slot_after_reading(context, context.work, kWorkSlot) !=
-          kStepDone ||
+  if (close_slot_after_reading(context, context.work, kWorkSlot) != kStepDone ||
       close_slot_after_writing(context, context.script, kScriptSlot) !=
           kStepDone)
     return kRunFailed;
@@ -110,8 +108,7 @@ static StepStatus check_before_writing(RunContext& context) {
   if (slots_name_same_file(context, kWorkSlot, kCommandSlot) ||
       slots_name_same_file(context, kWorkSlot, kHeaderSlot))
     return report(context, kFileUsedTwice, kWorkSlot);
-  if (open_slot_for_reading(context, context.header, kHeaderSlot) !=
-      kStepDone)
+  if (open_slot_for_reading(context, context.header, kHeaderSlot) != kStepDone)
     return kStepFailed;
   if (script_is_read_file(context) || script_is_command_file(context))
     return report(context, kFileUsedTwice, kScriptSlot);

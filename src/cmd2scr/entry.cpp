@@ -46,8 +46,8 @@ int program_main(Host& host, const HostConventions& conventions, int count,
                  const char* const* arguments) {
   // No argument at all fails as it always has, with status 1, which a
   // batch file may test.
-  int status = answer_usage_request(host, conventions, kUsage, count,
-                                    arguments, kRunFailed);
+  int status = answer_usage_request(host, conventions, kUsage, count, arguments,
+                                    kRunFailed);
   if (status != kRunProgram)
     return status;
   static RunContext context;  // the one process object: large buffers, kept

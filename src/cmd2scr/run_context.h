@@ -90,8 +90,8 @@ enum DiskFileOpen {
 // Opens the file of `slot` for `mode` with an open that never waits (a FIFO
 // that nobody reads or writes would stall it), and makes sure it is a file
 // on a disk. Prints nothing.
-DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
-                            Slot slot, StreamMode mode);
+DiskFileOpen open_disk_file(RunContext& context, TextStream& stream, Slot slot,
+                            StreamMode mode);
 
 // Creates the work file. The run reads its text back and then deletes it,
 // so it must be a file on a disk: a device such as the null device, a FIFO
@@ -132,15 +132,15 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b);
 // message for the file the failure concerns: "file read error" for a
 // failed read, "file not found" when it could not be opened again, "file
 // write error" for the copy.
-StepStatus report_copy(RunContext& context, CopyStatus status,
-                       Slot from_slot, Slot to_slot);
+StepStatus report_copy(RunContext& context, CopyStatus status, Slot from_slot,
+                       Slot to_slot);
 
 // Copies the stream `from` (the file of `from_slot`) to `to` (of `to_slot`)
 // until the end of `from`, as writing each piece that read_piece gives
 // would. Gives kStepDone, or kStepFailed after reporting the first read or
 // write failure with the file it concerns.
-StepStatus copy_slot_text(RunContext& context, TextStream& from,
-                          Slot from_slot, TextStream& to, Slot to_slot);
+StepStatus copy_slot_text(RunContext& context, TextStream& from, Slot from_slot,
+                          TextStream& to, Slot to_slot);
 
 // Deletes the work file, the last step of a run that completed. Gives
 // kRunCompleted, or kRunWorkFileKept when the host did not delete it (or

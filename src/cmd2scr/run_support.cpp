@@ -27,8 +27,7 @@ const char* slot_name(const RunContext& context, Slot slot) {
   return context.command_line.slots[slot];
 }
 
-void show_message(RunContext& context, const char* pattern,
-                  const char* name) {
+void show_message(RunContext& context, const char* pattern, const char* name) {
   print_message(context.console, pattern, name);
   // print_message has handed the message to the host, so the line end
   // comes after it. A failed write is passed over, as the message's own
@@ -47,8 +46,8 @@ static bool failed_by_interrupt(RunContext& context) {
 }
 
 StepStatus report(RunContext& context, const char* pattern, Slot slot) {
-  bool host_failure = pattern == kFileNotFound ||
-                      pattern == kFileWriteError || pattern == kFileReadError;
+  bool host_failure = pattern == kFileNotFound || pattern == kFileWriteError ||
+                      pattern == kFileReadError;
   if (host_failure && failed_by_interrupt(context))
     pattern = kInterrupted;
   show_message(context, pattern, slot_name(context, slot));
@@ -69,8 +68,8 @@ StepStatus open_slot_for_writing(RunContext& context, TextStream& stream,
   return kStepDone;
 }
 
-DiskFileOpen open_disk_file(RunContext& context, TextStream& stream,
-                            Slot slot, StreamMode mode) {
+DiskFileOpen open_disk_file(RunContext& context, TextStream& stream, Slot slot,
+                            StreamMode mode) {
   if (open_without_waiting(stream, *context.host, slot_name(context, slot),
                            mode) != 0)
     return kDiskFileRefused;
@@ -100,9 +99,9 @@ StepStatus close_slot_after_writing(RunContext& context, TextStream& stream,
   bool measured = stream_is_disk_file(stream);
   FileLength kept;
   if (close_file(stream) == 0 &&
-      (!measured || (context.host->stored_length(slot_name(context, slot),
-                                                 &kept) == 0 &&
-                     kept == bytes_moved(stream))))
+      (!measured ||
+       (context.host->stored_length(slot_name(context, slot), &kept) == 0 &&
+        kept == bytes_moved(stream))))
     return kStepDone;
   return report(context, kFileWriteError, slot);
 }
@@ -123,25 +122,21 @@ int slots_name_same_file(RunContext& context, Slot a, Slot b) {
   return context.host->same_file(name_a, name_b) ? 1 : 0;
 }
 
-StepStatus report_copy(RunContext& context, CopyStatus status,
-                       Slot from_slot, Slot to_slot) {
+StepStatus report_copy(RunContext& context, CopyStatus status, Slot from_slot,
+                       Slot to_slot) {
   switch (status) {
-    case kCopyDone:
-      return kStepDone;
-    case kCopyReadFailed:
-      return report(context, kFileReadError, from_slot);
-    case kCopyWriteFailed:
-      return report(context, kFileWriteError, to_slot);
-    case kCopyReopenFailed:
-      return report(context, kFileNotFound, from_slot);
+    case kCopyDone: return kStepDone;
+    case kCopyReadFailed: return report(context, kFileReadError, from_slot);
+    case kCopyWriteFailed: return report(context, kFileWriteError, to_slot);
+    case kCopyReopenFailed: return report(context, kFileNotFound, from_slot);
     case kCopyInterrupted:  // only the "-ATO" filter stops so; its run
       return kStepFailed;   // reports it once the hold ends
   }
   return kStepDone;
 }
 
-StepStatus copy_slot_text(RunContext& context, TextStream& from,
-                          Slot from_slot, TextStream& to, Slot to_slot) {
+StepStatus copy_slot_text(RunContext& context, TextStream& from, Slot from_slot,
+                          TextStream& to, Slot to_slot) {
   // The pieces need not be formed: whole buffers are copied with the same
   // result.
   return report_copy(context, copy_text(from, to), from_slot, to_slot);

@@ -39,8 +39,8 @@ namespace {
 
 // How the first pass ended.
 enum FirstPass {
-  kFilteredText,   // the work file holds the whole filtered text, closed
-  kPassFailed,     // after a failure's message
+  kFilteredText,  // the work file holds the whole filtered text, closed
+  kPassFailed,    // after a failure's message
   kPassInterrupted,
 };
 
@@ -70,8 +70,8 @@ FirstPass filter_command_file(RunContext& context) {
 // FIFO has no length and is refused by open_work_file.
 int work_file_holds_text(RunContext& context) {
   FileLength length;
-  return context.host->stored_length(slot_name(context, kWorkSlot),
-                                     &length) == 0 &&
+  return context.host->stored_length(slot_name(context, kWorkSlot), &length) ==
+             0 &&
          length > 0;
 }
 
@@ -84,8 +84,8 @@ int work_file_holds_text(RunContext& context) {
 // written; the work name can be written; and it holds no text. Leaves the
 // command file open. Gives kStepDone, or kStepFailed after a message.
 StepStatus check_before_writing(RunContext& context) {
-  DiskFileOpen opened = open_disk_file(context, context.command,
-                                       kCommandSlot, kStreamReading);
+  DiskFileOpen opened =
+      open_disk_file(context, context.command, kCommandSlot, kStreamReading);
   if (opened == kDiskFileRefused)
     return report(context, kFileNotFound, kCommandSlot);
   if (opened == kNotADiskFile)

@@ -83,7 +83,7 @@ int answer_usage_request(Host& host, const HostConventions& conventions,
     add(answer, "\n", "");
   }
   // A text cut to fit would be wrong: refused as a failed write is.
-  bool written = answer.length >= 0 &&
-                 write_answer(host, conventions, answer) == 0;
+  bool written =
+      answer.length >= 0 && write_answer(host, conventions, answer) == 0;
   return written && count == 2 ? 0 : failed;
 }

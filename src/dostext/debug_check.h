@@ -11,8 +11,7 @@
 #define CMD2SCR_DOSTEXT_DEBUG_CHECK_H_
 
 #if defined(CMD2SCR_DEBUG_CHECKS)
-#define DEBUG_CHECK(condition) \
-  ((condition) ? (void)0 : __builtin_trap())
+#define DEBUG_CHECK(condition) ((condition) ? (void)0 : __builtin_trap())
 #else
 #define DEBUG_CHECK(condition) ((void)0)
 #endif

@@ -32,8 +32,8 @@ inline bool needs_care_in_reading(char byte) {
 // it; the end of the text leaves the CR a character).
 inline int line_end_length(const char* bytes, int count) {
   return bytes[0] == '\r' && count > 1 && bytes[1] == '\n' ? 2
-         : bytes[0] == '\n'                               ? 1
-                                                          : 0;
+         : bytes[0] == '\n'                                ? 1
+                                                           : 0;
 }
 
 // A piece holds a CR only where no line feed followed it: reading takes

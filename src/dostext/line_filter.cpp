@@ -55,8 +55,7 @@ void find_text_end(LineFilter& f, bool file_ended) {
   if (!f.met_mark) {
     const char* bytes = unread_bytes(*f.from);
     const char* end = bytes + unread_count(*f.from);
-    const char* mark =
-        Scan::find_byte(bytes + f.text_end, end, kEndOfFileMark);
+    const char* mark = Scan::find_byte(bytes + f.text_end, end, kEndOfFileMark);
     f.text_end = (int)(mark - bytes);
     f.met_mark = mark < end;
   }
@@ -83,9 +82,9 @@ CopyStatus filter_whole_lines(LineFilter& f) {
   for (;;) {
     if (judged < 0) {
       const char* look;
-      int plain_end = (int)(Scan::skip_plain_lines(bytes + start,
-                                                   bytes + text_end, &look) -
-                            bytes);
+      int plain_end =
+          (int)(Scan::skip_plain_lines(bytes + start, bytes + text_end, &look) -
+                bytes);
       if (plain_end > start)
         start = plain_end;
       // Up to `look` the line holds no line end, "#" or zero byte.
@@ -95,9 +94,8 @@ CopyStatus filter_whole_lines(LineFilter& f) {
       if (hash_at < look_at && look_at < text_end && *look == '#')
         hash_at = look_at;
     }
-    int end =
-        (int)(Scan::find_line_end(bytes + search_from, bytes + text_end) -
-              bytes);
+    int end = (int)(Scan::find_line_end(bytes + search_from, bytes + text_end) -
+                    bytes);
     bool cr = end < text_end && bytes[end] == '\r';
     int after = end + 1;  // behind the line end
     if (end == text_end || (cr && after == text_end)) {
@@ -179,8 +177,8 @@ CopyStatus judge_ahead(LineFilter& f) {
     FileLength ahead_at = unread_offset(ahead);
     if (ahead_at < line_start) {
       FileLength behind = line_start - ahead_at;
-      take_bytes(ahead, behind < (FileLength)available ? (int)behind
-                                                       : available);
+      take_bytes(ahead,
+                 behind < (FileLength)available ? (int)behind : available);
       continue;
     }
     char byte = *unread_bytes(ahead);

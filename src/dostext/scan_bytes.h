@@ -39,8 +39,7 @@ struct ByteScan {
     return end;
   }
 
-  static const char* find_byte(const char* from, const char* end,
-                               char byte) {
+  static const char* find_byte(const char* from, const char* end, char byte) {
     while (from < end && *from != byte)
       ++from;
     return from;

@@ -43,10 +43,9 @@ struct Sse2Scan {
     for (; count - i >= kBlockBytes; i += kBlockBytes) {
       __m128i block = load_block(from + i);
       _mm_storeu_si128((__m128i*)(to + i), block);
-      unsigned special =
-          bits_of(_mm_or_si128(_mm_or_si128(equal_to(block, '\r'),
-                                            equal_to(block, '\n')),
-                               equal_to(block, kEndOfFileMark)));
+      unsigned special = bits_of(_mm_or_si128(
+          _mm_or_si128(equal_to(block, '\r'), equal_to(block, '\n')),
+          equal_to(block, kEndOfFileMark)));
       if (special != 0)
         return i + __builtin_ctz(special);
     }
@@ -55,9 +54,9 @@ struct Sse2Scan {
 
   // The bytes of `block` that need care in reading, one bit each.
   static unsigned reading_bits(__m128i block) {
-    return bits_of(_mm_or_si128(
-        _mm_or_si128(equal_to(block, '\r'), equal_to(block, '\n')),
-        equal_to(block, kEndOfFileMark)));
+    return bits_of(
+        _mm_or_si128(_mm_or_si128(equal_to(block, '\r'), equal_to(block, '\n')),
+                     equal_to(block, kEndOfFileMark)));
   }
 
   // Whole blocks, the last one reaching behind the count.
@@ -80,9 +79,9 @@ struct Sse2Scan {
   // whose byte before, the same place in `before` (the 16 bytes one
   // earlier), is no CR.
   static __m128i copy_stops(__m128i block, __m128i before) {
-    return _mm_or_si128(_mm_andnot_si128(equal_to(before, '\r'),
-                                         equal_to(block, '\n')),
-                        equal_to(block, kEndOfFileMark));
+    return _mm_or_si128(
+        _mm_andnot_si128(equal_to(before, '\r'), equal_to(block, '\n')),
+        equal_to(block, kEndOfFileMark));
   }
 
   // A line feed is lone unless the byte before it is a CR. For the first
@@ -109,19 +108,17 @@ struct Sse2Scan {
         _mm_storeu_si128((__m128i*)(to + (at - from)), low);
         _mm_storeu_si128((__m128i*)(to + (at - from) + kBlockBytes), high);
         __m128i low_stops = copy_stops(low, load_block(at - 1));
-        __m128i high_stops =
-            copy_stops(high, load_block(at + kBlockBytes - 1));
+        __m128i high_stops = copy_stops(high, load_block(at + kBlockBytes - 1));
         if (bits_of(_mm_or_si128(low_stops, high_stops)) != 0)
-          return at + __builtin_ctz(bits_of(low_stops) |
-                                    bits_of(high_stops) << kBlockBytes);
+          return at + __builtin_ctz(bits_of(low_stops) | bits_of(high_stops)
+                                                             << kBlockBytes);
       }
       cr_before = at[-1] == '\r';
     }
     return Words::copy_to_copy_stop(to + (at - from), at, end, cr_before);
   }
 
-  static const char* find_byte(const char* from, const char* end,
-                               char byte) {
+  static const char* find_byte(const char* from, const char* end, char byte) {
     return Words::find_byte(from, end, byte);
   }
 
@@ -142,8 +139,8 @@ struct Sse2Scan {
   static const char* find_line_end(const char* from, const char* end) {
     for (; end - from >= kBlockBytes; from += kBlockBytes) {
       __m128i block = load_block(from);
-      unsigned ends = bits_of(
-          _mm_or_si128(equal_to(block, '\n'), equal_to(block, '\r')));
+      unsigned ends =
+          bits_of(_mm_or_si128(equal_to(block, '\n'), equal_to(block, '\r')));
       if (ends != 0)
         return from + __builtin_ctz(ends);
     }
@@ -203,8 +200,8 @@ struct Sse2Scan {
     // The last LF or CR before `index`. A CR that an LF follows ends no
     // line, but that LF stands before `index` too (the byte found is never
     // the LF of a CR LF), so the last of them is a line's end either way.
-    unsigned ends = (byte_bits(at, '\n') | byte_bits(at, '\r')) &
-                    ((1u << index) - 1);
+    unsigned ends =
+        (byte_bits(at, '\n') | byte_bits(at, '\r')) & ((1u << index) - 1);
     if (ends != 0)
       return at + 32 - __builtin_clz(ends);
     return start_of_line(line, at);

@@ -14,9 +14,15 @@
 #include "dostext/scan_bytes.h"
 
 // The lowest set bit, for each width a word can have.
-inline int lowest_set_bit(unsigned int x) { return __builtin_ctz(x); }
-inline int lowest_set_bit(unsigned long x) { return __builtin_ctzl(x); }
-inline int lowest_set_bit(unsigned long long x) { return __builtin_ctzll(x); }
+inline int lowest_set_bit(unsigned int x) {
+  return __builtin_ctz(x);
+}
+inline int lowest_set_bit(unsigned long x) {
+  return __builtin_ctzl(x);
+}
+inline int lowest_set_bit(unsigned long long x) {
+  return __builtin_ctzll(x);
+}
 
 // `Word` is an unsigned type of 4 or 8 bytes.
 template <typename Word>
@@ -152,8 +158,7 @@ struct WordScan {
 
   // A hosted C library searches many bytes at a time; this is where the
   // "-ATO" filter spends most of its time on lines that are kept.
-  static const char* find_byte(const char* from, const char* end,
-                               char byte) {
+  static const char* find_byte(const char* from, const char* end, char byte) {
     const void* found = __builtin_memchr(from, byte, (size_t)(end - from));
     return found != 0 ? (const char*)found : end;
   }

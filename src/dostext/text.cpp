@@ -49,8 +49,8 @@ const char* format_decimal(char (&digits)[kDecimalSize], int number) {
   return at;
 }
 
-int fill_pattern(char* out, int capacity, const char* pattern,
-                 const char* text, int number) {
+int fill_pattern(char* out, int capacity, const char* pattern, const char* text,
+                 int number) {
   if (capacity <= 0)
     return -1;
   char digits[kDecimalSize];

@@ -28,7 +28,7 @@ const char* format_decimal(char (&digits)[kDecimalSize], int number);
 // every other byte is copied. Gives the length written, or -1 when the
 // result does not fit in `capacity` bytes with its terminating zero (then
 // `out` holds as much as fits, terminated).
-int fill_pattern(char* out, int capacity, const char* pattern,
-                 const char* text, int number);
+int fill_pattern(char* out, int capacity, const char* pattern, const char* text,
+                 int number);
 
 #endif  // CMD2SCR_DOSTEXT_TEXT_H_

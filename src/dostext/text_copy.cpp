@@ -86,10 +86,8 @@ CopyStatus copy_buffered_unchanged(LineCopy& copy) {
 // no more will come; `*text_ended` is set when the copy is complete before.
 CopyStatus copy_buffered(LineCopy& copy, bool file_ended, bool* text_ended) {
   switch (copy.policy) {
-    case kCopyAsDosText:
-      return copy_buffered_text(copy, text_ended);
-    case kCopyUnchanged:
-      return copy_buffered_unchanged(copy);
+    case kCopyAsDosText: return copy_buffered_text(copy, text_ended);
+    case kCopyUnchanged: return copy_buffered_unchanged(copy);
     case kLeaveOutMarkedLines:
       return filter_buffered_lines(copy.filter, file_ended, text_ended);
   }

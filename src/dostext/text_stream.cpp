@@ -33,8 +33,8 @@ bool is_open(const TextStream& stream) {
   return stream.mode != kStreamClosed;
 }
 
-int open_file(TextStream& stream, Host& host, const char* name,
-              StreamMode mode, OpenWait wait) {
+int open_file(TextStream& stream, Host& host, const char* name, StreamMode mode,
+              OpenWait wait) {
   init_stream(stream);
   HostHandle handle = mode == kStreamReading ? host.open_existing(name, wait)
                                              : host.create_truncate(name, wait);
@@ -80,8 +80,8 @@ int flush_stream(TextStream& stream) {
   if (stream.failed)
     return -1;
   if (stream.filled > 0) {
-    int status = stream.host->write_bytes(stream.handle, stream.buffer,
-                                          stream.filled);
+    int status =
+        stream.host->write_bytes(stream.handle, stream.buffer, stream.filled);
     if (status != 0) {
       stream.filled = 0;
       stream.failed = true;
@@ -125,8 +125,8 @@ ReadStatus TextStream::read_behind_unread(TextStream& stream, int wanted) {
     __builtin_memmove(stream.buffer, stream.buffer + stream.position, unread);
   stream.position = 0;
   stream.filled = unread;
-  int count = stream.host->read_bytes(stream.handle, stream.buffer + unread,
-                                      wanted);
+  int count =
+      stream.host->read_bytes(stream.handle, stream.buffer + unread, wanted);
   if (count < 0) {
     stream.failed = true;
     return kReadFailed;
@@ -303,8 +303,7 @@ int write_text(TextStream& stream, const char* text) {
   return write_piece(stream, text, text_length(text));
 }
 
-void print_message(TextStream& console, const char* pattern,
-                   const char* text) {
+void print_message(TextStream& console, const char* pattern, const char* text) {
   // The pattern is written around the text rather than filled into a buffer,
   // so a name of any length fits.
   int i = 0;

@@ -156,16 +156,14 @@ bool is_open(const TextStream& stream);
 // be a file on a disk (stream_is_disk_file checks it next). Gives 0, or -1
 // when the file is missing, is a directory or the host refuses it (the
 // stream stays closed).
-int open_file(TextStream& stream, Host& host, const char* name,
-              StreamMode mode, OpenWait wait);
+int open_file(TextStream& stream, Host& host, const char* name, StreamMode mode,
+              OpenWait wait);
 
 // open_file for reading, or for writing, with an open that may wait.
-inline int open_for_reading(TextStream& stream, Host& host,
-                            const char* name) {
+inline int open_for_reading(TextStream& stream, Host& host, const char* name) {
   return open_file(stream, host, name, kStreamReading, kMayWait);
 }
-inline int open_for_writing(TextStream& stream, Host& host,
-                            const char* name) {
+inline int open_for_writing(TextStream& stream, Host& host, const char* name) {
   return open_file(stream, host, name, kStreamWriting, kMayWait);
 }
 
@@ -265,13 +263,11 @@ int write_text(TextStream& stream, const char* text);
 // not.
 int write_after_flush(TextStream& stream, const char* bytes, int length);
 #if defined(CMD2SCR_COMPACT)
-inline int write_unchanged(TextStream& stream, const char* bytes,
-                           int length) {
+inline int write_unchanged(TextStream& stream, const char* bytes, int length) {
   return write_after_flush(stream, bytes, length);
 }
 #else
-inline int write_unchanged(TextStream& stream, const char* bytes,
-                           int length) {
+inline int write_unchanged(TextStream& stream, const char* bytes, int length) {
   if (!stream.failed && length <= kStreamBufferSize - stream.filled) {
     __builtin_memcpy(stream.buffer + stream.filled, bytes, length);
     stream.filled += length;
@@ -370,8 +366,8 @@ int write_direct(TextStream& stream, const char* bytes, int length);
 // Takes the piece of `length` characters at the start of the unread bytes
 // for `piece`, with the `line_end` bytes behind them (0, 1 or 2): how both
 // ways of take_piece end.
-inline ReadStatus give_piece(TextStream& stream, PieceSpan& piece,
-                             int length, int line_end) {
+inline ReadStatus give_piece(TextStream& stream, PieceSpan& piece, int length,
+                             int line_end) {
   piece.text = unread_bytes(stream);
   piece.length = length;
   piece.ends_line = line_end > 0;

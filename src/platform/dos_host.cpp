@@ -23,10 +23,10 @@ namespace {
 
 // How a file service ended.
 enum FileCall {
-  kCallDone,     // DOS did it
-  kCallFailed,   // DOS reported a failure, or it was not made after a break
-  kCallVoided,   // DOS reports it done, but it does not stand: a critical
-                 // error was ignored during it, or a break came
+  kCallDone,    // DOS did it
+  kCallFailed,  // DOS reported a failure, or it was not made after a break
+  kCallVoided,  // DOS reports it done, but it does not stand: a critical
+                // error was ignored during it, or a break came
 };
 
 // Calls DOS as call_dos does, and gives true only when the service reports
@@ -123,7 +123,7 @@ void copy_for_checks(const char* name, CheckedName& copy) {
 bool canonical_name(const char* name, char* canonical) {
   if (name[0] == 0)
     return false;
-  DosRegisters registers = {kCanonicalName, 0, 0, 0, offset_of(name),
+  DosRegisters registers = {kCanonicalName,      0, 0, 0, offset_of(name),
                             offset_of(canonical)};
   return call_dos(registers);
 }
@@ -143,13 +143,14 @@ bool full_names_equal(const char* a, const char* b) {
 // The byte at `segment`:`offset`, outside the program's own segment.
 unsigned char far_byte(unsigned short segment, unsigned short offset) {
   unsigned char byte;
-  asm volatile("pushw %%es\n\t"
-               "mov %1, %%es\n\t"
-               "movb %%es:(%%bx), %%al\n\t"
-               "popw %%es"
-               : "=a"(byte)
-               : "r"(segment), "b"(offset)
-               : "memory");
+  asm volatile(
+      "pushw %%es\n\t"
+      "mov %1, %%es\n\t"
+      "movb %%es:(%%bx), %%al\n\t"
+      "popw %%es"
+      : "=a"(byte)
+      : "r"(segment), "b"(offset)
+      : "memory");
   return byte;
 }
 
@@ -165,17 +166,18 @@ void read_lead_byte_table(LeadByteTable& table) {
   unsigned short offset;
   bool carry;
   unsigned short ax = kLeadByteTable;
-  asm volatile("pushw %%ds\n\t"
-               "pushw %%es\n\t"
-               "xor %%si, %%si\n\t"
-               "mov %%si, %%ds\n\t"
-               "int $0x21\n\t"
-               "mov %%ds, %%dx\n\t"
-               "popw %%es\n\t"
-               "popw %%ds"
-               : "=@ccc"(carry), "+a"(ax), "=d"(segment), "=S"(offset)
-               :
-               : "bx", "cx", "di", "memory");
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "xor %%si, %%si\n\t"
+      "mov %%si, %%ds\n\t"
+      "int $0x21\n\t"
+      "mov %%ds, %%dx\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "=@ccc"(carry), "+a"(ax), "=d"(segment), "=S"(offset)
+      :
+      : "bx", "cx", "di", "memory");
   if (carry || (segment == 0 && offset == 0))
     return;
   for (int i = 0; i < 2 * kMaxLeadByteRanges; i += 2) {
@@ -225,15 +227,18 @@ HostHandle DosHost::open_for_overwrite(const char* name) {
 // ends short, and the length measured at the close tells it.
 int DosHost::cut_at_length(HostHandle handle, FileLength /*length*/) {
   DosRegisters registers = {kWrite, (unsigned short)handle, 0, 0, 0, 0};
-  return call_file_service(registers, interrupts_held_) == kCallDone ? 0
-                                                                     : -1;
+  return call_file_service(registers, interrupts_held_) == kCallDone ? 0 : -1;
 }
 
 int DosHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   if (capacity > kMaxTransfer)
     capacity = kMaxTransfer;
-  DosRegisters registers = {kRead, (unsigned short)handle,
-                            (unsigned short)capacity, offset_of(buffer), 0, 0};
+  DosRegisters registers = {kRead,
+                            (unsigned short)handle,
+                            (unsigned short)capacity,
+                            offset_of(buffer),
+                            0,
+                            0};
   if (call_file_service(registers, interrupts_held_) != kCallDone)
     return -1;
   return registers.ax;
@@ -244,13 +249,17 @@ int DosHost::write_bytes(HostHandle handle, const char* bytes, int count) {
   // cut_at_length.
   while (count > 0) {
     int chunk = count < kMaxTransfer ? count : kMaxTransfer;
-    DosRegisters registers = {kWrite, (unsigned short)handle,
-                              (unsigned short)chunk, offset_of(bytes), 0, 0};
+    DosRegisters registers = {kWrite,
+                              (unsigned short)handle,
+                              (unsigned short)chunk,
+                              offset_of(bytes),
+                              0,
+                              0};
     // The message after a break still reaches the console.
-    bool done = handle == kStandardOutput
-                    ? call_dos_standing(registers)
-                    : call_file_service(registers, interrupts_held_) ==
-                          kCallDone;
+    bool done =
+        handle == kStandardOutput
+            ? call_dos_standing(registers)
+            : call_file_service(registers, interrupts_held_) == kCallDone;
     // Fewer bytes than asked, and no error, means the disk is full.
     if (!done || registers.ax == 0)
       return -1;
@@ -268,8 +277,7 @@ int DosHost::delete_name(const char* name) {
   if (name[0] == 0)
     return -1;
   DosRegisters registers = {kDelete, 0, 0, offset_of(name), 0, 0};
-  return call_file_service(registers, interrupts_held_) == kCallDone ? 0
-                                                                      : -1;
+  return call_file_service(registers, interrupts_held_) == kCallDone ? 0 : -1;
 }
 
 int DosHost::same_file(const char* a, const char* b) {
@@ -296,8 +304,8 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
   // gives no read-only bit for a host file, and 2 for a missing folder.
   CheckedName checked;
   copy_for_checks(name, checked);
-  DosRegisters registers = {kOpenForWriting, 0, 0, offset_of(checked.text),
-                            0, 0};
+  DosRegisters registers = {kOpenForWriting,         0, 0,
+                            offset_of(checked.text), 0, 0};
   FileCall result = call_file_service(registers, interrupts_held_);
   if (result != kCallFailed) {
     bool closed = close_standing(registers.ax, interrupts_held_);
@@ -321,13 +329,11 @@ WriteProbe DosHost::probe_for_writing(const char* name) {
 int DosHost::stored_length(const char* name, FileLength* length) {
   // Opened again as the probe opens a file, and measured by a seek to its
   // end: DOS (and DOSBox) give the length that the disk holds.
-  HostHandle handle =
-      open_by_name(kOpenForWriting, 0, name, interrupts_held_);
+  HostHandle handle = open_by_name(kOpenForWriting, 0, name, interrupts_held_);
   if (handle == kNoHandle)
     return -1;
   DosRegisters registers = {kSeekFromEnd, (unsigned short)handle, 0, 0, 0, 0};
-  bool measured =
-      call_file_service(registers, interrupts_held_) == kCallDone;
+  bool measured = call_file_service(registers, interrupts_held_) == kCallDone;
   if (!close_standing(handle, interrupts_held_) || !measured)
     return -1;
   *length = (unsigned long)registers.dx << 16 | registers.ax;
@@ -343,10 +349,9 @@ namespace {
 // The device information word of `handle` (INT 21h 4400h); for a handle
 // that DOS does not know, that of a device other than the console.
 // Not inlined: both callers share it, which a program this small feels.
-__attribute__((noinline)) unsigned short device_information(
-    HostHandle handle) {
-  DosRegisters registers = {kDeviceInformation, (unsigned short)handle, 0, 0,
-                            0, 0};
+__attribute__((noinline)) unsigned short device_information(HostHandle handle) {
+  DosRegisters registers = {
+      kDeviceInformation, (unsigned short)handle, 0, 0, 0, 0};
   return call_dos(registers) ? registers.dx : kIsDevice;
 }
 

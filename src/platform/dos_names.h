@@ -19,8 +19,7 @@ struct LeadByteTable {
 
 // Gives true when `byte` lies in one of the ranges of `table`.
 inline bool is_lead_byte(const LeadByteTable& table, unsigned char byte) {
-  for (int i = 0; i < 2 * kMaxLeadByteRanges && table.ranges[i] != 0;
-       i += 2) {
+  for (int i = 0; i < 2 * kMaxLeadByteRanges && table.ranges[i] != 0; i += 2) {
     if (byte >= table.ranges[i] && byte <= table.ranges[i + 1])
       return true;
   }
@@ -36,8 +35,7 @@ inline LeadByteTable shift_jis_lead_bytes() {
 
 // `byte` with a to z made upper case, as DOS makes a name.
 inline unsigned char fold_name_byte(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? (unsigned char)(byte - 'a' + 'A')
-                                    : byte;
+  return byte >= 'a' && byte <= 'z' ? (unsigned char)(byte - 'a' + 'A') : byte;
 }
 
 // Gives true when the names `a` and `b` are equal with a to z folded in

@@ -20,8 +20,8 @@ const int kMaxArguments = 1 + 64;
 // by a zero byte where DOS put its CR. Gives the exit status, handed to DOS
 // as the errorlevel.
 // regparm(0): the assembly passes the argument on the stack.
-extern "C" __attribute__((regparm(0)))
-int cmd2scr_dos_main(const char* command_tail) {
+extern "C" __attribute__((regparm(0))) int cmd2scr_dos_main(
+    const char* command_tail) {
   DosHost host;
   // The package keeps the manuals in its DOC\CMD2SCR directory.
   const HostConventions conventions = {true, &host.lead_bytes(),

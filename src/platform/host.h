@@ -158,26 +158,25 @@ class Host {
 // list per group, so that each backend names the groups it defines in a
 // line (and a new call of the seam is added to its group here, once).
 // HOST_FILE_CALLS: the files and the console, which every backend defines.
-#define HOST_FILE_CALLS                                                   \
-  HostHandle open_existing(const char* name, OpenWait wait) override;     \
-  HostHandle create_truncate(const char* name, OpenWait wait) override;   \
-  HostHandle open_for_overwrite(const char* name) override;               \
-  int cut_at_length(HostHandle handle, FileLength length) override;       \
-  int read_bytes(HostHandle handle, char* buffer, int capacity) override; \
-  int write_bytes(HostHandle handle, const char* bytes,                   \
-                  int count) override;                                    \
-  int close_handle(HostHandle handle) override;                           \
-  int delete_name(const char* name) override;                             \
-  int same_file(const char* a, const char* b) override;                   \
-  WriteProbe probe_for_writing(const char* name) override;                \
-  int stored_length(const char* name, FileLength* length) override;       \
-  HostHandle console_output() override;                                   \
+#define HOST_FILE_CALLS                                                      \
+  HostHandle open_existing(const char* name, OpenWait wait) override;        \
+  HostHandle create_truncate(const char* name, OpenWait wait) override;      \
+  HostHandle open_for_overwrite(const char* name) override;                  \
+  int cut_at_length(HostHandle handle, FileLength length) override;          \
+  int read_bytes(HostHandle handle, char* buffer, int capacity) override;    \
+  int write_bytes(HostHandle handle, const char* bytes, int count) override; \
+  int close_handle(HostHandle handle) override;                              \
+  int delete_name(const char* name) override;                                \
+  int same_file(const char* a, const char* b) override;                      \
+  WriteProbe probe_for_writing(const char* name) override;                   \
+  int stored_length(const char* name, FileLength* length) override;          \
+  HostHandle console_output() override;                                      \
   int is_disk_file(HostHandle handle) override;
 
 // HOST_INTERRUPT_CALLS: holding interrupts, on the hosts that have them.
-#define HOST_INTERRUPT_CALLS          \
-  int hold_interrupts() override;     \
-  int interrupted() override;         \
+#define HOST_INTERRUPT_CALLS      \
+  int hold_interrupts() override; \
+  int interrupted() override;     \
   void release_interrupts() override;
 
 #endif  // CMD2SCR_PLATFORM_HOST_H_

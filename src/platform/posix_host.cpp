@@ -103,10 +103,9 @@ namespace {
 // The signals that end or stop a process by default and can be blocked:
 // the interrupts. SIGKILL and SIGSTOP cannot be blocked; the signals of a
 // fault (SIGSEGV, SIGBUS, ...) come from the run itself.
-const int kInterruptSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,
-                                 SIGTSTP, SIGPIPE, SIGALRM,   SIGUSR1,
-                                 SIGUSR2, SIGXCPU, SIGXFSZ,   SIGVTALRM,
-                                 SIGPROF};
+const int kInterruptSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTSTP,
+                                 SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF};
 
 }  // namespace
 
@@ -486,9 +485,9 @@ int PosixHost::replace_by_rename(const char* from, const char* to) {
   // script of mode 0200 would otherwise leave it unreadable). Both calls
   // worked on this file a moment ago; should one fail now, the copy
   // reports what it then cannot do.
-  bool restored = (group == work.st_gid ||
-                   chown(from, (uid_t)-1, work.st_gid) == 0) &&
-                  chmod(from, work.st_mode & 07777) == 0;
+  bool restored =
+      (group == work.st_gid || chown(from, (uid_t)-1, work.st_gid) == 0) &&
+      chmod(from, work.st_mode & 07777) == 0;
   (void)restored;
   return -1;
 }

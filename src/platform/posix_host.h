@@ -30,8 +30,8 @@ class PosixHost : public Host {
 
  private:
   bool holding_;
-  sigset_t held_;        // the signals hold_interrupts blocked
-  sigset_t inherited_;   // the mask before hold_interrupts
+  sigset_t held_;       // the signals hold_interrupts blocked
+  sigset_t inherited_;  // the mask before hold_interrupts
 };
 
 #endif  // CMD2SCR_PLATFORM_POSIX_HOST_H_

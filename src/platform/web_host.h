@@ -24,8 +24,8 @@ struct WebFile {
 };
 
 struct WebHandle {
-  int file;     // index into the files, or -1 for standard output
-  int offset;   // next byte read
+  int file;    // index into the files, or -1 for standard output
+  int offset;  // next byte read
   bool writing;
   bool open;
 };

@@ -14,7 +14,8 @@ volatile LONG break_requested = 0;
 // Win32 keeps kernel handles within 32 bits, so a handle fits a HostHandle
 // and comes back unchanged; INVALID_HANDLE_VALUE becomes kNoHandle.
 HostHandle to_host(HANDLE handle) {
-  return handle == INVALID_HANDLE_VALUE ? kNoHandle : (HostHandle)HandleToLong(handle);
+  return handle == INVALID_HANDLE_VALUE ? kNoHandle
+                                        : (HostHandle)HandleToLong(handle);
 }
 
 HANDLE to_windows(HostHandle handle) {
@@ -39,9 +40,9 @@ bool is_directory(HANDLE handle) {
 // Gives true with the identity of the file `name`: its volume and its
 // index on that volume. Directories and locked files can be looked at too.
 bool file_identity(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE handle = CreateFileA(name, 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+  HANDLE handle = CreateFileA(
+      name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
   if (handle == INVALID_HANDLE_VALUE)
     return false;
   bool known = GetFileInformationByHandle(handle, info) != 0;
@@ -63,8 +64,7 @@ int full_name(const char* name, WCHAR* full) {
   DWORD length = GetFullPathNameA(name, kFullNameSize, ansi, NULL);
   if (length == 0 || length >= (DWORD)kFullNameSize)
     return 0;
-  return MultiByteToWideChar(CP_ACP, 0, ansi, (int)length, full,
-                             kFullNameSize);
+  return MultiByteToWideChar(CP_ACP, 0, ansi, (int)length, full, kFullNameSize);
 }
 
 // True when a break has come and the run does not hold interrupts: then
@@ -104,8 +104,8 @@ HostHandle open_file(const char* name, DWORD access, DWORD disposition,
                      TakeOpened take, bool held) {
   if (break_fails(held))
     return kNoHandle;
-  HANDLE handle = CreateFileA(name, access, kShareReadWrite, NULL,
-                              disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE handle = CreateFileA(name, access, kShareReadWrite, NULL, disposition,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE)
     return kNoHandle;
   if (!take(handle)) {
@@ -149,16 +149,14 @@ void WindowsHost::release_interrupts() {
 // CreateFileA never waits for the other end of a pipe (a busy named pipe
 // is refused at once), so every open is one that cannot wait.
 HostHandle WindowsHost::open_existing(const char* name, OpenWait) {
-  return open_file(name, GENERIC_READ, OPEN_EXISTING, is_file_to_read,
-                   held_);
+  return open_file(name, GENERIC_READ, OPEN_EXISTING, is_file_to_read, held_);
 }
 
 HostHandle WindowsHost::create_truncate(const char* name, OpenWait) {
   // CREATE_ALWAYS refuses an existing hidden or system file; opening it
   // and cutting it to length zero treats such a file like any other, as
   // the other hosts do. A read-only file or a directory is still refused.
-  return open_file(name, GENERIC_WRITE, OPEN_ALWAYS, cut_to_length_zero,
-                   held_);
+  return open_file(name, GENERIC_WRITE, OPEN_ALWAYS, cut_to_length_zero, held_);
 }
 
 HostHandle WindowsHost::open_for_overwrite(const char* name) {
@@ -254,8 +252,7 @@ WriteProbe WindowsHost::probe_for_writing(const char* name) {
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle != INVALID_HANDLE_VALUE) {
     bool closed = CloseHandle(handle) != 0;
-    return closed && !break_fails(held_) ? kProbeWritable
-                                                : kProbeRefused;
+    return closed && !break_fails(held_) ? kProbeWritable : kProbeRefused;
   }
   DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND)
@@ -284,11 +281,11 @@ namespace {
 
 // What looking at a name for a rename found.
 enum RenameTarget {
-  kPlainFile,    // a file on a disk, of one link, no link or junction
-  kNoSuchFile,   // nothing of that name, in a folder that exists
-  kNotPlain,     // a device, a folder, a link, a file of several links,
-                 // one that another program holds open without letting it
-                 // be deleted, or a name Windows will not say more about
+  kPlainFile,   // a file on a disk, of one link, no link or junction
+  kNoSuchFile,  // nothing of that name, in a folder that exists
+  kNotPlain,    // a device, a folder, a link, a file of several links,
+                // one that another program holds open without letting it
+                // be deleted, or a name Windows will not say more about
 };
 
 // Looks at `name` without opening its text: the open asks only for the
@@ -303,8 +300,8 @@ RenameTarget look_at(const char* name, BY_HANDLE_FILE_INFORMATION* info) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? kNoSuchFile : kNotPlain;
   bool plain = GetFileType(handle) == FILE_TYPE_DISK &&
                GetFileInformationByHandle(handle, info) &&
-               (info->dwFileAttributes &
-                (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+               (info->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY |
+                                          FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
                info->nNumberOfLinks == 1;
   if (!CloseHandle(handle))
     return kNotPlain;
@@ -339,14 +336,12 @@ int WindowsHost::replace_by_rename(const char* from, const char* to) {
   if (look_at(from, &work) != kPlainFile)
     return -1;
   switch (look_at(to, &script)) {
-    case kNoSuchFile:
-      return MoveFileExA(from, to, 0) ? 0 : -1;
+    case kNoSuchFile: return MoveFileExA(from, to, 0) ? 0 : -1;
     case kPlainFile:
       if (script.dwVolumeSerialNumber != work.dwVolumeSerialNumber)
         return -1;
       return replace_file(to, from) ? 0 : -1;
-    case kNotPlain:
-      break;
+    case kNotPlain: break;
   }
   return -1;
 }

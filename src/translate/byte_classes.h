@@ -7,15 +7,15 @@
 
 // What the tokenizer does with a byte after the command word's first byte.
 enum ByteClass : unsigned char {
-  kPlain,      // stored in the current field
-  kBlank,      // a blank: the next word, once per run of blanks
-  kSplit,      // a comma or slash: the next word, every time
-  kOpen,       // an opening parenthesis: the B words, from index 0
-  kClose,      // a closing parenthesis: dropped
-  kHyphen,     // among the A words the D text begins; else stored
-  kMark,       // a semicolon or apostrophe: the line is ignored
-  kLineFeed,   // the line's end when the text ends behind it; else stored
-  kTextEnd,    // the terminating zero
+  kPlain,     // stored in the current field
+  kBlank,     // a blank: the next word, once per run of blanks
+  kSplit,     // a comma or slash: the next word, every time
+  kOpen,      // an opening parenthesis: the B words, from index 0
+  kClose,     // a closing parenthesis: dropped
+  kHyphen,    // among the A words the D text begins; else stored
+  kMark,      // a semicolon or apostrophe: the line is ignored
+  kLineFeed,  // the line's end when the text ends behind it; else stored
+  kTextEnd,   // the terminating zero
 };
 
 // A table of what `rule` says of each of the 256 bytes, made when the

@@ -101,8 +101,8 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
                                    stored_bytes(fields));
 }
 
-int append_counted_field_byte(CommandFields& fields, FieldKind kind,
-                              int index, char byte, int stored) {
+int append_counted_field_byte(CommandFields& fields, FieldKind kind, int index,
+                              char byte, int stored) {
   if (byte == 0)
     return -1;
   if (byte == '\n')

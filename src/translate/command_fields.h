@@ -77,8 +77,8 @@ struct FieldRun {
   unsigned char start;
   unsigned char tag;
   unsigned char packed_length;  // the run's length, up to kMaxRunLength,
-                                  // and kMoreRuns on a field's first run
-                                  // when later runs follow
+                                // and kMoreRuns on a field's first run
+                                // when later runs follow
 };
 
 // Bytes in one run, and the bit that marks a field of several runs.
@@ -95,10 +95,10 @@ struct CommandFields {
                    // text, or -1
   int ignored_at;  // offset in the text of the semicolon or apostrophe
                    // that ignores the line, or -1
-  bool may_hold_line_feed;  // a line feed may be among the stored bytes
-  const char* text;         // the text split into the record
-  int run_count;            // runs in use
-  int own_count;            // bytes in use in `own_store`
+  bool may_hold_line_feed;       // a line feed may be among the stored bytes
+  const char* text;              // the text split into the record
+  int run_count;                 // runs in use
+  int own_count;                 // bytes in use in `own_store`
   FieldRun runs[kMaxFieldRuns];  // in stored order
   // The first run of each field, plus one; 0 for a field that holds no
   // byte.
@@ -126,8 +126,7 @@ HOT_INLINE bool is_lone_text_run(const FieldRun& run) {
 }
 
 // Where the bytes of `run` stand.
-inline const char* run_bytes(const CommandFields& fields,
-                             const FieldRun& run) {
+inline const char* run_bytes(const CommandFields& fields, const FieldRun& run) {
   return run.start < kOwnRunStart
              ? fields.text + run.start
              : fields.own_store + (run.start - kOwnRunStart);
@@ -178,8 +177,7 @@ inline bool tag_holds_bytes(const CommandFields& fields, int tag) {
 }
 
 // The first run of the field with `tag`, which holds bytes.
-HOT_INLINE const FieldRun& first_run_of(const CommandFields& fields,
-                                        int tag) {
+HOT_INLINE const FieldRun& first_run_of(const CommandFields& fields, int tag) {
   return fields.runs[fields.first_run[tag] - 1];
 }
 HOT_INLINE FieldRun& first_run_of(CommandFields& fields, int tag) {
@@ -211,8 +209,8 @@ inline bool tag_is_joined(const CommandFields& fields, int tag) {
 // tokenizer, for nearly every word) keeps it in a register and writes it
 // back once: a byte stored into the record could otherwise change it, for
 // all the compiler knows.
-HOT_INLINE void add_counted_run(CommandFields& fields, int& run_count,
-                                int tag, int start, int length) {
+HOT_INLINE void add_counted_run(CommandFields& fields, int& run_count, int tag,
+                                int start, int length) {
   DEBUG_CHECK(run_count >= 0 && run_count < kMaxFieldRuns);
   DEBUG_CHECK(tag >= 0 && tag < kFieldTagCount);
   DEBUG_CHECK(length >= 1 && length <= kMaxRunLength);
@@ -248,8 +246,8 @@ int append_field_byte(CommandFields& fields, FieldKind kind, int index,
 // append_field_byte for a caller that counts what the record stores:
 // `stored` is what stored_bytes would give, so that the bytes of a long
 // field need no count each.
-int append_counted_field_byte(CommandFields& fields, FieldKind kind,
-                              int index, char byte, int stored);
+int append_counted_field_byte(CommandFields& fields, FieldKind kind, int index,
+                              char byte, int stored);
 
 // Copies the field's text into `out` with a terminating zero (an empty
 // text for fields that do not exist). Gives its length, or -1 when it does
@@ -283,8 +281,7 @@ int copy_joined_field(const CommandFields& fields, int tag, char* out);
 // holds bytes, without a zero, to `out`, which has room for
 // kFieldCopySize bytes; the bytes behind the text may change. Gives its
 // length.
-inline int copy_tagged_field(const CommandFields& fields, int tag,
-                             char* out) {
+inline int copy_tagged_field(const CommandFields& fields, int tag, char* out) {
   if (tag_is_joined(fields, tag))
     return copy_joined_field(fields, tag, out);
   const FieldRun& run = first_run_of(fields, tag);

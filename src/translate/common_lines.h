@@ -79,16 +79,16 @@ inline unsigned block_bits(const char* at, unsigned* separators,
       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
       _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
   __m128i from_quote = _mm_sub_epi8(bytes, _mm_set1_epi8(0x27));
-  __m128i quote_to_close = _mm_cmpeq_epi8(
-      _mm_min_epu8(from_quote, _mm_set1_epi8(2)), from_quote);
+  __m128i quote_to_close =
+      _mm_cmpeq_epi8(_mm_min_epu8(from_quote, _mm_set1_epi8(2)), from_quote);
   __m128i from_comma = _mm_sub_epi8(bytes, _mm_set1_epi8(','));
-  __m128i comma_hyphen = _mm_cmpeq_epi8(
-      _mm_min_epu8(from_comma, _mm_set1_epi8(1)), from_comma);
+  __m128i comma_hyphen =
+      _mm_cmpeq_epi8(_mm_min_epu8(from_comma, _mm_set1_epi8(1)), from_comma);
   __m128i slash_semicolon =
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')),
                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
-  __m128i separator = _mm_or_si128(_mm_or_si128(quote_to_close, comma_hyphen),
-                                   slash_semicolon);
+  __m128i separator =
+      _mm_or_si128(_mm_or_si128(quote_to_close, comma_hyphen), slash_semicolon);
   *separators = (unsigned)_mm_movemask_epi8(separator);
   *controls = (unsigned)_mm_movemask_epi8(control);
   return (unsigned)_mm_movemask_epi8(blank);
@@ -182,13 +182,9 @@ HOT_INLINE SplitEnd split_line(const char* line, int end,
         mode = kBWords;
         tag = 0;
         break;
-      case kHyphen:
-        mode = kDText;
-        break;
-      case kMark:
-        return kSplitIgnored;
-      case kTextEnd:
-        return kSplitDone;
+      case kHyphen: mode = kDText; break;
+      case kMark: return kSplitIgnored;
+      case kTextEnd: return kSplitDone;
       default:  // a closing parenthesis, dropped
         break;
     }
@@ -218,8 +214,8 @@ HOT_INLINE char* put_split_line(char* to, const char* line,
     if (fields.b_words & 1)
       gosub_end = &kGosubListEnd;
     if ((fields.a_words & 2) != 0) {
-      if (const AreaOption* option = find_area_option(
-              line + fields.a_start[1], fields.a_length[1])) {
+      if (const AreaOption* option =
+              find_area_option(line + fields.a_start[1], fields.a_length[1])) {
         gosub_end = &option->gosub_end;
         index = 2;
       }

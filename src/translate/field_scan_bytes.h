@@ -11,7 +11,7 @@ struct ByteFieldScan {
 
   struct Cursor {
     const char* text;
-    int at;   // the next byte to look at
+    int at;  // the next byte to look at
     int end;
   };
 

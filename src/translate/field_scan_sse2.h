@@ -18,7 +18,7 @@ struct Sse2FieldScan {
 
   struct Cursor {
     const char* text;
-    int base;       // the first of the 32 bytes that `bits` covers
+    int base;  // the first of the 32 bytes that `bits` covers
     int end;
     unsigned bits;  // those of them not given yet that may not be
                     // ordinary
@@ -36,8 +36,8 @@ struct Sse2FieldScan {
     __m128i from_quote = _mm_sub_epi8(bytes, _mm_set1_epi8(0x27));
     __m128i in_range = _mm_cmpeq_epi8(
         _mm_subs_epu8(from_quote, _mm_set1_epi8(0x2F - 0x27)), zero);
-    __m128i blank_or_zero = _mm_cmpeq_epi8(
-        _mm_and_si128(bytes, _mm_set1_epi8((char)~0x20)), zero);
+    __m128i blank_or_zero =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8((char)~0x20)), zero);
     __m128i semicolon = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';'));
     return (unsigned)_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(in_range, blank_or_zero), semicolon));

@@ -33,9 +33,8 @@ enum FieldMode { kWordMode, kListMode, kTextMode };
 // texts hold one), and among the B words and in the D text
 // (`hyphen_is_plain`) a hyphen is too.
 constexpr ByteClass acted_class(ByteClass found, bool hyphen_is_plain) {
-  return found == kLineFeed || (found == kHyphen && hyphen_is_plain)
-             ? kPlain
-             : found;
+  return found == kLineFeed || (found == kHyphen && hyphen_is_plain) ? kPlain
+                                                                     : found;
 }
 
 // acted_class of `byte` in `mode`: from a table for each mode, made from
@@ -128,11 +127,8 @@ inline ModeEnd scan_in(Split& split, FieldMode mode) {
       case kHyphen:  // only among the A words
         split.fields->hyphen_at = at;
         return kEndsInText;
-      case kMark:
-        split.fields->ignored_at = at;
-        return kEndsIgnored;
-      case kTextEnd:
-        return kEndsSplit;
+      case kMark: split.fields->ignored_at = at; return kEndsIgnored;
+      case kTextEnd: return kEndsSplit;
       default:  // a closing parenthesis, dropped
         break;
     }

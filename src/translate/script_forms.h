@@ -102,18 +102,12 @@ inline const LineEnd kGosubListEnd = {"SL\r\n\r\n", 6};
 // SENDT, the name SEND gives, does not begin with IN. OFF sets the value
 // ON, not OFF.
 inline constexpr Keyword kKeywords[] = {
-    {"SIG", 3, kSignatureRole, {}},
-    {"FORUM", 5, kAreaRole, {}},
-    {"MAIL", 4, kAreaRole, {}},
-    {"KAIGI", 5, kAreaRole, {}},
-    {"OLT", 3, kAreaRole, {}},
-    {"BBS", 3, kAreaRole, {}},
-    {"CIRCLE", 6, kAreaRole, {}},
-    {"CLUB", 4, kAreaRole, {}},
-    {"EXIT", 4, kEndRole, {"OFF", 3}},
-    {"OFF", 3, kEndRole, {"ON", 2}},
-    {"QUIT", 4, kEndRole, {"QUIT", 4}},
-    {"SEND", 4, kRewriteRole, {"SENDT", 5}},
+    {"SIG", 3, kSignatureRole, {}},     {"FORUM", 5, kAreaRole, {}},
+    {"MAIL", 4, kAreaRole, {}},         {"KAIGI", 5, kAreaRole, {}},
+    {"OLT", 3, kAreaRole, {}},          {"BBS", 3, kAreaRole, {}},
+    {"CIRCLE", 6, kAreaRole, {}},       {"CLUB", 4, kAreaRole, {}},
+    {"EXIT", 4, kEndRole, {"OFF", 3}},  {"OFF", 3, kEndRole, {"ON", 2}},
+    {"QUIT", 4, kEndRole, {"QUIT", 4}}, {"SEND", 4, kRewriteRole, {"SENDT", 5}},
     {"IN", 2, kRewriteRole, {"IN", 2}},
 };
 

@@ -44,8 +44,7 @@ HOT_INLINE int command_room(int runs) {
 // True when the first `count` bytes of `bytes` are `letters`, upper-case
 // letters, in any case. A byte ORed with 0x20 equals a lower-case letter
 // only when the byte is that letter in either case.
-inline bool letters_match(const char* bytes,
-                          const char* letters, int count) {
+inline bool letters_match(const char* bytes, const char* letters, int count) {
   for (int i = 0; i < count; ++i) {
     if ((bytes[i] | 0x20) != (letters[i] | 0x20))
       return false;
@@ -117,13 +116,11 @@ constexpr KeywordIndex make_keyword_index() {
 }
 
 inline constexpr KeywordIndex kKeywordIndex = make_keyword_index();
-static_assert(kKeywordIndex.slots_differ,
-              "each keyword has a slot of its own");
+static_assert(kKeywordIndex.slots_differ, "each keyword has a slot of its own");
 
 // The keyword that the `length` bytes of `command` (at least one, with
 // room for 8) begin with, or null.
-HOT_INLINE const Keyword* find_keyword(const char* command,
-                                              int length) {
+HOT_INLINE const Keyword* find_keyword(const char* command, int length) {
   int found = kKeywordIndex.keyword[keyword_slot(command[0], command[1])];
   if (found == 0)
     return 0;
@@ -150,9 +147,8 @@ HOT_INLINE char* put_short_text(char* to, const ShortText& text) {
 
 // Puts the start of a word line with the index 10 to 999 and gives its
 // end. Kept out of line: it is rare.
-OUT_OF_LINE inline char* put_wide_lead(char* to,
-                                                     const WordLeads& leads,
-                                                     int index) {
+OUT_OF_LINE inline char* put_wide_lead(char* to, const WordLeads& leads,
+                                       int index) {
   __builtin_memcpy(to, leads.of[0], 2);  // "A["
   to += 2;
   if (index >= 100)
@@ -165,8 +161,7 @@ OUT_OF_LINE inline char* put_wide_lead(char* to,
 
 // Puts the start of the word line with `index`, 0 to 999, and gives its
 // end.
-HOT_INLINE char* put_word_lead(char* to, const WordLeads& leads,
-                                      int index) {
+HOT_INLINE char* put_word_lead(char* to, const WordLeads& leads, int index) {
   if (index >= 10)
     return put_wide_lead(to, leads, index);
   __builtin_memcpy(to, leads.of[index], 8);
@@ -176,8 +171,8 @@ HOT_INLINE char* put_word_lead(char* to, const WordLeads& leads,
 // put_field for a field of several runs, or for a record that may hold a
 // line feed: the text is copied out and each line feed put as CR LF. Kept
 // out of line so that its buffer does not weigh on the usual path.
-OUT_OF_LINE inline char* put_field_slowly(
-    char* to, const CommandFields& fields, int tag) {
+OUT_OF_LINE inline char* put_field_slowly(char* to, const CommandFields& fields,
+                                          int tag) {
   char text[kFieldCopySize];
   int length = copy_tagged_field(fields, tag, text);
   return put_crlf_line_ends(to, text, length);
@@ -190,7 +185,7 @@ OUT_OF_LINE inline char* put_field_slowly(
 // hold one at all (FastLines is only used for records that do not).
 template <typename Lines>
 HOT_INLINE char* put_field(char* to, const CommandFields& fields,
-                                  const FieldRun& run, int tag) {
+                           const FieldRun& run, int tag) {
   // Read before the copy, which the compiler cannot tell from a store
   // into the record.
   int start = run.start;
@@ -202,7 +197,6 @@ HOT_INLINE char* put_field(char* to, const CommandFields& fields,
   copy_blocks(to, text + start, length);
   return to + length;
 }
-
 
 // Where a command's lines go: begin_line gives the room for a line (null
 // once a write on the stream has failed), end_line takes the line up to
@@ -226,13 +220,12 @@ struct FastLines {
   void end_line(char* end) { at = end; }
 };
 
-
 // Writes a line of `lead`, the text of the field with `tag` (which holds
 // bytes) and `end`.
 template <typename Lines>
 HOT_INLINE void write_field_line(Lines& lines, const Literal& lead,
-                             const CommandFields& fields, int tag,
-                             const LineEnd& end) {
+                                 const CommandFields& fields, int tag,
+                                 const LineEnd& end) {
   char* to = lines.begin_line();
   if (to == 0)
     return;
@@ -247,8 +240,7 @@ HOT_INLINE void write_field_line(Lines& lines, const Literal& lead,
 // written.
 template <typename Lines>
 HOT_INLINE void write_words(Lines& lines, const CommandFields& fields,
-                                   int list_tag, int first,
-                                   const WordLeads& leads) {
+                            int list_tag, int first, const WordLeads& leads) {
   if (first < 0)
     return;
   const unsigned char* first_runs = fields.first_run + list_tag;
@@ -260,8 +252,7 @@ HOT_INLINE void write_words(Lines& lines, const CommandFields& fields,
     if (to == 0)
       return;
     to = put_word_lead(to, leads, index);
-    to = put_field<Lines>(to, fields, fields.runs[run - 1],
-                            list_tag + index);
+    to = put_field<Lines>(to, fields, fields.runs[run - 1], list_tag + index);
     lines.end_line(put_short_text(to, kQuotedEnd));
   }
 }
@@ -270,9 +261,8 @@ HOT_INLINE void write_words(Lines& lines, const CommandFields& fields,
 // lines from B word `first_b`, then the C[0] and D[0] lines for the texts
 // that are set.
 template <typename Lines>
-HOT_INLINE void write_assignments(Lines& lines,
-                                         const CommandFields& fields,
-                                         int first_a, int first_b) {
+HOT_INLINE void write_assignments(Lines& lines, const CommandFields& fields,
+                                  int first_a, int first_b) {
   write_words(lines, fields, 0, first_a, kAWordLeads);
   write_words(lines, fields, kFirstBWordTag, first_b, kBWordLeads);
   if (tag_holds_bytes(fields, kCTextTag))
@@ -283,8 +273,8 @@ HOT_INLINE void write_assignments(Lines& lines,
 
 // Writes one line of `lead`, `name` and `end`.
 template <typename Lines>
-inline void write_name_line(Lines& lines, const Literal& lead,
-                            const Name& name, const LineEnd& end) {
+inline void write_name_line(Lines& lines, const Literal& lead, const Name& name,
+                            const LineEnd& end) {
   char* to = lines.begin_line();
   if (to == 0)
     return;
@@ -319,8 +309,8 @@ HOT_INLINE const AreaOption* find_area_option(const char* word, int length) {
 // The gosub line's end for an area command, and in `first_a` the first A
 // word of its assignment lines: UP or TL as its second word, in any case
 // and nothing more, takes precedence over a parenthesised list.
-HOT_INLINE const LineEnd& area_command_end(
-    const CommandFields& fields, int* first_a) {
+HOT_INLINE const LineEnd& area_command_end(const CommandFields& fields,
+                                           int* first_a) {
   if (tag_holds_bytes(fields, 1)) {
     char joined[kFieldCopySize];
     int length;
@@ -368,8 +358,7 @@ HOT_INLINE bool write_command(Lines& lines, CommandFields& fields,
 }
 
 // The keyword that A word 0, which holds bytes, begins with, or null.
-HOT_INLINE const Keyword* command_keyword(
-    const CommandFields& fields) {
+HOT_INLINE const Keyword* command_keyword(const CommandFields& fields) {
   char joined[kFieldCopySize];
   int length;
   const char* command = field_bytes(fields, 0, joined, &length);

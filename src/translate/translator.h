@@ -32,7 +32,7 @@ enum TranslateResult {
 PIECE_STEP TranslateResult translate_line(CommandFields& fields,
                                           TextStream& work) {
   return script_writer::write_script_lines(fields, work) ? kTranslatedEnd
-                                                        : kTranslatedLine;
+                                                         : kTranslatedLine;
 }
 #else
 TranslateResult translate_line(CommandFields& fields, TextStream& work);

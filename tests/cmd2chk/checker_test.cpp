@@ -47,8 +47,9 @@ std::vector<std::string> console_lines(const std::string& console,
 }
 
 // Checks the file `text` as "CMD" and gives its findings, "CMD:" left off.
-std::vector<std::string> findings_of(const std::string& text, int* status,
-                                     const LeadByteTable* lead_bytes = nullptr) {
+std::vector<std::string> findings_of(
+    const std::string& text, int* status,
+    const LeadByteTable* lead_bytes = nullptr) {
   MemoryHost host;
   host.files["CMD"] = text;
   *status = run_checker_on(host, {"CMD"}, false, nullptr, lead_bytes);
@@ -70,6 +71,7 @@ struct LineCase {
 
 // One table: a command line, and every finding it gives. The lines that
 // do what they seem come first.
+// clang-format off
 const LineCase kLineCases[] = {
     {"FORUM READ", {}},
     {"forum up a b", {}},
@@ -269,6 +271,7 @@ const LineCase kLineCases[] = {
       "into the next: the script gets A[1] = \"READ<CR>\"; save the file with "
       "CR LF line ends"}},
 };
+// clang-format on
 
 TEST(CheckerTest, LineTable) {
   for (const LineCase& c : kLineCases) {
@@ -289,7 +292,7 @@ std::string with_zeros(const char (&text)[N]) {
 
 struct FileCase {
   const char* what;
-  std::string text;  // the command file
+  std::string text;                   // the command file
   std::vector<std::string> findings;  // in full, "CMD:" left off
 };
 
@@ -300,6 +303,7 @@ const std::string kLongList =
     "MEMBER13)";
 
 // Findings that need more than one line, or a line of its own kind.
+// clang-format off
 const FileCase kFileCases[] = {
     {"an end command with a trailing blank line is fine",
      "FORUM READ\r\nQUIT\r\n\r\n", {}},
@@ -515,6 +519,7 @@ const FileCase kFileCases[] = {
       "gets the list; the first part calls gosub bbs., not gosub bbsSL; write "
       "at most 126 bytes on a line (a list can go over two commands)"}},
 };
+// clang-format on
 
 // The console of a check of `text`, with or without the fast path for
 // the lines that both readings read alike.
@@ -530,18 +535,48 @@ std::string console_of(const std::string& text, bool plain_path_only) {
 std::string random_line(std::mt19937& random) {
   static const char* const kLeads[] = {"", "", "", "", " ", "#", "\t", " # "};
   static const char* const kCommands[] = {
-      "FORUM", "forum", "MAIL", "Mail", "SIG", "SIGN", "EXIT", "OFF",
-      "QUIT", "IN", "INBOX", "SEND", "SENDS", "BBS", "BBSLIST", "CLUB",
-      "KAIGI", "OLT", "CIRCLE", "DOWNLOAD", "X", "Club.", "EXIT.", "A#B",
-      ";", "'", "(", "-", "a", "\x82\xa0", "FO\x81\x40RUM", "OFF!",
+      "FORUM",
+      "forum",
+      "MAIL",
+      "Mail",
+      "SIG",
+      "SIGN",
+      "EXIT",
+      "OFF",
+      "QUIT",
+      "IN",
+      "INBOX",
+      "SEND",
+      "SENDS",
+      "BBS",
+      "BBSLIST",
+      "CLUB",
+      "KAIGI",
+      "OLT",
+      "CIRCLE",
+      "DOWNLOAD",
+      "X",
+      "Club.",
+      "EXIT.",
+      "A#B",
+      ";",
+      "'",
+      "(",
+      "-",
+      "a",
+      "\x82\xa0",
+      "FO\x81\x40RUM",
+      "OFF!",
       ""};  // "": a line of leads alone, or a word as the command
-  static const char* const kAnyBytes = "\x01\t\n;'#()-,/.:!?\"\x7f\x80\x81\x9f\xa0\xe0\xff";
+  static const char* const kAnyBytes =
+      "\x01\t\n;'#()-,/.:!?\"\x7f\x80\x81\x9f\xa0\xe0\xff";
   static const char* const kWords[] = {
-      "READ", "UP", "tl", "DATA.DAT", "A.B", "x", "#", "##", "#5", "B!",
-      "NEWS", "-text", "-", "-a-b", "-x(y)", "--", "\"A B\"", "\x82\xa0", "\x81\x40", "a;b",
-      "it's", "X(Y)", "Y)", "(Z", "1", "\t", "\r", "x.:", "a\nb", "Why?",
-      ""};  // "": a zero byte
-  static const char* const kSeparators[] = {" ", " ", " ", " ", "  ", ",",
+      "READ",  "UP",   "tl",      "DATA.DAT", "A.B",      "x",   "#",
+      "##",    "#5",   "B!",      "NEWS",     "-text",    "-",   "-a-b",
+      "-x(y)", "--",   "\"A B\"", "\x82\xa0", "\x81\x40", "a;b", "it's",
+      "X(Y)",  "Y)",   "(Z",      "1",        "\t",       "\r",  "x.:",
+      "a\nb",  "Why?", ""};  // "": a zero byte
+  static const char* const kSeparators[] = {" ", " ",  " ",  " ", "  ", ",",
                                             "/", ", ", " (", ")", " ,", "\t"};
   std::string line = kLeads[random() % 8];
   line += kCommands[random() % (sizeof kCommands / sizeof *kCommands)];
@@ -567,8 +602,8 @@ std::string random_line(std::mt19937& random) {
 TEST(CheckerTest, TheFastPathFindsWhatTheComparisonFinds) {
   std::mt19937 random(30);
   for (int i = 0; i < 20000; ++i) {
-    std::string text = random_line(random) + "\r\n" + random_line(random) +
-                       "\r\nEXIT\r\n";
+    std::string text =
+        random_line(random) + "\r\n" + random_line(random) + "\r\nEXIT\r\n";
     SCOPED_TRACE(::testing::PrintToString(text));
     ASSERT_EQ(console_of(text, false), console_of(text, true));
   }
@@ -598,30 +633,37 @@ TEST(CheckerTest, DoubleByteText) {
   int status;
   // The full-width comma is no separator, and a double-byte character is
   // one column.
-  EXPECT_EQ(findings_of("MAIL SEND (" + kHanako + kWideComma + kJiro +
-                            ")\r\n" + kEnd,
-                        &status),
-            std::vector<std::string>{
-                "1:14: \"" + kWideComma + "\" is no separator: the script "
-                "gets B[0] = \"" + kHanako + kWideComma + kJiro + "\"; write "
-                "a blank or a comma"});
+  EXPECT_EQ(
+      findings_of("MAIL SEND (" + kHanako + kWideComma + kJiro + ")\r\n" + kEnd,
+                  &status),
+      std::vector<std::string>{"1:14: \"" + kWideComma +
+                               "\" is no separator: the script "
+                               "gets B[0] = \"" +
+                               kHanako + kWideComma + kJiro +
+                               "\"; write "
+                               "a blank or a comma"});
   EXPECT_EQ(findings_of("SIG" + kWideBlank + "TARO\r\n" + kEnd, &status),
-            std::vector<std::string>{
-                "1:4: \"" + kWideBlank + "\" is no separator: the script gets "
-                "SG = \"\"; write a blank or a comma"});
-  EXPECT_EQ(findings_of("MAIL SEND -" + kHanako + " (" + kJiro + ")\r\n" +
-                            kEnd, &status),
+            std::vector<std::string>{"1:4: \"" + kWideBlank +
+                                     "\" is no separator: the script gets "
+                                     "SG = \"\"; write a blank or a comma"});
+  EXPECT_EQ(findings_of("MAIL SEND -" + kHanako + " (" + kJiro + ")\r\n" + kEnd,
+                        &status),
             std::vector<std::string>{});
   // A full-width blank inside SIG's name or the text is part of it; among
   // the words it separates nothing, and one finding says what they give.
-  const std::string yamada = "\x8eR\x93" "c" + kWideBlank + "\x91\xbe\x98\x59";
-  EXPECT_EQ(findings_of("SIG " + yamada + "\r\nMAIL SEND -" + yamada +
-                            "\r\n" + kEnd, &status),
-            std::vector<std::string>{});
+  const std::string yamada =
+      "\x8eR\x93"
+      "c" +
+      kWideBlank + "\x91\xbe\x98\x59";
+  EXPECT_EQ(
+      findings_of("SIG " + yamada + "\r\nMAIL SEND -" + yamada + "\r\n" + kEnd,
+                  &status),
+      std::vector<std::string>{});
   EXPECT_EQ(findings_of("FORUM READ " + yamada + "\r\n" + kEnd, &status),
-            std::vector<std::string>{
-                "1:14: \"" + kWideBlank + "\" is no separator: the script "
-                "gets A[2] = \"" + yamada + "\"; write a blank or a comma"});
+            std::vector<std::string>{"1:14: \"" + kWideBlank +
+                                     "\" is no separator: the script "
+                                     "gets A[2] = \"" +
+                                     yamada + "\"; write a blank or a comma"});
   // Behind a byte order mark no finding names an empty field.
   EXPECT_EQ(findings_of("\xef\xbb\xbfSIG " + yamada + "\r\n" + kEnd, &status),
             std::vector<std::string>{
@@ -633,8 +675,8 @@ TEST(CheckerTest, DoubleByteText) {
   LeadByteTable single_byte = {};
   std::string marked = "MAIL " + kHanako + " #X\r\n";
   EXPECT_EQ(findings_of(marked + kEnd, &status)[0].substr(0, 5), "1:9: ");
-  EXPECT_EQ(findings_of("MAIL SEND (" + kHanako + kWideComma + kJiro +
-                            ")\r\n" + marked + kEnd,
+  EXPECT_EQ(findings_of("MAIL SEND (" + kHanako + kWideComma + kJiro + ")\r\n" +
+                            marked + kEnd,
                         &status, &single_byte),
             std::vector<std::string>{
                 "2:11: \"#\" marks the line: a conversion translates it, but "
@@ -650,8 +692,8 @@ TEST(CheckerTest, ACutThroughADoubleByteCharacter) {
             std::vector<std::string>{
                 "1:7: the line has 130 characters, and the tool reads 127 "
                 "bytes at a time, each part as a line of its own: a "
-                "double-byte character is cut in two, and \"" + rest +
-                "\" gives a command of its own, gosub " + rest +
+                "double-byte character is cut in two, and \"" +
+                rest + "\" gives a command of its own, gosub " + rest +
                 "; write at most 126 bytes on a line (a list can go over two "
                 "commands)"});
 }
@@ -666,7 +708,8 @@ TEST(CheckerTest, ACutRightBehindADoubleByteCharacter) {
   EXPECT_EQ(findings_of("SEND " + word + "\r\n" + kEnd, &status),
             std::vector<std::string>{
                 "1:6: the line has 129 characters, and the tool reads 127 "
-                "bytes at a time, each part as a line of its own: \"" + word +
+                "bytes at a time, each part as a line of its own: \"" +
+                word +
                 "\" is cut in two, and \"BCD\" gives a command of its own, "
                 "gosub BCD; write at most 126 bytes on a line (a list can go "
                 "over two commands)"});
@@ -705,15 +748,20 @@ TEST(CheckerTest, TheLongestScriptsOfAPieceFitACapture) {
 TEST(CheckerTest, NoMessageHoldsARawControlByte) {
   int status;
   std::vector<std::string> findings = findings_of(
-      "DOWNLOAD A\x01" "B\x7f/C-\x1b" "D\r\nFORUM\tX\x0c\r\n" + kEnd, &status);
+      "DOWNLOAD A\x01"
+      "B\x7f/C-\x1b"
+      "D\r\nFORUM\tX\x0c\r\n" +
+          kEnd,
+      &status);
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_EQ(findings[0],
             "1:16: \"-\" starts the text in the middle of a word: the script "
             "gets A[2] = \"C\" and D[0] = \"<1B>D\"; a word cannot hold \"-\", "
             "so write it without one");
-  EXPECT_EQ(findings[1],
-            "2:6: a tab is no separator: the script gets gosub FORUM<TAB>X<0C>; "
-            "write a blank (or nothing at the line's end)");
+  EXPECT_EQ(
+      findings[1],
+      "2:6: a tab is no separator: the script gets gosub FORUM<TAB>X<0C>; "
+      "write a blank (or nothing at the line's end)");
 }
 
 TEST(CheckerTest, UnreadableFilesAreNamedAndGiveStatus2) {
@@ -757,7 +805,9 @@ TEST(CheckerTest, AFailedSecondReadingAfterACtrlZIsAReadError) {
       return handle == second && fault == kFailReadCloses ? -1 : status;
     }
   };
-  const std::string text = "FORUM\tX\r\n" + kEnd + "\x1a" "MAIL READ\r\n";
+  const std::string text = "FORUM\tX\r\n" + kEnd +
+                           "\x1a"
+                           "MAIL READ\r\n";
   // The findings before it stay.
   const std::string tab =
       "CMD:1:6: a tab is no separator: the script gets gosub FORUM<TAB>X; "
@@ -770,12 +820,14 @@ TEST(CheckerTest, AFailedSecondReadingAfterACtrlZIsAReadError) {
     int status;
     std::string console;
   };
+  // clang-format off
   const FaultCase cases[] = {
       {kNoFault, 1, tab + hidden},
       {kRefuseReadOpen, 2, tab + "CMD: file read error\n"},
       {kFailReads, 2, tab + "CMD: file read error\n"},
       {kFailReadCloses, 2, tab + "CMD: file read error\n"},
   };
+  // clang-format on
   for (const FaultCase& c : cases) {
     SecondReadingFails host;
     host.fault = c.fault;
@@ -828,6 +880,7 @@ struct ArgumentCase {
 };
 
 TEST(CheckerTest, HelpVersionAndUsage) {
+  // clang-format off
   const ArgumentCase cases[] = {
       {{}, false, 2, "usage: cmd2chk [--calls] [--header header] file ..."},
       {{"--calls"}, false, 2, "usage: cmd2chk [--calls] [--header header] file ..."},
@@ -838,6 +891,7 @@ TEST(CheckerTest, HelpVersionAndUsage) {
       {{"--version"}, false, 0, "cmd2chk " CMD2CHK_VERSION},
       {{"--version", "--help"}, false, 2, "--version: file not found"},
   };
+  // clang-format on
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
     MemoryHost host;
@@ -884,6 +938,7 @@ TEST(CheckerTest, OptionsWhereverTheyStand) {
     int status;
     const char* output;
   };
+  // clang-format off
   const OptionCase cases[] = {
       {{"K.TXT", "--calls"}, 0, "K.TXT:1:1: gosub FORUM\n"},
       {{"--CALLS", "K.TXT"}, 0, "K.TXT:1:1: gosub FORUM\n"},
@@ -894,6 +949,7 @@ TEST(CheckerTest, OptionsWhereverTheyStand) {
       {{"--", "--"}, 2, "--: file not found\n"},
       {{"--help", "K.TXT"}, 2, "--help: file not found\n"},
   };
+  // clang-format on
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
     MemoryHost host;
@@ -905,9 +961,10 @@ TEST(CheckerTest, OptionsWhereverTheyStand) {
   const char* usage =
       "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man "
       "cmd2chk\n";
-  for (const std::vector<std::string>& alone :
-       {std::vector<std::string>{"--"}, {"--header"}, {"K.TXT", "--header"},
-        {"--calls", "--"}}) {
+  for (const std::vector<std::string>& alone : {std::vector<std::string>{"--"},
+                                                {"--header"},
+                                                {"K.TXT", "--header"},
+                                                {"--calls", "--"}}) {
     MemoryHost host;
     host.files["K.TXT"] = kEnd;
     auto context = std::make_unique<CheckContext>();
@@ -929,6 +986,7 @@ TEST(CheckerTest, HeaderTable) {
     std::string text;
     std::vector<std::string> findings;  // "H:" left off
   };
+  // clang-format off
   const HeaderCase cases[] = {
       {"a header as the copy leaves it", "A = 1\r\nB = 2\n", {}},
       {"an empty header", "", {}},
@@ -957,11 +1015,13 @@ TEST(CheckerTest, HeaderTable) {
         "1:7: the last line has no line end: the first line of the body runs "
         "on behind it in the script; end the line with a line end"}},
   };
+  // clang-format on
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryHost host;
     host.files["H"] = c.text;
-    EXPECT_EQ(run_checker_on(host, {"--header", "H"}), c.findings.empty() ? 0 : 1);
+    EXPECT_EQ(run_checker_on(host, {"--header", "H"}),
+              c.findings.empty() ? 0 : 1);
     std::vector<std::string> findings;
     for (const std::string& line : console_lines(host.console)) {
       EXPECT_EQ(line.rfind("H:", 0), 0u) << line;
@@ -1014,9 +1074,13 @@ TEST(CheckerTest, UsageInTheHostsForm) {
     int status;
     const char* output;
   };
-  const char* posix = "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man cmd2chk\n";
+  const char* posix =
+      "usage: cmd2chk [--calls] [--header header] file ...\nmanual: man "
+      "cmd2chk\n";
   const char* dos =
-      "usage: cmd2chk [--calls] [--header header] file ...\r\nmanual: CMD2CHK.TXT\r\n";
+      "usage: cmd2chk [--calls] [--header header] file ...\r\nmanual: "
+      "CMD2CHK.TXT\r\n";
+  // clang-format off
   const UsageCase cases[] = {
       {{"--help"}, false, 0, posix},
       {{"/?"}, true, 0, dos},
@@ -1024,6 +1088,7 @@ TEST(CheckerTest, UsageInTheHostsForm) {
       {{"--calls"}, true, 2, dos},
       {{"--version"}, true, 0, "cmd2chk " CMD2CHK_VERSION "\r\n"},
   };
+  // clang-format on
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
     std::vector<const char*> argv = {"cmd2chk"};
@@ -1143,12 +1208,14 @@ TEST(CheckerTest, CallsKeepEveryValue) {
   for (int k = 1; k <= 63; ++k) {
     EXPECT_NE(listing.find("  A[" + std::to_string(k) + "] = \"" +
                            std::string(127 - 2 * k, 'a' + k % 26) + "\""),
-              std::string::npos) << k;
+              std::string::npos)
+        << k;
   }
   for (int k = 0; k <= 62; ++k) {
     EXPECT_NE(listing.find("  B[" + std::to_string(k) + "] = \"" +
                            std::string(125 - 2 * k, 'A' + k % 26) + "\""),
-              std::string::npos) << k;
+              std::string::npos)
+        << k;
   }
   EXPECT_NE(listing.find("  D[0] = \"" + std::string(121, 'd') + "\""),
             std::string::npos);

@@ -25,9 +25,9 @@ Views view(const std::string& file) {
   views.pieces.resize(room.piece_count);
   views.runs.resize(room.run_count);
   views.script.resize(room.script_count);
-  LineViews full = {views.pieces.data(), room.piece_count, 0,
-                    views.runs.data(), room.run_count, 0,
-                    &views.script[0], room.script_count, 0};
+  LineViews full = {views.pieces.data(), room.piece_count,  0,
+                    views.runs.data(),   room.run_count,    0,
+                    &views.script[0],    room.script_count, 0};
   EXPECT_EQ(view_pieces(file.data(), (int)file.size(), full), kViewsDone);
   EXPECT_EQ(full.piece_count, room.piece_count);
   EXPECT_EQ(full.run_count, room.run_count);
@@ -78,6 +78,7 @@ void expect_views_of_tool(const std::string& file) {
 
 TEST(LineViews, TheScriptLinesAreTheConversionsBody) {
   const std::string long_line(200, 'W');
+  // clang-format off
   const std::string cases[] = {
       "", "MAIL SEND (ALICE BOB)\r\n", "SIG X\nFORUM READ -some text\r\n",
       "; a comment\r\n  # FORUM\r\nEXIT\r\nMAIL READ\r\n",
@@ -129,6 +130,7 @@ TEST(LineViews, FieldsByKindAndThePiecesOfALine) {
     }
     return shown;
   };
+  // clang-format on
   const PieceView& mail = views.pieces[0];
   EXPECT_EQ(mail.flags, kPieceEndsLine);
   EXPECT_EQ(mail.line, 1);

@@ -33,8 +33,8 @@ std::string filtered(const std::string& file) {
 std::string kept_by_verdicts(const std::string& file) {
   std::vector<LineVerdict> verdicts(file.size() + 1);
   int tail = -1;
-  int count = judge_marked_lines(file.data(), (int)file.size(),
-                                 verdicts.data(), (int)verdicts.size(), &tail);
+  int count = judge_marked_lines(file.data(), (int)file.size(), verdicts.data(),
+                                 (int)verdicts.size(), &tail);
   EXPECT_LE(count, (int)verdicts.size());
   std::string kept;
   int next = 0;
@@ -61,6 +61,7 @@ std::string kept_by_verdicts(const std::string& file) {
 // and Ctrl-Z.
 TEST(MarkedLines, KeepWhatTheCopyKeeps) {
   const std::string piece(127, 'x');
+  // clang-format off
   const std::string cases[] = {
       "", "A\r\n", "#A\r\nB\r\n", "A#\r\nB #\r\n", "A\nB#C\nD",
       "A\rB#C\rD#\r\n", "A#\r", "#\r\n#x",
@@ -68,14 +69,17 @@ TEST(MarkedLines, KeepWhatTheCopyKeeps) {
       piece + std::string("\0#y\r\nz", 6), "A\r\n\x1A#B\r\n", "A#B\r\n\x1A\x1A", "\x1A",
       "A\r\x1A", "#A\r\n\x1Arest", "\r\r\n\n\r",
   };
+  // clang-format on
   for (const std::string& file : cases)
-    EXPECT_EQ(kept_by_verdicts(file), filtered(file)) << testing::PrintToString(file);
+    EXPECT_EQ(kept_by_verdicts(file), filtered(file))
+        << testing::PrintToString(file);
 }
 
 TEST(MarkedLines, KeepWhatTheCopyKeepsOnRandomFiles) {
   std::mt19937 random(33);
-  const char* parts[] = {"A", "#", " ", "\r", "\n", "\r\n", "\x1A",
-                         "(a zero byte)", "FORUM", "x#y"};
+  const char* parts[] = {"A",     "#",    " ",    "\r",
+                         "\n",    "\r\n", "\x1A", "(a zero byte)",
+                         "FORUM", "x#y"};
   for (int round = 0; round < 2000; ++round) {
     std::string file;
     int count = (int)(random() % 40);
@@ -119,8 +123,9 @@ TEST(MarkedLines, TellWhichHashMarksALine) {
   for (const Case& test : cases) {
     std::vector<LineVerdict> verdicts(test.file.size() + 1);
     int tail = -1;
-    int count = judge_marked_lines(test.file.data(), (int)test.file.size(),
-                                   verdicts.data(), (int)verdicts.size(), &tail);
+    int count =
+        judge_marked_lines(test.file.data(), (int)test.file.size(),
+                           verdicts.data(), (int)verdicts.size(), &tail);
     std::vector<int> marks;
     for (int i = 0; i < count; ++i) {
       marks.push_back(verdicts[i].mark_at);

@@ -14,6 +14,7 @@ struct ArgumentsCase {
 };
 
 TEST(CommandLineTest, FillsSlotsAndSwitch) {
+  // clang-format off
   const ArgumentsCase cases[] = {
       {{}, false, {"", "", "", ""}},
       {{"CMD", "TMP", "HDR", "OUT"}, false, {"CMD", "TMP", "HDR", "OUT"}},
@@ -30,6 +31,7 @@ TEST(CommandLineTest, FillsSlotsAndSwitch) {
       {{"a", "b", "c", "d", ""}, false, {"a", "b", "c", ""}},
       {{"C:\\MY FILES\\X.TXT", "*.?"}, false, {"C:\\MY FILES\\X.TXT", "*.?", "", ""}},
   };
+  // clang-format on
   for (const ArgumentsCase& c : cases) {
     std::vector<const char*> argv = {"cmd2scr"};
     for (const std::string& argument : c.arguments)
@@ -49,8 +51,9 @@ TEST(CommandLineTest, RefusesTheFirstNameBeyondTheHostLimit) {
   const std::string too_long(kMaxNameLength + 1, 'x');
   const std::string long_switch = "-ATO" + too_long;
   const std::string later(kMaxNameLength + 2, 'y');
-  const char* argv[] = {"cmd2scr", longest.c_str(), long_switch.c_str(), "b",
-                        "c", "d", too_long.c_str(), later.c_str()};
+  const char* argv[] = {
+      "cmd2scr", longest.c_str(),  long_switch.c_str(), "b", "c",
+      "d",       too_long.c_str(), later.c_str()};
   CommandLine line;
   init_command_line(line);
   const char* refused = nullptr;

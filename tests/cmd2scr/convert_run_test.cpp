@@ -45,11 +45,11 @@ TEST_F(ConvertFixture, OneCommandLineEndToEnd) {
   // or, where the host does not rename it, is copied into the script,
   // which is opened for writing only once the work file is open again.
   const std::vector<std::string> before_rename = {
-      "read CMD", "read HDR", "probe OUT", "write TMP", "close HDR",
+      "read CMD",  "read HDR",  "probe OUT",  "write TMP",     "close HDR",
       "close CMD", "close TMP", "length TMP", "rename TMP OUT"};
-  const std::vector<std::string> copy = {
-      "read TMP", "write OUT", "close TMP", "close OUT", "length OUT",
-      "delete TMP"};
+  const std::vector<std::string> copy = {"read TMP",   "write OUT",
+                                         "close TMP",  "close OUT",
+                                         "length OUT", "delete TMP"};
   for (bool renames : kBothPaths) {
     SCOPED_TRACE(path_name(renames));
     reset(renames);
@@ -100,6 +100,7 @@ struct ScriptCase {
 
 TEST_F(ConvertFixture, ScriptFileContents) {
   const std::string long_line = "X" + std::string(130, 'y');
+  // clang-format off
   const ScriptCase cases[] = {
       {"empty command file", "", kHeader, std::string(kHeader) + "return\r\n"},
       {"only ignored lines", "; note\r\n  'x\r\nX;Y\r\n", kHeader,
@@ -126,6 +127,7 @@ TEST_F(ConvertFixture, ScriptFileContents) {
        "gosub " + long_line.substr(0, 127) + "\r\n\r\n"
        "gosub " + long_line.substr(127) + "\r\n\r\nreturn\r\n"},
   };
+  // clang-format on
   for (bool renames : kBothPaths) {
     for (const ScriptCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", " + path_name(renames));
@@ -221,7 +223,9 @@ struct FailureCase {
 };
 
 TEST_F(ConvertFixture, FailuresStopWithAMessage) {
-  const std::string work = std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n";
+  const std::string work =
+      std::string(kHeader) + "gosub FORUM\r\n\r\nreturn\r\n";
+  // clang-format off
   const FailureCase cases[] = {
       // No argument at all: the usage (this host names no manual), and the
       // status 1 of old.
@@ -338,6 +342,7 @@ TEST_F(ConvertFixture, FailuresStopWithAMessage) {
       {"empty argument last", kNoFault, "", {"CMD", "TMP", "HDR", "OUT", ""},
        "file write error .. ", kUntouched, kUntouched},
   };
+  // clang-format on
   for (bool renames : kBothPaths) {
     for (const FailureCase& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", " + path_name(renames));

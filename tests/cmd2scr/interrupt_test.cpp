@@ -41,11 +41,13 @@ int count_file_calls(const MemoryHost& start,
 }
 
 TEST(InterruptTest, StripAtEveryFileCallKeepsOneWholeText) {
+  // clang-format off
   const StripText texts[] = {
       {"small", "keep\r\n#drop\r\nlast", 1 << 20},
       {"many buffers", "FORUM A\r\n# note\r\nMAIL B\r\n#x\r\nEXIT\r\n", 5},
       {"a line longer than a buffer", long_line_text(), 1 << 16},
   };
+  // clang-format on
   for (const StripText& t : texts) {
     MemoryHost start;
     start.files["CMD"] = t.text;
@@ -68,8 +70,7 @@ TEST(InterruptTest, StripAtEveryFileCallKeepsOneWholeText) {
       EXPECT_EQ(host.files.count("TMP"), 0u) << where << ": work file left";
       const std::string& command = host.files["CMD"];
       EXPECT_TRUE(command == t.text || command == filtered)
-          << where << ": the command file holds " << command.size()
-          << " bytes";
+          << where << ": the command file holds " << command.size() << " bytes";
       kept_old += command == t.text;
       made_new += command == filtered;
       if (n > calls) {
@@ -99,12 +100,14 @@ TEST(InterruptTest, StripFailureMessageWinsOverTheInterrupt) {
     const char* console;
     const char* work_after;  // null: gone
   };
+  // clang-format off
   const Case cases[] = {
       {"command file read fails", kFailReads, "CMD", "file read error .. CMD",
        nullptr},
       {"command file write fails", kFailWrites, "CMD",
        "file write error .. CMD", "keep\r\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     MemoryHost start;
     start.files["CMD"] = "keep\r\n#drop\r\n";
@@ -113,8 +116,8 @@ TEST(InterruptTest, StripFailureMessageWinsOverTheInterrupt) {
     EXPECT_EQ(run_in_memory(failed, kStrip), 1) << c.what;
     int won = 0;
     for (int n = 1; n <= failed.file_calls; ++n) {
-      std::string where = std::string(c.what) + ", interrupt at call " +
-                          std::to_string(n);
+      std::string where =
+          std::string(c.what) + ", interrupt at call " + std::to_string(n);
       MemoryHost host = start;
       host.interrupt_at_call = n;
       EXPECT_EQ(run_in_memory(host, kStrip), 1) << where;
@@ -154,8 +157,7 @@ TEST(InterruptTest, ConversionStopsAtTheCallItFailsAndNamesItsFile) {
     }
     EXPECT_EQ(status, 1) << where;
     ASSERT_NE(host.interrupt_failed, "") << where;
-    EXPECT_EQ(host.console, "interrupted .. " + host.interrupt_failed)
-        << where;
+    EXPECT_EQ(host.console, "interrupted .. " + host.interrupt_failed) << where;
   }
 }
 

@@ -40,6 +40,7 @@ struct RequestCase {
 };
 
 TEST(ProgramMainTest, UsageAndVersion) {
+  // clang-format off
   const RequestCase cases[] = {
       {{"--help"}, false, 0, kUsage},
       {{"--HELP"}, false, 0, kUsage},
@@ -55,6 +56,7 @@ TEST(ProgramMainTest, UsageAndVersion) {
       {{"--help", "TMP"}, false, 1, "file not found .. --help"},
       {{"-ATO"}, false, 1, "file not found .. "},
   };
+  // clang-format on
   for (const RequestCase& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
     MemoryHost host;
@@ -97,6 +99,7 @@ struct ConsoleCase {
 
 TEST(ProgramMainTest, TheMessageEndsItsLineOnATerminal) {
   const std::string too_long(kMaxNameLength + 1, 'n');
+  // clang-format off
   const ConsoleCase cases[] = {
       {"a file", false, false, {"NONE"}, "file not found .. NONE"},
       {"a file on DOS", false, true, {"NONE"}, "file not found .. NONE"},
@@ -108,6 +111,7 @@ TEST(ProgramMainTest, TheMessageEndsItsLineOnATerminal) {
       {"a run that completes", true, false, {"CMD", "TMP", "HDR", "OUT"}, ""},
       {"the usage", true, false, {}, kUsage},
   };
+  // clang-format on
   for (const ConsoleCase& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryHost host;

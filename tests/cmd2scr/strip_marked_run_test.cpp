@@ -32,6 +32,7 @@ struct LineCase {
 // when a "#" stands anywhere but as its last character.
 TEST_F(StripFixture, JudgesEachWholeLine) {
   const std::string x(300, 'x');
+  // clang-format off
   const LineCase cases[] = {
       {"#", true}, {"a#", true}, {"#a", false}, {"ab#", true},
       {"a#b", false}, {"  #", true}, {"  # note", false},
@@ -55,6 +56,7 @@ TEST_F(StripFixture, JudgesEachWholeLine) {
       {bytes("ab\0#") + x.substr(0, 123) + "c#d", false},
       {x.substr(0, 125) + bytes("#\0") + "yz", false},
   };
+  // clang-format on
   for (const LineCase& c : cases) {
     for (const char* end : {"\r\n", "\n"}) {
       EXPECT_EQ(run("FIRST\r\n" + c.text + end + "EXIT\r\n"), 0);
@@ -97,6 +99,7 @@ void expect_rewrites(StripFixture& fixture, const RewriteCase* cases,
 // so cut is judged by itself.
 TEST_F(StripFixture, LoneCrEndsALine) {
   const std::string x(130, 'x');
+  // clang-format off
   const RewriteCase cases[] = {
       {"SIG TARO\rFORUM READ\r#MAIL SEND -x (A)\rEXIT\r",
        "SIG TARO\rFORUM READ\rEXIT\r"},
@@ -124,12 +127,14 @@ TEST_F(StripFixture, LoneCrEndsALine) {
       // A file without a lone CR keeps today's result.
       {"a\rb#\r\n", "a\rb#\r\n"},
   };
+  // clang-format on
   expect_rewrites(*this, cases, sizeof cases / sizeof cases[0]);
 }
 
 // The text ends at the first 0x1A. When anything but 0x1A bytes follows,
 // all from that 0x1A on is kept as it is, behind the filtered text.
 TEST_F(StripFixture, KeepsWhatFollowsAStrayCtrlZ) {
+  // clang-format off
   const RewriteCase cases[] = {
       {"SIG TARO\r\n#DROP\r\nFORUM READ\r\n\x1AMAIL READ\r\nEXIT\r\n",
        "SIG TARO\r\nFORUM READ\r\n\x1AMAIL READ\r\nEXIT\r\n"},
@@ -148,6 +153,7 @@ TEST_F(StripFixture, KeepsWhatFollowsAStrayCtrlZ) {
       {"#a\x1A", ""},
       {"\x1A", ""},
   };
+  // clang-format on
   expect_rewrites(*this, cases, sizeof cases / sizeof cases[0]);
 }
 
@@ -159,6 +165,7 @@ TEST_F(StripFixture, LineEndsAndCtrlZAtTheBufferSeams) {
   const std::string y(2 * b, 'y');
   const std::string prefix = "one #\r\n#two\r\n";
   const std::string first = y.substr(0, b - 6) + "\r\n";  // b - 4 bytes
+  // clang-format off
   const std::string texts[] = {
       // A lone CR as the last byte of the first buffer, ending a marked
       // short line; and ending a kept one, a marked line after it.
@@ -193,6 +200,7 @@ TEST_F(StripFixture, LineEndsAndCtrlZAtTheBufferSeams) {
       y.substr(0, b - 5) + "\r\n\x1A" + std::string(b, '\x1A') + "z",
       y.substr(0, b - 5) + "\r\n\x1A" + std::string(b, '\x1A'),
   };
+  // clang-format on
   for (int chunk : {1 << 20, 4093}) {
     for (const std::string& text : texts) {
       MemoryHost fresh;
@@ -200,8 +208,8 @@ TEST_F(StripFixture, LineEndsAndCtrlZAtTheBufferSeams) {
       host.read_chunk = chunk;
       EXPECT_EQ(run(text), 0);
       EXPECT_TRUE(host.files["CMD"] == model_strip_marked(text))
-          << text.size() << " bytes from " << text.substr(0, 20)
-          << ", chunk " << chunk;
+          << text.size() << " bytes from " << text.substr(0, 20) << ", chunk "
+          << chunk;
       EXPECT_LE(host.most_open, 3);
     }
   }
@@ -213,6 +221,7 @@ TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
   const std::string big(kStreamBufferSize + 5000, 'y');
   const int split = kStreamBufferSize - 1;  // a CR LF across the seam
   std::string cr_at_seam = big.substr(0, split) + "\r";
+  // clang-format off
   const LineCase cases[] = {
       {"#" + big, false},
       {big + "#z", false},
@@ -226,6 +235,7 @@ TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
       // "#" behind it is not the line's.
       {big + "\x1A#z", true},
   };
+  // clang-format on
   for (int chunk : {1 << 20, 4093}) {
     for (const LineCase& c : cases) {
       for (const char* end : {"\r\n", "\n", ""}) {
@@ -238,7 +248,8 @@ TEST_F(StripFixture, LinesLongerThanTheBufferAreJudgedAhead) {
         EXPECT_EQ(run(text), 0);
         EXPECT_TRUE(host.files["CMD"] == model_strip_marked(text))
             << c.text.size() << " bytes, chunk " << chunk;
-        EXPECT_EQ(host.files["CMD"].size() >= (size_t)kStreamBufferSize, c.kept);
+        EXPECT_EQ(host.files["CMD"].size() >= (size_t)kStreamBufferSize,
+                  c.kept);
         EXPECT_LE(host.most_open, 3);
       }
     }
@@ -255,11 +266,13 @@ TEST_F(StripFixture, EveryOffsetOfAPlainRun) {
       std::string plain;
       for (int line = 0; line < 12; ++line)
         plain += std::string(1 + (line * 7 + offset) % 5, 'p') + end;
+      // clang-format off
       const std::string texts[] = {
           std::string(offset, 'a') + end + plain,
           std::string(offset, 'a') + end + plain + "#z" + end + plain,
           std::string(offset, 'a') + "\r" + plain + "a#" + end + "y",
       };
+      // clang-format on
       for (const std::string& text : texts) {
         EXPECT_EQ(run(text), 0);
         ASSERT_TRUE(host.files["CMD"] == model_strip_marked(text))
@@ -330,12 +343,12 @@ TEST_F(StripFixture, WritesOverTheOldTextUnlessTheNewIsLonger) {
     const char* open;  // the call that opens the command file for writing
   } cases[] = {
       {"a\r\n#b\r\n", "overwrite CMD"},
-      {"a\r\nb\r\n", "overwrite CMD"},          // as long as before
-      {"a\n#bc\n", "overwrite CMD"},             // shorter all the same
-      {"a\nb\n", "write CMD"},                   // longer
-      {"a\nb", "write CMD"},                      // no last line end
-      {"a\r\n\x1A\x1A", "overwrite CMD"},        // 0x1A bytes dropped
-      {"a\n\x1A\n#x\n", "write CMD"},            // kept after a 0x1A
+      {"a\r\nb\r\n", "overwrite CMD"},     // as long as before
+      {"a\n#bc\n", "overwrite CMD"},       // shorter all the same
+      {"a\nb\n", "write CMD"},             // longer
+      {"a\nb", "write CMD"},               // no last line end
+      {"a\r\n\x1A\x1A", "overwrite CMD"},  // 0x1A bytes dropped
+      {"a\n\x1A\n#x\n", "write CMD"},      // kept after a 0x1A
       {"", "overwrite CMD"},
   };
   for (const auto& c : cases) {
@@ -370,6 +383,7 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
   const std::string original = "#drop\r\nkeep\r\n";
   const char* filtered = "keep\r\n";
   const std::vector<std::string> usual = {"CMD", "TMP", "-ato"};
+  // clang-format off
   const FailureCase cases[] = {
       {"command file missing", kMissing, "CMD", usual,
        "file not found .. CMD", nullptr, "-"},
@@ -437,6 +451,7 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
       {"work file in a missing folder", kNoFolder, "TMP", usual,
        "file write error .. TMP", nullptr, "-"},
   };
+  // clang-format on
   for (const FailureCase& c : cases) {
     MemoryHost fresh;
     host = fresh;
@@ -444,8 +459,8 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
     host.inject(c.fault, c.file);
     EXPECT_EQ(run_in_memory(host, c.arguments), 1) << c.what;
     if (host.files.count("CMD"))
-      EXPECT_EQ(host.files["CMD"], c.command_after ? c.command_after
-                                                   : original) << c.what;
+      EXPECT_EQ(host.files["CMD"], c.command_after ? c.command_after : original)
+          << c.what;
     else
       EXPECT_EQ(host.files.size(), 0u) << c.what << ": a file was created";
     EXPECT_EQ(host.console, c.console) << c.what;
@@ -454,8 +469,8 @@ TEST_F(StripFixture, FailuresKeepTheCommandFileText) {
     else if (c.work_after != nullptr)
       EXPECT_EQ(host.files["TMP"], c.work_after) << c.what;
     // Only the work file of a first pass that failed is deleted.
-    bool work_goes = c.work_after != nullptr &&
-                     std::string(c.work_after) == "-";
+    bool work_goes =
+        c.work_after != nullptr && std::string(c.work_after) == "-";
     for (const std::string& call : host.calls) {
       if (call.rfind("delete", 0) == 0)
         EXPECT_TRUE(work_goes && call == "delete TMP")
@@ -521,23 +536,37 @@ TEST_F(StripFixture, ChecksComeInTheirOrder) {
     std::vector<std::string> arguments;
     const char* console;
   } cases[] = {
-      {"missing command file before no work name", {{kMissing, "CMD"}},
-       {"CMD", "-ato"}, "file not found .. CMD"},
-      {"command file a device before no work name", {{kDevice, "CMD"}},
-       {"CMD", "-ato"}, "file write error .. CMD"},
-      {"no work name before a read-only command file", {{kReadOnly, "CMD"}},
-       {"CMD", "-ato"}, "file write error .. "},
+      {"missing command file before no work name",
+       {{kMissing, "CMD"}},
+       {"CMD", "-ato"},
+       "file not found .. CMD"},
+      {"command file a device before no work name",
+       {{kDevice, "CMD"}},
+       {"CMD", "-ato"},
+       "file write error .. CMD"},
+      {"no work name before a read-only command file",
+       {{kReadOnly, "CMD"}},
+       {"CMD", "-ato"},
+       "file write error .. "},
       {"work name the command file before it is read-only",
-       {{kReadOnly, "CMD"}}, {"CMD", "./CMD", "-ato"},
+       {{kReadOnly, "CMD"}},
+       {"CMD", "./CMD", "-ato"},
        "file used twice .. ./CMD"},
       {"read-only command file before a work directory",
-       {{kReadOnly, "CMD"}, {kDirectory, "TMP"}}, {"CMD", "TMP", "-ato"},
+       {{kReadOnly, "CMD"}, {kDirectory, "TMP"}},
+       {"CMD", "TMP", "-ato"},
        "file write error .. CMD"},
       {"read-only command file before a work file with text",
-       {{kReadOnly, "CMD"}}, {"CMD", "OLD", "-ato"}, "file write error .. CMD"},
-      {"work name in a missing folder", {{kNoFolder, "TMP"}},
-       {"CMD", "TMP", "-ato"}, "file write error .. TMP"},
-      {"work name a device", {{kDevice, "TMP"}}, {"CMD", "TMP", "-ato"},
+       {{kReadOnly, "CMD"}},
+       {"CMD", "OLD", "-ato"},
+       "file write error .. CMD"},
+      {"work name in a missing folder",
+       {{kNoFolder, "TMP"}},
+       {"CMD", "TMP", "-ato"},
+       "file write error .. TMP"},
+      {"work name a device",
+       {{kDevice, "TMP"}},
+       {"CMD", "TMP", "-ato"},
        "file write error .. TMP"},
   };
   for (const auto& c : cases) {

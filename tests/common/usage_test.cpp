@@ -11,8 +11,8 @@ namespace {
 
 const HostConventions kPosix = {false, nullptr, "man %s"};
 const HostConventions kDos = {true, nullptr, "DOC\\CMD2SCR\\%s.DOC"};
-const ProgramUsage kProgram = {"prog", "PROG", "usage: prog a b\n       prog -X\n",
-                               "prog 9.8.7\n"};
+const ProgramUsage kProgram = {
+    "prog", "PROG", "usage: prog a b\n       prog -X\n", "prog 9.8.7\n"};
 const int kFailed = 7;
 
 // Standard output that refuses its n-th write (counted from 1), or none.
@@ -46,6 +46,7 @@ TEST(UsageTest, TheCommandLinesThatAskAndTheirAnswers) {
   const char* usage = "usage: prog a b\n       prog -X\nmanual: man prog\n";
   const char* dos_usage =
       "usage: prog a b\r\n       prog -X\r\nmanual: DOC\\CMD2SCR\\PROG.DOC\r\n";
+  // clang-format off
   const RequestCase cases[] = {
       {{"--help"}, kPosix, 0, usage},
       {{"--HELP"}, kPosix, 0, usage},
@@ -67,6 +68,7 @@ TEST(UsageTest, TheCommandLinesThatAskAndTheirAnswers) {
       {{"--help"}, {false, nullptr, "the manual"}, 0,
        "usage: prog a b\n       prog -X\nmanual: the manual\n"},
   };
+  // clang-format on
   for (const RequestCase& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
     MemoryHost host;
@@ -76,6 +78,7 @@ TEST(UsageTest, TheCommandLinesThatAskAndTheirAnswers) {
 }
 
 TEST(UsageTest, EveryOtherCommandLineRunsTheProgram) {
+  // clang-format off
   const std::vector<std::string> cases[] = {
       // Elsewhere "/?" is a file name, and so is every near miss.
       {"/?"}, {"/?x"}, {"--helpx"}, {"--hel"}, {"-help"}, {"--versio"},
@@ -83,6 +86,7 @@ TEST(UsageTest, EveryOtherCommandLineRunsTheProgram) {
       // Among other arguments "--help" and "-h" are file names.
       {"--help", "TMP"}, {"CMD", "--version"}, {"-h", "TMP"}, {"CMD", "-h"},
   };
+  // clang-format on
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments[0]);
     MemoryHost host;

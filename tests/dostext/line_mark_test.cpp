@@ -57,6 +57,7 @@ std::vector<bool> model_marks(const std::string& text) {
 
 TEST(LineMarkTest, PiecesOfALineGiveTheWholeLineVerdict) {
   const std::string x(300, 'x');
+  // clang-format off
   const std::string texts[] = {
       "#\r\na#\r\n#a\r\nMAIL (A B) #\r\nFORUM X # note\n\r\n##",
       x.substr(0, 126) + "#\r\n" + x.substr(0, 126) + "#" + "y\r\n",
@@ -64,6 +65,7 @@ TEST(LineMarkTest, PiecesOfALineGiveTheWholeLineVerdict) {
       bytes("ab\0#cd\r\n") + x.substr(0, 125) + bytes("#\0") + x + "\r\n",
       bytes("ab\0#") + x.substr(0, 123) + "cd\r\n" + "a\rb#\r\n#\r",
   };
+  // clang-format on
   for (const std::string& text : texts)
     EXPECT_EQ(marks_from_pieces(text), model_marks(text)) << text;
 }

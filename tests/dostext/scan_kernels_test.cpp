@@ -22,9 +22,12 @@ namespace {
 // blocks, with 0, 1 or 40 letters behind it so that it also ends the
 // range; and texts of mixed bytes of every length up to 100.
 std::vector<std::string> edge_texts() {
-  const std::string patterns[] = {
-      "\r", "\n", "\r\n", std::string(1, '\x1A'), "#", std::string(1, '\0'),
-      "\r\r\n", "\n\r", "#\n", "\r#", "\r\x1A", "\n\n"};
+  const std::string patterns[] = {"\r",     "\n",
+                                  "\r\n",   std::string(1, '\x1A'),
+                                  "#",      std::string(1, '\0'),
+                                  "\r\r\n", "\n\r",
+                                  "#\n",    "\r#",
+                                  "\r\x1A", "\n\n"};
   std::vector<std::string> texts;
   for (const std::string& pattern : patterns) {
     for (size_t place = 0; place <= 72; ++place) {
@@ -220,19 +223,18 @@ TYPED_TEST(ScanKernelTest, FindByteAndLineEnd) {
       std::string text(in.from(), in.length);
       size_t found = text.find(byte);
       size_t expected = found == std::string::npos ? in.length : found;
-      ASSERT_EQ((size_t)(TypeParam::find_byte(in.from(), in.end(), byte) -
-                         in.from()),
-                expected)
+      ASSERT_EQ(
+          (size_t)(TypeParam::find_byte(in.from(), in.end(), byte) - in.from()),
+          expected)
           << "byte " << (int)byte;
-      ASSERT_EQ((size_t)(TypeParam::find_byte_near(in.from(), in.end(),
-                                                   byte) -
+      ASSERT_EQ((size_t)(TypeParam::find_byte_near(in.from(), in.end(), byte) -
                          in.from()),
                 expected)
           << "near, byte " << (int)byte;
     }
-    ASSERT_EQ((size_t)(TypeParam::find_line_end(in.from(), in.end()) -
-                       in.from()),
-              model_line_end(in.from(), in.length));
+    ASSERT_EQ(
+        (size_t)(TypeParam::find_line_end(in.from(), in.end()) - in.from()),
+        model_line_end(in.from(), in.length));
   });
 }
 
@@ -241,8 +243,8 @@ TYPED_TEST(ScanKernelTest, SkipPlainLinesPassesOnlyLinesKeptAsTheyAre) {
     // From the range's start and from every line start in it.
     for (size_t i = 0; i < in.length; ++i) {
       const char* at = in.from() + i;
-      bool line_start = i == 0 || at[-1] == '\n' ||
-                        (at[-1] == '\r' && *at != '\n');
+      bool line_start =
+          i == 0 || at[-1] == '\n' || (at[-1] == '\r' && *at != '\n');
       if (!line_start)
         continue;
       const char* look = nullptr;

@@ -46,8 +46,8 @@ void PrintTo(const Reading& reading, std::ostream* out) {
   *out << reading.pieces.size() << " pieces, "
        << ::testing::PrintToString(reading.pieces) << ", moved "
        << ::testing::PrintToString(reading.moved) << ", reads "
-       << ::testing::PrintToString(reading.requests) << ", end "
-       << reading.last << (reading.at_mark ? " at the mark" : "");
+       << ::testing::PrintToString(reading.requests) << ", end " << reading.last
+       << (reading.at_mark ? " at the mark" : "");
 }
 
 Reading read_file(const std::string& bytes, int chunk, Reader reader,
@@ -96,10 +96,21 @@ Reading read_file(const std::string& bytes, int chunk, Reader reader,
 // characters and longer.
 std::vector<std::string> texts() {
   std::vector<std::string> out = {
-      "", "\x1A", "A", "AB\r", "\r", "\r\n", "\n", "A\r\x1A" "B",
-      std::string(126, 'a') + "\r\n", std::string(127, 'a') + "\r\n",
-      std::string(126, 'a') + "\r" + "\r\n", std::string(126, 'a') + "\rX",
-      std::string(126, 'a') + "\r", std::string(300, 'b'),
+      "",
+      "\x1A",
+      "A",
+      "AB\r",
+      "\r",
+      "\r\n",
+      "\n",
+      "A\r\x1A"
+      "B",
+      std::string(126, 'a') + "\r\n",
+      std::string(127, 'a') + "\r\n",
+      std::string(126, 'a') + "\r" + "\r\n",
+      std::string(126, 'a') + "\rX",
+      std::string(126, 'a') + "\r",
+      std::string(300, 'b'),
       std::string(128, 'c') + "\n" + std::string(127, 'd') + "\r",
   };
   const char alphabet[] = "\r\n\x1A\0 x#;";
@@ -126,11 +137,11 @@ TEST(TakePieceTest, GivesWhatThePlainReadingGivesWithTheSameReads) {
     for (int chunk : {1, 2, 3, 5, 8, 13, 127, 128, 129, 1 << 20}) {
       Reading model = read_file(text, chunk, kModel, false);
       ASSERT_EQ(read_file(text, chunk, kTakePiece, false), model)
-          << "take_piece, text " << ::testing::PrintToString(text)
-          << ", chunk " << chunk;
+          << "take_piece, text " << ::testing::PrintToString(text) << ", chunk "
+          << chunk;
       ASSERT_EQ(read_file(text, chunk, kReadPiece, false), model)
-          << "read_piece, text " << ::testing::PrintToString(text)
-          << ", chunk " << chunk;
+          << "read_piece, text " << ::testing::PrintToString(text) << ", chunk "
+          << chunk;
     }
   }
 }

@@ -41,6 +41,7 @@ TEST(TextStreamTest, ReadPieces) {
   const std::string a126(126, 'a');
   const std::string a127(127, 'a');
   const std::string b300(300, 'b');
+  // clang-format off
   const ReadCase cases[] = {
       {"empty file", "", {}},
       {"0x1A first", "\x1A" "AB\r\n", {}},
@@ -59,6 +60,7 @@ TEST(TextStreamTest, ReadPieces) {
       {"zero byte is kept by length", std::string("A\0B\r\n", 5),
        {std::string("A\0B\n", 4)}},
   };
+  // clang-format on
   for (const ReadCase& c : cases) {
     EXPECT_EQ(read_pieces(c.bytes), c.pieces) << c.name;
     // The host may hand the bytes over in any chunks, a CR LF pair split
@@ -69,7 +71,9 @@ TEST(TextStreamTest, ReadPieces) {
 
 TEST(TextStreamTest, EndOfTextLastsUntilClose) {
   MemoryHost host;
-  host.files["F"] = "A\r\n\x1A" "B\r\n";
+  host.files["F"] =
+      "A\r\n\x1A"
+      "B\r\n";
   TextStream stream;
   ASSERT_EQ(open_for_reading(stream, host, "F"), 0);
   PieceBuffer line;
@@ -256,8 +260,8 @@ TEST(TextStreamTest, CopyTextStaysInsideTheWritingBuffer) {
     const std::string guard(behind_buffer(*out).size(), kGuardByte);
     memcpy(room_start(out->stream) + room_left(out->stream), guard.data(),
            guard.size());
-    ASSERT_EQ(write_unchanged(out->stream, std::string(held, 'w').data(),
-                              held), 0);
+    ASSERT_EQ(write_unchanged(out->stream, std::string(held, 'w').data(), held),
+              0);
     EXPECT_EQ(copy_text(in, out->stream), kCopyDone);
     EXPECT_EQ(behind_buffer(*out), guard) << held << " bytes held";
     close_file(in);
@@ -275,15 +279,18 @@ struct CopyFaultCase {
   const char* file;
   CopyStatus copied;
 };
+// clang-format off
 const CopyFaultCase kCopyFaults[] = {
     {kFailReads, "IN", kCopyReadFailed},
     {kFailWrites, "OUT", kCopyWriteFailed},
 };
+// clang-format on
 
 TEST(TextStreamTest, CopyTextReportsReadAndWriteFailures) {
   for (const CopyFaultCase& c : kCopyFaults) {
     MemoryHost host;
-    host.files["IN"] = std::string(4 * kStreamBufferSize, 'x');  // more than one buffer
+    host.files["IN"] =
+        std::string(4 * kStreamBufferSize, 'x');  // more than one buffer
     host.inject(c.fault, c.file);
     TextStream in, out;
     ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
@@ -377,7 +384,9 @@ TEST(TextStreamTest, WriteDirectGoesBehindTheHeldText) {
 }
 
 TEST(TextStreamTest, CopyUnchangedKeepsEveryByte) {
-  const std::string text = bytes("a\nb\r\nc\rd\x1A" "e\0f") +
+  const std::string text = bytes(
+                               "a\nb\r\nc\rd\x1A"
+                               "e\0f") +
                            std::string(3 * kStreamBufferSize, 'g') + "\n";
   for (int chunk : {7, 1 << 20}) {
     MemoryHost host;
@@ -422,7 +431,9 @@ TEST(TextStreamTest, CopyReproducesTheText) {
       "one\r\n" + long_line + "\r\n\r\nlone\rCR\r\n\x80\xFFlast";
   MemoryHost host;
   host.read_chunk = 7;
-  host.files["IN"] = original + "\x1A" "gone";
+  host.files["IN"] = original +
+                     "\x1A"
+                     "gone";
   TextStream in, out;
   ASSERT_EQ(open_for_reading(in, host, "IN"), 0);
   ASSERT_EQ(open_for_writing(out, host, "OUT"), 0);

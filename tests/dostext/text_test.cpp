@@ -14,6 +14,7 @@ struct CompareCase {
 };
 
 TEST(TextTest, CompareNocase) {
+  // clang-format off
   const CompareCase cases[] = {
       {"forum", "FORUM", 5, 0},
       {"FORUMS", "FORUM", 5, 0},   // prefix test: what follows is not looked at
@@ -29,6 +30,7 @@ TEST(TextTest, CompareNocase) {
       {"\xE0", "a", 1, 1},         // unsigned order
       {"-ato", "-ATO", 4, 0},
   };
+  // clang-format on
   for (const CompareCase& c : cases) {
     EXPECT_EQ(compare_nocase(c.a, c.b, c.n), c.expected)
         << c.a << " vs " << c.b << " n=" << c.n;
@@ -43,6 +45,7 @@ struct PatternCase {
 };
 
 TEST(TextTest, FillPattern) {
+  // clang-format off
   const PatternCase cases[] = {
       {"A[%d] = \"%s\"\n", "x", 2, "A[2] = \"x\"\n"},
       {"A[%d] = \"%s\"\n", "", 10, "A[10] = \"\"\n"},
@@ -54,6 +57,7 @@ TEST(TextTest, FillPattern) {
       {"100%", "", 0, "100%"},    // a lone % is an ordinary character
       {"%x%", "", 0, "%x%"},
   };
+  // clang-format on
   for (const PatternCase& c : cases) {
     char out[64];
     int length = fill_pattern(out, sizeof out, c.pattern, c.text, c.number);

@@ -64,8 +64,8 @@ TEST(ConvertE2ETest, CommandAndHeaderFilesMayBeFifos) {
   pid_t writer = fork();
   if (writer == 0) {
     // Opening for writing waits until the tool opens each for reading.
-    for (auto [name, text] : {std::pair{"CMD.FIFO", "FORUM\r\n"},
-                              std::pair{"HDR.FIFO", "h\r\n"}}) {
+    for (auto [name, text] :
+         {std::pair{"CMD.FIFO", "FORUM\r\n"}, std::pair{"HDR.FIFO", "h\r\n"}}) {
       int fd = open((dir / name).c_str(), O_WRONLY);
       if (fd < 0 || write(fd, text, strlen(text)) < 0 || close(fd) != 0)
         _exit(1);
@@ -198,6 +198,7 @@ TEST(ConvertE2ETest, WorkFileIsCopiedWhereARenameWouldChangeMore) {
     std::function<bool(const TempDir&)> prepare;  // false: not here
     Means means;
   };
+  // clang-format off
   const CopyCase cases[] = {
       {"a script of two links", "OUT.TXT",
        [](const TempDir& dir) {
@@ -225,6 +226,7 @@ TEST(ConvertE2ETest, WorkFileIsCopiedWhereARenameWouldChangeMore) {
        [](const TempDir& dir) { return mkdir((dir / "SUB").c_str(), 0777) == 0; },
        kBoundFolder},
   };
+  // clang-format on
   for (const CopyCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -237,7 +239,8 @@ TEST(ConvertE2ETest, WorkFileIsCopiedWhereARenameWouldChangeMore) {
     }
     Launch launch = launch_for(c.means, dir, "", "SUB");
     if (!launch.skip_reason.empty()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason
+                << "\n";
       continue;
     }
     ino_t script = inode_of(dir / "OUT.TXT");
@@ -271,6 +274,7 @@ struct FailureCase {
 
 TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
   const char* work = "h\r\ngosub FORUM\r\n\r\nreturn\r\n";
+  // clang-format off
   const FailureCase cases[] = {
       // No argument at all: the usage, and the status 1 of old.
       {"no arguments", {}, kPlain, "",
@@ -382,6 +386,7 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
        {"CMD.TXT", "TMP.TXT", "HDR.TXT", "PAIR.TXT"}, kLostWrites, "PAIR.TXT",
        "file write error .. PAIR.TXT", kWholeBody},
   };
+  // clang-format on
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -398,7 +403,8 @@ TEST(ConvertE2ETest, FailuresReportAndKeepFiles) {
     ASSERT_EQ(link((dir / "PAIR.TXT").c_str(), (dir / "TWIN.TXT").c_str()), 0);
     Launch launch = launch_for(c.means, dir, "read", c.target);
     if (!launch.skip_reason.empty()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason
+                << "\n";
       continue;
     }
     ToolResult result =

@@ -65,8 +65,8 @@ struct Scenario {
   Mode mode;
   bool header_exists;  // conversion only: false makes the run fail at step 6
   bool command_exists;
-  int command_lines;   // lines in the generated command file (4000 lines
-                       // make about 160 KiB: several stream buffers)
+  int command_lines;  // lines in the generated command file (4000 lines
+                      // make about 160 KiB: several stream buffers)
   Fixture fixture = kUsualLines;
   bool script_twin = false;  // conversion: the old script has a second link,
                              // so the work file is copied into it
@@ -82,7 +82,9 @@ struct Fault {
 void PrintTo(const Scenario& scenario, std::ostream* out) {
   *out << scenario.name;
 }
-void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const Fault& fault, std::ostream* out) {
+  *out << fault.name;
+}
 
 const Fault kRead = {"Read", "read", "error=EIO"};
 const Fault kWrite = {"Write", "write", "error=ENOSPC"};
@@ -164,7 +166,8 @@ std::string stray_ctrl_z_text(int lines) {
 std::string line_feed_text(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i)
-    text += (i % 100 == 0 ? "# note " : "FORUM READ ") + std::to_string(i) + "\n";
+    text +=
+        (i % 100 == 0 ? "# note " : "FORUM READ ") + std::to_string(i) + "\n";
   return text + "last line";
 }
 
@@ -197,9 +200,13 @@ struct Outcome {
 struct Files {
   std::string dir, command, work, header, script, console, log, errors;
   explicit Files(const std::string& base)
-      : dir(base), command(base + "/CMD"), work(base + "/TMP"),
-        header(base + "/HDR"), script(base + "/OUT"),
-        console(base + "/console"), log(base + "/trace"),
+      : dir(base),
+        command(base + "/CMD"),
+        work(base + "/TMP"),
+        header(base + "/HDR"),
+        script(base + "/OUT"),
+        console(base + "/console"),
+        log(base + "/trace"),
         errors(base + "/stderr") {}
 };
 
@@ -219,7 +226,10 @@ std::string strace_path() {
 Outcome run_traced(const Scenario& scenario, const Files& files,
                    const std::string& inject) {
   std::vector<std::string> command = {
-      strace_path(), "-y", "-o", files.log,
+      strace_path(),
+      "-y",
+      "-o",
+      files.log,
       "-e",
       "trace=openat,open,creat,read,write,close,unlink,unlinkat,newfstatat,"
       "?statx,?stat,?lstat,?fstat,?rename,?renameat,?renameat2,llistxattr,"
@@ -298,11 +308,12 @@ std::string call_path(const std::string& line) {
   size_t open = line.find('<', from);
   std::string descriptor_path =
       line.substr(open + 1, line.find('>', open) - open - 1);
-  if (call == "read" || call == "write" || call == "close" ||
-      call == "fstat" || call == "ftruncate")
+  if (call == "read" || call == "write" || call == "close" || call == "fstat" ||
+      call == "ftruncate")
     return descriptor_path;
   size_t quote = line.find('"', from);
-  std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+  std::string name =
+      line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
   return name.empty() ? descriptor_path : name;
 }
 
@@ -314,8 +325,7 @@ bool last_open_was_for_writing(const std::vector<std::string>& log,
                                size_t before, const std::string& path) {
   const std::string& closing = log[before];
   size_t start = closing.find('(');
-  std::string handle =
-      closing.substr(start + 1, closing.find('<') - start - 1);
+  std::string handle = closing.substr(start + 1, closing.find('<') - start - 1);
   for (size_t i = before; i-- > 0;) {
     if (call_name(log[i]) == "openat" && call_path(log[i]) == path &&
         log[i].find(") = " + handle + "<") != std::string::npos)
@@ -387,8 +397,8 @@ std::string expected_report(const std::vector<std::string>& log, size_t at,
     return (last_open_was_for_writing(log, at, path) ? "file write error .. "
                                                      : "file read error .. ") +
            path;
-  bool for_writing = line.find("O_WRONLY") != std::string::npos ||
-                     call == "creat";
+  bool for_writing =
+      line.find("O_WRONLY") != std::string::npos || call == "creat";
   return (for_writing ? "file write error .. " : "file not found .. ") + path;
 }
 
@@ -429,8 +439,8 @@ class FaultInjectionTest
 
   // Puts the fixture files in place, removing what a run left.
   void prepare(const Files& files) {
-    for (const std::string* path : {&files.command, &files.work,
-                                    &files.header, &files.script})
+    for (const std::string* path :
+         {&files.command, &files.work, &files.header, &files.script})
       unlink(path->c_str());
     if (scenario_.command_exists)
       write_file(files.command, fixture_text(scenario_));
@@ -450,7 +460,9 @@ class FaultInjectionTest
   // state before it and the clean run's result.
   void check_files(const Files& files, int status, const std::string& where) {
     std::map<std::string, std::string> after = snapshot(files);
-    auto text_of = [&](const std::string& path) { return text_in(after, path); };
+    auto text_of = [&](const std::string& path) {
+      return text_in(after, path);
+    };
     bool reported_done = status == 0 || status == 255;
     if (scenario_.mode == kStrip) {
       std::string original = text_of_before(files.command);
@@ -542,10 +554,10 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
   for (int n = 1; n <= points + 1; ++n) {
     std::string where = std::string(fault_.name) + " #" + std::to_string(n);
     prepare(files);
-    Outcome outcome = run_traced(
-        scenario_, files,
-        std::string("inject=") + fault_.calls + ":" + fault_.action +
-            ":when=" + std::to_string(n));
+    Outcome outcome =
+        run_traced(scenario_, files,
+                   std::string("inject=") + fault_.calls + ":" + fault_.action +
+                       ":when=" + std::to_string(n));
     std::vector<std::string> log = lines_of(outcome.log);
     EXPECT_EQ(outcome.errors, "") << where;
 
@@ -577,8 +589,8 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
     if (stat_fault && !reported_before(log, at, files)) {
       // A stat that fails either changes nothing or stops the run with a
       // message naming its file.
-      bool unchanged = outcome.status == clean_status_ &&
-                       outcome.console == clean_console_;
+      bool unchanged =
+          outcome.status == clean_status_ && outcome.console == clean_console_;
       bool reported = outcome.status == 1 &&
                       (outcome.console == "file write error .. " + path ||
                        outcome.console == "file not found .. " + path);
@@ -609,6 +621,7 @@ TEST_P(FaultInjectionTest, EveryPointIsReportedAndLosesNothing) {
   }
 }
 
+// clang-format off
 const Scenario kScenarios[] = {
     {"ConvertSmall", kConvert, true, true, 10},
     {"ConvertManyBuffers", kConvert, true, true, 4000},
@@ -623,6 +636,7 @@ const Scenario kScenarios[] = {
     {"StripStrayCtrlZ", kStrip, false, true, 4000, kStrayCtrlZ},
     {"StripLineFeeds", kStrip, false, true, 4000, kLineFeeds},
 };
+// clang-format on
 
 std::string test_name(
     const ::testing::TestParamInfo<std::tuple<Scenario, Fault>>& info) {
@@ -632,12 +646,11 @@ std::string test_name(
 
 INSTANTIATE_TEST_SUITE_P(
     ConvertRuns, FaultInjectionTest,
-    ::testing::Combine(::testing::Values(kScenarios[0], kScenarios[1],
-                                         kScenarios[2]),
-                       ::testing::Values(kRead, kWrite, kClose, kOpen, kStat,
-                                         kLoseWrite, kKill, kRename,
-                                         kKillAtRename, kAttributes,
-                                         kPermissions, kUnlink)),
+    ::testing::Combine(
+        ::testing::Values(kScenarios[0], kScenarios[1], kScenarios[2]),
+        ::testing::Values(kRead, kWrite, kClose, kOpen, kStat, kLoseWrite,
+                          kKill, kRename, kKillAtRename, kAttributes,
+                          kPermissions, kUnlink)),
     test_name);
 
 // The script has a second link, so the work file is copied into it and
@@ -645,9 +658,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ConvertCopyRuns, FaultInjectionTest,
     ::testing::Combine(::testing::Values(kScenarios[3], kScenarios[4]),
-                       ::testing::Values(kRead, kWrite, kClose, kOpen,
-                                         kUnlink, kStat, kLoseWrite,
-                                         kAttributes)),
+                       ::testing::Values(kRead, kWrite, kClose, kOpen, kUnlink,
+                                         kStat, kLoseWrite, kAttributes)),
     test_name);
 
 INSTANTIATE_TEST_SUITE_P(

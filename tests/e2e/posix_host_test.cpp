@@ -94,6 +94,7 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
     const char* b;
     int same;
   };
+  // clang-format off
   const Case cases[] = {
       {"NEW", "NEW", 1},
       {"NEW", "./NEW", 1},
@@ -118,6 +119,7 @@ TEST(PosixHostTest, SameFileComparesFullNamesOfMissingFiles) {
       {"LOOP/NODIR/x", "LOOP/NODIR/x/.", 0},
       {"SUB/", "SUB/.", 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " against " + c.b);
     EXPECT_EQ(host.same_file((dir / c.a).c_str(), (dir / c.b).c_str()), c.same);
@@ -146,6 +148,7 @@ TEST(PosixHostTest, ProbeForWriting) {
     std::string name;
     WriteProbe probe;
   };
+  // clang-format off
   const Case cases[] = {
       {dir / "FILE", kProbeWritable},
       {dir / "NEW", kProbeWritable},
@@ -160,6 +163,7 @@ TEST(PosixHostTest, ProbeForWriting) {
       {"/", kProbeDirectory},
       {"/NO-SUCH-FOLDER/NEW", kProbeNoFolder},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(host.probe_for_writing(c.name.c_str()), c.probe) << c.name;
   struct stat info;

@@ -19,8 +19,8 @@ TEST(StripMarkedE2ETest, RewritesTheCommandFileInPlace) {
   TempDir dir;
   write_file(dir / "CMD.TXT", kOriginal);
   write_file(dir / "HDR.TXT", "h");
-  ToolResult result =
-      run_tool(dir.path(), {"CMD.TXT", "-Ato", "TMP.TXT", "HDR.TXT", "OUT.TXT"});
+  ToolResult result = run_tool(
+      dir.path(), {"CMD.TXT", "-Ato", "TMP.TXT", "HDR.TXT", "OUT.TXT"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(read_file(dir / "CMD.TXT"), kFiltered);
@@ -33,8 +33,9 @@ TEST(StripMarkedE2ETest, KeepsEveryByteOfALargeFile) {
   TempDir dir;
   std::string text;
   for (int i = 0; i < 20000; ++i)
-    text += "line " + std::to_string(i) + (i % 3 ? " kept\r\n" : " # gone\r\n") +
-            std::string(i % 300, 'z') + "\r\n";
+    text += "line " + std::to_string(i) +
+            (i % 3 ? " kept\r\n" : " # gone\r\n") + std::string(i % 300, 'z') +
+            "\r\n";
   std::string expected;
   for (int i = 0; i < 20000; ++i) {
     if (i % 3)
@@ -164,8 +165,7 @@ TEST(StripMarkedE2ETest, NameBeyondTheHostLimitIsRefused) {
   TempDir dir;
   write_file(dir / "CMD.TXT", kOriginal);
   std::string long_name(4096, 'w');
-  ToolResult result =
-      run_tool(dir.path(), {"-ATO", "CMD.TXT", long_name});
+  ToolResult result = run_tool(dir.path(), {"-ATO", "CMD.TXT", long_name});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output, "file name too long .. " + long_name);
   EXPECT_EQ(read_file(dir / "CMD.TXT"), kOriginal);
@@ -179,7 +179,7 @@ struct FailureCase {
   const char* what;
   std::vector<std::string> arguments;
   Means means;
-  const char* calls;  // kFault: the system calls that fail, on `target`
+  const char* calls;   // kFault: the system calls that fail, on `target`
   const char* target;  // "" for every such call
   const char* console;
   int status;
@@ -187,6 +187,7 @@ struct FailureCase {
 };
 
 TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
+  // clang-format off
   const FailureCase cases[] = {
       {"command file missing", {"NONE.TXT", "TMP.TXT", "-ato"}, kPlain, "", "",
        "file not found .. NONE.TXT", 1, nullptr},
@@ -231,6 +232,7 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
        kLostWrites, "", "CMD.TXT", "file write error .. CMD.TXT", 1,
        kFiltered},
   };
+  // clang-format on
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -241,7 +243,8 @@ TEST(StripMarkedE2ETest, FailuresLeaveTheCommandTextIntact) {
     ASSERT_EQ(symlink("CMD.TXT", (dir / "LINK.TXT").c_str()), 0);
     Launch launch = launch_for(c.means, dir, c.calls, c.target);
     if (!launch.skip_reason.empty()) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason << "\n";
+      std::cout << "[ SKIPPED  ] " << c.what << ": " << launch.skip_reason
+                << "\n";
       continue;
     }
     ToolResult result =
@@ -341,8 +344,7 @@ TEST(StripMarkedE2ETest, RerunAfterAKilledRewriteKeepsTheWorkFile) {
     kill(child, SIGKILL);
     int status;
     waitpid(child, &status, 0);
-    if (!file_exists(dir / "TMP.TXT") ||
-        read_file(dir / "CMD.TXT") == filtered)
+    if (!file_exists(dir / "TMP.TXT") || read_file(dir / "CMD.TXT") == filtered)
       continue;  // not killed inside the copy back
     ASSERT_TRUE(read_file(dir / "TMP.TXT") == filtered);
     ++cuts;
@@ -364,11 +366,13 @@ TEST(StripMarkedE2ETest, WorkFileOnAFifoOrPipeIsRefused) {
     const char* work;  // FIFO, or /dev/stdout: the pipe the output goes to
     bool reader;       // a reader holds the FIFO open during the run
   };
+  // clang-format off
   const Case cases[] = {
       {"FIFO without a reader", "FIFO", false},
       {"FIFO with a reader", "FIFO", true},
       {"pipe", "/dev/stdout", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (bool strip : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (strip ? ", -ATO" : ", conversion"));
@@ -378,7 +382,8 @@ TEST(StripMarkedE2ETest, WorkFileOnAFifoOrPipeIsRefused) {
       ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0666), 0);
       int reader = -1;
       if (c.reader) {
-        reader = open((dir / "FIFO").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        reader =
+            open((dir / "FIFO").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
       }
       std::vector<std::string> arguments = {"CMD.TXT", c.work};
@@ -413,12 +418,14 @@ TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
     GTEST_SKIP() << "cannot make a device node here (needs root)";
   write_file(dir / "CMD.TXT", kOriginal);
   write_file(dir / "HDR.TXT", "h\r\n");
+  // clang-format off
   const std::vector<std::string> runs[] = {
       {"-ATO", "CMD.TXT", "NULLDEV"},
       {"CMD.TXT", "NULLDEV", "HDR.TXT", "OUT.TXT"},
       // Nor can a device be the command file that "-ATO" rewrites.
       {"NULLDEV", "CMD.TXT", "-ATO"},
   };
+  // clang-format on
   for (const std::vector<std::string>& arguments : runs) {
     SCOPED_TRACE(arguments[0]);
     ToolResult result = run_tool(dir.path(), arguments);
@@ -433,8 +440,8 @@ TEST(StripMarkedE2ETest, WorkFileOnADeviceIsRefused) {
   }
   // A device named as the command file and as the script is read and then
   // written: nothing is lost, and the conversion runs.
-  ToolResult both = run_tool(dir.path(),
-                             {"NULLDEV", "TMP.TXT", "HDR.TXT", "NULLDEV"});
+  ToolResult both =
+      run_tool(dir.path(), {"NULLDEV", "TMP.TXT", "HDR.TXT", "NULLDEV"});
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(both.output, "");
 }

@@ -152,8 +152,8 @@ std::string find_program(const std::string& program) {
 // may not reach the build folder, so `*tool` is set to a copy of the tool
 // inside `dir`.
 static std::vector<std::string> unprivileged_prefix(const TempDir& dir,
-                                             std::string* tool,
-                                             std::string* why) {
+                                                    std::string* tool,
+                                                    std::string* why) {
   if (geteuid() != 0)
     return {"env"};  // permission bits already apply
   std::string setpriv = find_program("setpriv");
@@ -186,16 +186,17 @@ static std::vector<std::string> unprivileged_prefix(const TempDir& dir,
 // name; "" for every such call), or {} with `why` set when strace cannot
 // do that here.
 static std::vector<std::string> fault_prefix(const std::string& calls,
-                                      const std::string& action,
-                                      const std::string& path,
-                                      std::string* why) {
+                                             const std::string& action,
+                                             const std::string& path,
+                                             std::string* why) {
   std::string strace = find_program("strace");
   if (strace.empty()) {
     *why = "strace is missing, so no system call can be made to fail";
     return {};
   }
   // Probe once: strace may be present but unable to trace (containers).
-  int probe = system((strace + " -f -o /dev/null true >/dev/null 2>&1").c_str());
+  int probe =
+      system((strace + " -f -o /dev/null true >/dev/null 2>&1").c_str());
   if (probe != 0) {
     *why = "strace cannot trace processes here";
     return {};
@@ -205,7 +206,8 @@ static std::vector<std::string> fault_prefix(const std::string& calls,
     prefix.push_back("-P");
     prefix.push_back(path);
   }
-  for (std::string option : {"trace=" + calls, "inject=" + calls + ":" + action}) {
+  for (std::string option :
+       {"trace=" + calls, "inject=" + calls + ":" + action}) {
     prefix.push_back("-e");
     prefix.push_back(option);
   }
@@ -228,8 +230,8 @@ static std::vector<std::string> namespace_prefix(const std::string& setup,
     *why = "no user and mount namespaces here (unshare -rm)";
     return {};
   }
-  return {unshare, "--user", "--map-root-user", "--mount",
-          "sh", "-c", setup + " && exec \"$@\"", "sh"};
+  return {unshare, "--user", "--map-root-user",         "--mount",
+          "sh",    "-c",     setup + " && exec \"$@\"", "sh"};
 }
 
 Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
@@ -241,7 +243,8 @@ Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
   if (means == kFault)
     launch.prefix = fault_prefix(calls, "error=EIO", path, &launch.skip_reason);
   if (means == kLostWrites)
-    launch.prefix = fault_prefix("write", "retval=1", path, &launch.skip_reason);
+    launch.prefix =
+        fault_prefix("write", "retval=1", path, &launch.skip_reason);
   // The folder reached by a second path is one that the tool makes files
   // in, so the second path cannot be told from the first by its text.
   if (means == kBoundFolder)
@@ -249,11 +252,13 @@ Launch launch_for(Means means, const TempDir& dir, const std::string& calls,
         namespace_prefix("mount --bind . " + target, &launch.skip_reason);
   // A page of room, filled: the first write of a file there fails.
   if (means == kFullFolder)
-    launch.prefix = namespace_prefix(
-        "mount -t tmpfs -o size=4k tmpfs " + target +
-            " && { head -c 65536 /dev/zero >" + target + "/FILL 2>/dev/null;"
-            " test -s " + target + "/FILL; }",
-        &launch.skip_reason);
+    launch.prefix =
+        namespace_prefix("mount -t tmpfs -o size=4k tmpfs " + target +
+                             " && { head -c 65536 /dev/zero >" + target +
+                             "/FILL 2>/dev/null;"
+                             " test -s " +
+                             target + "/FILL; }",
+                         &launch.skip_reason);
   return launch;
 }
 
@@ -261,11 +266,11 @@ std::vector<std::string> file_size_limit_prefix(int blocks,
                                                 std::string* skip_reason) {
   std::string shell = find_program("sh");
   // POSIX sh counts ulimit -f in blocks of 512 bytes.
-  std::string script = "trap '' XFSZ; ulimit -f " + std::to_string(blocks) +
-                       " && exec \"$@\"";
-  if (shell.empty() ||
-      std::system((shell + " -c \"" + "ulimit -f " + std::to_string(blocks) +
-                   "\"").c_str()) != 0) {
+  std::string script =
+      "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + " && exec \"$@\"";
+  if (shell.empty() || std::system((shell + " -c \"" + "ulimit -f " +
+                                    std::to_string(blocks) + "\"")
+                                       .c_str()) != 0) {
     *skip_reason = "no shell here that sets a file size limit";
     return {};
   }

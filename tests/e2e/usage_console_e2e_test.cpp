@@ -82,8 +82,9 @@ void expect_runs(const ProgramCase* cases, size_t count) {
     write_file(dir / "--help", "FORUM\r\n");
     write_file(dir / "-h", "FORUM\r\n");
     const std::string& tool = c.checker ? kChecker : std::string(kToolPath);
-    ToolResult result = c.terminal ? run_on_terminal(dir.path(), c.arguments, tool)
-                                   : run_tool(dir.path(), c.arguments, {}, tool);
+    ToolResult result = c.terminal
+                            ? run_on_terminal(dir.path(), c.arguments, tool)
+                            : run_tool(dir.path(), c.arguments, {}, tool);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.output, c.output);
@@ -93,6 +94,7 @@ void expect_runs(const ProgramCase* cases, size_t count) {
 }
 
 TEST(UsageE2ETest, HelpVersionAndNoArguments) {
+  // clang-format off
   const ProgramCase cases[] = {
       {"help", false, false, {"--help"}, 0, kToolUsage},
       {"help in capitals", false, false, {"--HELP"}, 0, kToolUsage},
@@ -111,10 +113,12 @@ TEST(UsageE2ETest, HelpVersionAndNoArguments) {
       {"help on a terminal", false, true, {"--help"}, 0, kToolUsage},
       {"checker help on a terminal", true, true, {"--help"}, 0, kCheckerUsage},
   };
+  // clang-format on
   expect_runs(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(UsageE2ETest, AFileNamedLikeAnOptionAmongOthersIsAFile) {
+  // clang-format off
   const ProgramCase cases[] = {
       {"converted", false, false, {"--help", "TMP.TXT", "HDR.TXT", "OUT.TXT"}, 0, ""},
       {"missing work name", false, false, {"--help", "HDR.TXT"}, 1,
@@ -127,10 +131,12 @@ TEST(UsageE2ETest, AFileNamedLikeAnOptionAmongOthersIsAFile) {
        "--help:1:1: no end command (EXIT, OFF or QUIT): the script gets no "
        "OWARI line; end the file with one\n"},
   };
+  // clang-format on
   expect_runs(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(UsageE2ETest, TheMessageEndsItsLineOnATerminalOnly) {
+  // clang-format off
   const ProgramCase cases[] = {
       {"terminal", false, true, {"NONE.TXT", "TMP.TXT", "HDR.TXT", "OUT.TXT"},
        1, "file not found .. NONE.TXT\n"},
@@ -144,6 +150,7 @@ TEST(UsageE2ETest, TheMessageEndsItsLineOnATerminalOnly) {
       {"checker on a terminal", true, true, {"NONE.TXT"}, 2,
        "NONE.TXT: file not found\n"},
   };
+  // clang-format on
   expect_runs(cases, sizeof cases / sizeof cases[0]);
 }
 
@@ -155,8 +162,8 @@ TEST(UsageE2ETest, TheMessageToAFileHasItsBytesAlone) {
   std::vector<std::string> shell = {
       "/bin/sh", "-c", "exec \"$0\" NONE.TXT TMP.TXT HDR.TXT OUT.TXT > LOG.TXT",
       kToolPath};
-  ToolResult result = run_tool(dir.path(), {shell.begin() + 1, shell.end()}, {},
-                               shell[0]);
+  ToolResult result =
+      run_tool(dir.path(), {shell.begin() + 1, shell.end()}, {}, shell[0]);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(read_file(log), "file not found .. NONE.TXT");
 }

@@ -38,8 +38,8 @@ std::vector<long> line_widths(const std::string& text) {
       continue;
     if (!second_byte)
       ++widths.back();
-    second_byte = !second_byte &&
-                  ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
+    second_byte = !second_byte && ((byte >= 0x81 && byte <= 0x9F) ||
+                                   (byte >= 0xE0 && byte <= 0xFC));
   }
   return widths;
 }

@@ -21,7 +21,8 @@ namespace {
 int split(const std::string& text, int room, int most, int* used,
           std::string* joined) {
   std::unique_ptr<char[]> storage(new char[room > 0 ? room : 1]);
-  std::unique_ptr<const char*[]> arguments(new const char*[most > 0 ? most : 1]);
+  std::unique_ptr<const char*[]> arguments(
+      new const char*[most > 0 ? most : 1]);
   int count = split_command_text(text.c_str(), storage.get(), room,
                                  arguments.get(), most);
   check(count >= -1 && count <= most);
@@ -58,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly the room and the count needed are enough; less is refused.
   std::string again;
   int needed = used;
-  check(split(text, needed, count, &used, &again) == count &&
-        again == joined);
+  check(split(text, needed, count, &used, &again) == count && again == joined);
   if (needed > 0)
     check(split(text, needed - 1, count, &used, &again) == -1);
   if (count > 0)

@@ -50,7 +50,8 @@ int assignment_index(const std::string& line, char array) {
     return -1;
   int index = 0;
   for (size_t i = 2; i < close; ++i) {
-    if (line[i] < '0' || line[i] > '9' || (i == 2 && line[i] == '0' && close > 3))
+    if (line[i] < '0' || line[i] > '9' ||
+        (i == 2 && line[i] == '0' && close > 3))
       return -1;
     index = index * 10 + (line[i] - '0');
   }
@@ -84,7 +85,8 @@ void check_piece(const std::vector<std::string>& lines, int ended) {
   int next_index = -1;
   for (size_t i = 0; i + 2 < lines.size(); ++i) {
     int index = -1;
-    while (stage < 4 && (index = assignment_index(lines[i], arrays[stage])) < 0) {
+    while (stage < 4 &&
+           (index = assignment_index(lines[i], arrays[stage])) < 0) {
       ++stage;
       next_index = -1;
     }

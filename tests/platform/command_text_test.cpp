@@ -10,10 +10,11 @@ namespace {
 std::vector<std::string> split(const std::string& text) {
   char storage[512];
   const char* arguments[64];
-  int count = split_command_text(text.c_str(), storage, sizeof storage,
-                                 arguments, 64);
+  int count =
+      split_command_text(text.c_str(), storage, sizeof storage, arguments, 64);
   EXPECT_GE(count, 0) << text;
-  return std::vector<std::string>(arguments, arguments + (count < 0 ? 0 : count));
+  return std::vector<std::string>(arguments,
+                                  arguments + (count < 0 ? 0 : count));
 }
 
 struct SplitCase {
@@ -22,6 +23,7 @@ struct SplitCase {
 };
 
 TEST(CommandTextTest, SplitsByTheCommandTextRules) {
+  // clang-format off
   const SplitCase cases[] = {
       {"", {}},
       {"  \t ", {}},
@@ -40,6 +42,7 @@ TEST(CommandTextTest, SplitsByTheCommandTextRules) {
       {"\"a\tb\"", {"a\tb"}},
       {"\xE9t\xE9", {"\xE9t\xE9"}},
   };
+  // clang-format on
   for (const SplitCase& c : cases)
     EXPECT_EQ(split(c.text), c.arguments) << c.text;
 }
@@ -47,9 +50,12 @@ TEST(CommandTextTest, SplitsByTheCommandTextRules) {
 TEST(CommandTextTest, RefusesWhatDoesNotFit) {
   char storage[4];
   const char* arguments[2];
-  EXPECT_EQ(split_command_text("abcd", storage, sizeof storage, arguments, 2), -1);
-  EXPECT_EQ(split_command_text("abc", storage, sizeof storage, arguments, 2), 1);
-  EXPECT_EQ(split_command_text("a b c", storage, sizeof storage, arguments, 2), -1);
+  EXPECT_EQ(split_command_text("abcd", storage, sizeof storage, arguments, 2),
+            -1);
+  EXPECT_EQ(split_command_text("abc", storage, sizeof storage, arguments, 2),
+            1);
+  EXPECT_EQ(split_command_text("a b c", storage, sizeof storage, arguments, 2),
+            -1);
 }
 
 TEST(CommandTextTest, SkipsTheProgramNameAsWindowsReadsIt) {
@@ -62,7 +68,7 @@ TEST(CommandTextTest, SkipsTheProgramNameAsWindowsReadsIt) {
       {"\"C:\\TOOLS\\\"CMD2SCR a", " a"},  // a backslash escapes nothing
       {"CMD2SCR\ta", "\ta"},
       {"CMD2SCR", ""},
-      {"CMD2SCR\r a", "\r a"},                 // the text ends at a CR
+      {"CMD2SCR\r a", "\r a"},  // the text ends at a CR
   };
   for (const auto& c : cases)
     EXPECT_STREQ(skip_program_name(c.text), c.tail) << c.text;

@@ -21,6 +21,7 @@ void PrintTo(const NamePair& pair, std::ostream* out) {
 
 // "\x83\x41" and "\x83\x61" are two different katakana; "\x83" alone is
 // a lead byte at the end of a name.
+// clang-format off
 const NamePair kPairs[] = {
     {"FORMS.TXT", "forms.txt", true, true},
     {"FORMS.TXT", "FORMS.TX", false, false},
@@ -36,6 +37,7 @@ const NamePair kPairs[] = {
     {"a\x83", "A\x83", true, true},         // a lead byte at the very end
     {"\x83\x5C\x61", "\x83\x5C\x41", true, true},  // a backslash as 2nd byte
 };
+// clang-format on
 
 class DosNamesTest : public ::testing::TestWithParam<NamePair> {};
 

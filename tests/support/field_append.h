@@ -10,8 +10,8 @@
 // the field's text. Gives 0, or -1 when the field does not exist (nothing
 // stored) or the record has no room for all of them (it is filled up with
 // the first ones). A line feed among them sets may_hold_line_feed.
-inline int append_field_bytes(CommandFields& fields, FieldKind kind,
-                              int index, const char* bytes, int length) {
+inline int append_field_bytes(CommandFields& fields, FieldKind kind, int index,
+                              const char* bytes, int length) {
   if (field_tag(kind, index) < 0)
     return -1;
   for (int i = 0; i < length; ++i) {

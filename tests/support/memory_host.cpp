@@ -48,7 +48,6 @@ int MemoryHost::open_count() const {
                             [](const OpenFile& f) { return f.open; });
 }
 
-
 void MemoryHost::inject(HostFault fault, const std::string& name) {
   switch (fault) {
     case kNoFault: break;
@@ -61,9 +60,18 @@ void MemoryHost::inject(HostFault fault, const std::string& name) {
     case kFailWriteCloses: fail_write_closes.insert(name); break;
     case kFailReads: fail_reads.insert(name); break;
     case kDevice: devices.insert(name); break;
-    case kFifo: files.erase(name); fifos.insert(name); break;
-    case kDirectory: files.erase(name); directories.insert(name); break;
-    case kNoFolder: files.erase(name); no_folder.insert(name); break;
+    case kFifo:
+      files.erase(name);
+      fifos.insert(name);
+      break;
+    case kDirectory:
+      files.erase(name);
+      directories.insert(name);
+      break;
+    case kNoFolder:
+      files.erase(name);
+      no_folder.insert(name);
+      break;
     case kReadOnly: read_only.insert(name); break;
     case kLoseWrites: lose_writes.insert(name); break;
     case kReadsEndEarly: reads_end_early.insert(name); break;
@@ -109,8 +117,7 @@ HostHandle MemoryHost::create_truncate(const char* name, OpenWait wait) {
     return kNoHandle;
   }
   if (refuse_write_open.count(name) || name[0] == 0 ||
-      directories.count(real) || no_folder.count(real) ||
-      read_only.count(real))
+      directories.count(real) || no_folder.count(real) || read_only.count(real))
     return kNoHandle;
   if (devices.count(real) == 0)
     files[real].clear();
@@ -156,8 +163,8 @@ int MemoryHost::read_bytes(HostHandle handle, char* buffer, int capacity) {
   if (fifos.count(file->name) || devices.count(file->name))
     return 0;  // nothing comes back
   const std::string& bytes = files[file->name];
-  size_t end = reads_end_early.count(file->name) ? bytes.size() / 2
-                                                 : bytes.size();
+  size_t end =
+      reads_end_early.count(file->name) ? bytes.size() / 2 : bytes.size();
   size_t left = end > file->offset ? end - file->offset : 0;
   size_t count = std::min(left, (size_t)std::min(capacity, read_chunk));
   std::memcpy(buffer, bytes.data() + file->offset, count);

@@ -33,8 +33,7 @@ inline ModelFields model_tokenize(const std::string& chars) {
   std::string text = chars.substr(0, chars.find('\0'));
   int last = (int)text.size() - 1;  // L - 2: the last position looked at
   int at = 0;
-  while (at < last &&
-         (text[at] == ' ' || text[at] == '\t' || text[at] == '#'))
+  while (at < last && (text[at] == ' ' || text[at] == '\t' || text[at] == '#'))
     ++at;
   if (at >= last)
     return out;
@@ -69,8 +68,9 @@ inline ModelFields model_tokenize(const std::string& chars) {
       mode = kD;
       out.hyphen_at = at;
     } else {
-      std::string& field = mode == kD ? out.d : mode == kA ? out.a[word]
-                                                           : out.b[word];
+      std::string& field = mode == kD   ? out.d
+                           : mode == kA ? out.a[word]
+                                        : out.b[word];
       field += byte;
       separated = false;
     }

@@ -159,12 +159,25 @@ TEST(CommonLines, SameAsThePlainRuleOnEveryCorpus) {
 // Lines of every kind the fast path takes or leaves, with the pieces of
 // the plain rule's special cases among them.
 std::string random_line(Random& random) {
-  static const char* const kWords[] = {
-      "MAIL", "forum", "Sig", "SEND", "in", "INBOX", "up", "Tl", "READ",
-      "x", "CHAT", "MEMO.TXT", "\x93\xfa\x96\x7b", "A#B", "sendx", "Club"};
-  static const char* const kOdd[] = {
-      ",", "/", "(", ")", "-", ";", "'", "\r", "\t", "  ", "#", "EXIT",
-      "off", "Quit", "\n"};
+  static const char* const kWords[] = {"MAIL",
+                                       "forum",
+                                       "Sig",
+                                       "SEND",
+                                       "in",
+                                       "INBOX",
+                                       "up",
+                                       "Tl",
+                                       "READ",
+                                       "x",
+                                       "CHAT",
+                                       "MEMO.TXT",
+                                       "\x93\xfa\x96\x7b",
+                                       "A#B",
+                                       "sendx",
+                                       "Club"};
+  static const char* const kOdd[] = {",", "/",    "(",   ")",    "-",
+                                     ";", "'",    "\r",  "\t",   "  ",
+                                     "#", "EXIT", "off", "Quit", "\n"};
   std::string line;
   if (random.below(8) == 0)
     line += random.below(2) ? " " : "#";
@@ -301,6 +314,7 @@ struct TableRow {
   bool taken;
 };
 
+// clang-format off
 const TableRow kRows[] = {
     {"MAIL READ", "\r\n", true},
     {"chat memo.txt   log.lzh  ", "\r\n", true},
@@ -361,6 +375,7 @@ const TableRow kRows[] = {
     {"0123456789012345678901234567890123456789012345678901234567890123",
      "\r\n", false},
 };
+// clang-format on
 
 TEST(CommonLines, TakesTheCommonLinesAndLeavesTheRest) {
   for (const TableRow& row : kRows) {

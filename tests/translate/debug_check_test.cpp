@@ -47,6 +47,7 @@ struct BadRun {
 TEST(DebugCheckDeathTest, RunOutsideTheRecordStops) {
   static CommandFields fields;
   clear_fields(fields);
+  // clang-format off
   const BadRun cases[] = {
       {"tag past the last", kFieldTagCount, 0, 1},
       {"negative tag", -1, 0, 1},
@@ -56,9 +57,9 @@ TEST(DebugCheckDeathTest, RunOutsideTheRecordStops) {
       {"past the text's end", 0, kSplitTextSize - 1, 2},
       {"past the own store's end", 0, kOwnRunStart + kOwnStoreSize - 1, 2},
   };
+  // clang-format on
   for (const BadRun& c : cases)
-    EXPECT_DEATH(add_field_run(fields, c.tag, c.start, c.length), "")
-        << c.name;
+    EXPECT_DEATH(add_field_run(fields, c.tag, c.start, c.length), "") << c.name;
   // Every byte of the text and the own store, a run each: the record's
   // last run; one more has no room.
   for (int i = 0; i < kMaxFieldRuns; ++i)

@@ -61,7 +61,8 @@ TYPED_TEST(FieldScanTest, GivesEveryByteThatIsNotOrdinary) {
           ASSERT_TRUE(at < length || !given) << "given past the end";
           for (int i = last + 1; i < at; ++i)
             ASSERT_TRUE(byte_class(text[i]) == kPlain || text[i] == '\n')
-                << "passed byte " << i << " of " << ::testing::PrintToString(text);
+                << "passed byte " << i << " of "
+                << ::testing::PrintToString(text);
           if (!given)
             break;
           last = at;

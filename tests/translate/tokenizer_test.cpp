@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string field_text(const CommandFields& fields, FieldKind kind,
-                       int index) {
+std::string field_text(const CommandFields& fields, FieldKind kind, int index) {
   char text[kFieldTextSize];
   EXPECT_GE(read_field(fields, kind, index, text, kFieldTextSize), 0);
   return text;
@@ -144,7 +143,8 @@ TEST(TokenizerTest, WordSeparators) {
 
 TEST(TokenizerTest, ParenthesisedList) {
   check_cases({
-      {"MAIL SEND (ALICE BOB)\n", kLineSplit, "A0:MAIL A1:SEND B0:ALICE B1:BOB"},
+      {"MAIL SEND (ALICE BOB)\n", kLineSplit,
+       "A0:MAIL A1:SEND B0:ALICE B1:BOB"},
       {"X (A,B/C) D\n", kLineSplit, "A0:X B0:A B1:B B2:C B3:D"},
       {"X(A)\n", kLineSplit, "A0:X B0:A"},
       {"X ( A )\n", kLineSplit, "A0:X B0:A"},
@@ -215,10 +215,13 @@ TEST(TokenizerTest, LongWordsAndListsStayWhole) {
   const std::string word19(19, 'w');
   const std::string word60 = std::string(30, 'a') + std::string(30, 'b');
   check_cases({
-      {("MAIL " + word19 + "\n").c_str(), kLineSplit, ("A0:MAIL A1:" + word19).c_str()},
-      {(word60 + " x\n").c_str(), kLineSplit, ("A0:" + word60 + " A1:x").c_str()},
+      {("MAIL " + word19 + "\n").c_str(), kLineSplit,
+       ("A0:MAIL A1:" + word19).c_str()},
+      {(word60 + " x\n").c_str(), kLineSplit,
+       ("A0:" + word60 + " A1:x").c_str()},
       {("-" + word60 + "\n").c_str(), kLineSplit, ("A0:-" + word60).c_str()},
-      {("X -" + word60 + "\n").c_str(), kLineSplit, ("A0:X D:" + word60).c_str()},
+      {("X -" + word60 + "\n").c_str(), kLineSplit,
+       ("A0:X D:" + word60).c_str()},
   });
   for (int count : {26, 40}) {
     CommandFields fields;
@@ -263,8 +266,8 @@ TEST(TokenizerTest, LongLinesSplitPieceByPiece) {
   for (int i = 1; i <= 12; ++i) {
     std::string word(10, (char)('a' + i));
     line += " " + word;
-    expected_first += " A" + std::to_string(i) + ":" +
-                      (i < 12 ? word : word.substr(0, 1));
+    expected_first +=
+        " A" + std::to_string(i) + ":" + (i < 12 ? word : word.substr(0, 1));
   }
   pieces = read_pieces(line + "\r\n");
   ASSERT_EQ(pieces.size(), 2u);
@@ -342,7 +345,8 @@ TEST_F(TokenizerFieldsTest, FullRecordRefusesMoreBytes) {
     ASSERT_EQ(append_field_byte(fields_, kBWord, i % 2, 'b'), 0);
   EXPECT_EQ(append_field_byte(fields_, kAWord, 0, 'a'), -1);
   EXPECT_FALSE(field_is_set(fields_, kAWord, 0));
-  EXPECT_EQ(field_text(fields_, kBWord, 0), std::string(kMaxStoredBytes / 2, 'b'));
+  EXPECT_EQ(field_text(fields_, kBWord, 0),
+            std::string(kMaxStoredBytes / 2, 'b'));
 }
 
 TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
@@ -375,7 +379,8 @@ TEST_F(TokenizerFieldsTest, SetFieldReplacesOnlyItsField) {
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SE"), 0);
   EXPECT_EQ(set_field(fields_, kAWord, 0, "SEN"), -1);
   EXPECT_EQ(field_text(fields_, kAWord, 0), "SE");
-  EXPECT_EQ(field_text(fields_, kDText, 0), std::string(kMaxStoredBytes - 2, 'd'));
+  EXPECT_EQ(field_text(fields_, kDText, 0),
+            std::string(kMaxStoredBytes - 2, 'd'));
 
   // A record straight from the tokenizer, its runs all in the text, is
   // renamed where the run stands only while the new text fits: a command
@@ -404,8 +409,8 @@ TEST_F(TokenizerFieldsTest, CopyFieldJoinsTheRunsOfAField) {
   // A field that fills the whole record comes out whole.
   clear_fields(fields_);
   std::string full(kMaxStoredBytes, 'w');
-  ASSERT_EQ(append_field_bytes(fields_, kDText, 0, full.data(), kMaxStoredBytes),
-            0);
+  ASSERT_EQ(
+      append_field_bytes(fields_, kDText, 0, full.data(), kMaxStoredBytes), 0);
   length = copy_field(fields_, kDText, 0, out);
   EXPECT_EQ(std::string(out, length), full);
 }
@@ -430,6 +435,7 @@ TEST(TokenizerTest, OffsetsOfTheHyphenAndTheIgnoringMark) {
     int hyphen_at;
     int ignored_at;
   };
+  // clang-format off
   const OffsetCase cases[] = {
       {"MAIL X\n", -1, -1},
       {"MAIL -text\n", 5, -1},
@@ -443,6 +449,7 @@ TEST(TokenizerTest, OffsetsOfTheHyphenAndTheIgnoringMark) {
       // A line with no first byte is empty, not ignored.
       {";\n", -1, -1},
   };
+  // clang-format on
   for (const OffsetCase& c : cases) {
     CommandFields fields;
     tokenize_line(c.piece, fields);
@@ -501,7 +508,8 @@ TEST(TokenizerTest, AgreesWithThePlainRules) {
       chars += next(3) == 0 ? (char)('a' + next(26))
                             : alphabet[next(sizeof alphabet - 1)];
     ModelFields model = model_tokenize(chars);
-    std::string buffer = chars + "a b(c)-d;'" + std::string(kFieldReadSlack, 'x');
+    std::string buffer =
+        chars + "a b(c)-d;'" + std::string(kFieldReadSlack, 'x');
     int result = tokenize_piece(buffer.data(), length, fields);
     ASSERT_EQ(compare_with_model(fields, result, model), "")
         << "piece " << ::testing::PrintToString(chars);

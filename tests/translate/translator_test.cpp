@@ -121,16 +121,17 @@ TEST(TranslatorTest, AreaCommands) {
       {"FORUM UPX\n", "A[1] = \"UPX\"\ngosub FORUM\n\n", 0},
       {"FORUM TLX (b)\n", "A[1] = \"TLX\"\nB[0] = \"b\"\ngosub FORUMSL\n\n", 0},
       // ... in which the last letter counts too.
-      {"FORUM UX NEWS\n",
-       "A[1] = \"UX\"\nA[2] = \"NEWS\"\ngosub FORUM\n\n", 0},
+      {"FORUM UX NEWS\n", "A[1] = \"UX\"\nA[2] = \"NEWS\"\ngosub FORUM\n\n", 0},
       {"MAIL TX\n", "A[1] = \"TX\"\ngosub MAIL\n\n", 0},
       {"FORUM (a b)\n", "B[0] = \"a\"\nB[1] = \"b\"\ngosub FORUMSL\n\n", 0},
       {"MAIL SEND (ALICE BOB)\n",
-       "A[1] = \"SEND\"\nB[0] = \"ALICE\"\nB[1] = \"BOB\"\ngosub MAILSL\n\n", 0},
+       "A[1] = \"SEND\"\nB[0] = \"ALICE\"\nB[1] = \"BOB\"\ngosub MAILSL\n\n",
+       0},
       // UP and TL come before a list.
       {"FORUM UP x (a)\n", "A[2] = \"x\"\nB[0] = \"a\"\ngosub FORUMUP\n\n", 0},
       {"MAIL x -note\n", "A[1] = \"x\"\nD[0] = \"note\"\ngosub MAIL\n\n", 0},
-      {"MAIL -note (a)\n", "B[0] = \"a\"\nD[0] = \"note\"\ngosub MAILSL\n\n", 0},
+      {"MAIL -note (a)\n", "B[0] = \"a\"\nD[0] = \"note\"\ngosub MAILSL\n\n",
+       0},
       // Every area keyword matches as a prefix.
       {"MAILBOX UP\n", "gosub MAILBOXUP\n\n", 0},
       {"OLTX UP\n", "gosub OLTXUP\n\n", 0},
@@ -265,9 +266,9 @@ TEST(TranslatorTest, LongFieldsAndListsComeOutWhole) {
   const std::string word60(60, 'w');
   EXPECT_EQ(translate_piece(("MAIL " + word19 + "\n").c_str()),
             "A[1] = \"" + word19 + "\"\ngosub MAIL\n\n");
-  EXPECT_EQ(translate_piece(("X " + word60 + " (" + word60 + ")\n").c_str()),
-            "A[1] = \"" + word60 + "\"\nB[0] = \"" + word60 +
-                "\"\ngosub X\n\n");
+  EXPECT_EQ(
+      translate_piece(("X " + word60 + " (" + word60 + ")\n").c_str()),
+      "A[1] = \"" + word60 + "\"\nB[0] = \"" + word60 + "\"\ngosub X\n\n");
   EXPECT_EQ(translate_piece(("X -" + word60 + "\n").c_str()),
             "D[0] = \"" + word60 + "\"\ngosub X\n\n");
   EXPECT_EQ(translate_piece(("SIG " + word60 + "\n").c_str()),
@@ -290,8 +291,7 @@ TEST(TranslatorTest, LongFieldsAndListsComeOutWhole) {
     }
     EXPECT_EQ(translate_piece((line + "\n").c_str()),
               a_lines + "gosub CMD\n\n");
-    EXPECT_EQ(translate_piece((list + ")\n").c_str()),
-              b_lines + "gosub X\n\n");
+    EXPECT_EQ(translate_piece((list + ")\n").c_str()), b_lines + "gosub X\n\n");
   }
 
   // A line of 200 letters arrives as pieces of 127 and 73.
@@ -339,6 +339,7 @@ TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
     const char* piece;
     const char* keyword;  // null for a general command
   };
+  // clang-format off
   const KeywordCase cases[] = {
       {"SIG x\n", "SIG"},        {"signal\n", "SIG"},
       {"FORUM A\n", "FORUM"},    {"mailbox\n", "MAIL"},
@@ -358,6 +359,7 @@ TEST(TranslatorTest, MatchedKeywordIsTheOneTheTranslationUses) {
       {"QUIX\n", nullptr},        {"SENX\n", nullptr},
       {"IX\n", nullptr},
   };
+  // clang-format on
   for (const KeywordCase& c : cases) {
     CommandFields fields;
     ASSERT_EQ(tokenize_line(c.piece, fields), 0) << c.piece;
@@ -414,6 +416,7 @@ TEST(TranslatorTest, BothKeywordLetterTestsFollowTheRule) {
     int count;
     bool matches;
   };
+  // clang-format off
   const Row rows[] = {
       {"forum", "FORUM", 5, true},    {"FORUX", "FORUM", 5, false},
       {"xORUM", "FORUM", 5, false},   {"Up", "UP", 2, true},
@@ -421,6 +424,7 @@ TEST(TranslatorTest, BothKeywordLetterTestsFollowTheRule) {
       {"sigma", "SIG", 3, true},      {"CIRCLEs", "CIRCLE", 6, true},
       {"CIRCLf", "CIRCLE", 6, false}, {"quit", "QUIT", 4, true},
   };
+  // clang-format on
   for (const Row& row : rows) {
     char text[8] = {};
     char padded[8] = {};

@@ -125,20 +125,20 @@ void* hook(void** entry, void* replacement) {
 int main(int argc, char** argv) {
   target_call = argc > 1 ? atoi(argv[1]) : 0;
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  real_create_file = (decltype(&CreateFileA))hook(
-      &create_file_entry, (void*)counted_create_file);
+  real_create_file = (decltype(&CreateFileA))hook(&create_file_entry,
+                                                  (void*)counted_create_file);
   real_read_file =
       (decltype(&ReadFile))hook(&read_file_entry, (void*)counted_read_file);
   real_write_file =
       (decltype(&WriteFile))hook(&write_file_entry, (void*)counted_write_file);
-  real_close_handle = (decltype(&CloseHandle))hook(
-      &close_handle_entry, (void*)counted_close_handle);
-  real_delete_file = (decltype(&DeleteFileA))hook(
-      &delete_file_entry, (void*)counted_delete_file);
+  real_close_handle = (decltype(&CloseHandle))hook(&close_handle_entry,
+                                                   (void*)counted_close_handle);
+  real_delete_file = (decltype(&DeleteFileA))hook(&delete_file_entry,
+                                                  (void*)counted_delete_file);
   real_attributes = (decltype(&GetFileAttributesExA))hook(
       &attributes_entry, (void*)counted_attributes);
-  real_set_end = (decltype(&SetEndOfFile))hook(&set_end_entry,
-                                               (void*)counted_set_end);
+  real_set_end =
+      (decltype(&SetEndOfFile))hook(&set_end_entry, (void*)counted_set_end);
 
   WindowsHost host;
   const HostConventions conventions = {true, 0, "%s.TXT"};

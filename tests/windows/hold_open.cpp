@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
   const int kCannotRun = 120;
   if (argc < 4)
     return kCannotRun;
-  DWORD share = std::strcmp(argv[1], "read") == 0    ? FILE_SHARE_READ
-                : std::strcmp(argv[1], "write") == 0 ? FILE_SHARE_READ | FILE_SHARE_WRITE
-                                                     : 0;
+  DWORD share = std::strcmp(argv[1], "read") == 0 ? FILE_SHARE_READ
+                : std::strcmp(argv[1], "write") == 0
+                    ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                    : 0;
   HANDLE held = CreateFileA(argv[2], GENERIC_READ, share, NULL, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, NULL);
   if (held == INVALID_HANDLE_VALUE)

@@ -67,8 +67,8 @@ class ImportHook {
  private:
   void put(void* function) {
     DWORD protection;
-    ASSERT_TRUE(VirtualProtect(entry_, sizeof *entry_, PAGE_READWRITE,
-                               &protection));
+    ASSERT_TRUE(
+        VirtualProtect(entry_, sizeof *entry_, PAGE_READWRITE, &protection));
     *entry_ = function;
     VirtualProtect(entry_, sizeof *entry_, protection, &protection);
   }
@@ -103,8 +103,8 @@ BOOL WINAPI read_file_then_break(HANDLE file, LPVOID buffer, DWORD size,
 // asked; the Ctrl-C comes during the first write only.
 BOOL WINAPI write_part_then_break(HANDLE file, LPCVOID bytes, DWORD size,
                                   LPDWORD done, LPOVERLAPPED overlapped) {
-  BOOL written = real_write_file(file, bytes, size < 3 ? size : 3, done,
-                                 overlapped);
+  BOOL written =
+      real_write_file(file, bytes, size < 3 ? size : 3, done, overlapped);
   if (!windows_break_requested())
     deliver(CTRL_C_EVENT);
   return written;
@@ -126,8 +126,8 @@ TEST(WindowsHostTest, BreakDuringAnOpenFailsIt) {
   }
   EXPECT_TRUE(windows_break_requested());
   // No handle was left open: the file opens without sharing.
-  file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, NULL);
   EXPECT_NE(file, INVALID_HANDLE_VALUE) << "a handle was left open";
   CloseHandle(file);
   EXPECT_TRUE(DeleteFileA(name));
@@ -194,8 +194,8 @@ TEST(WindowsHostTest, BreakDuringAWriteStopsAllButTheConsole) {
     ImportHook hook(&write_file_entry, (void*)write_part_then_break);
     real_write_file = (decltype(&WriteFile))hook.original();
     file_status = host.write_bytes(file, "abcdef", 6);
-    console_status = host.write_bytes(host.console_output(), message,
-                                      message_length);
+    console_status =
+        host.write_bytes(host.console_output(), message, message_length);
   }
   SetStdHandle(STD_OUTPUT_HANDLE, standard_output);
   EXPECT_TRUE(windows_break_requested());
@@ -329,6 +329,7 @@ TEST(WindowsHostTest, ProbeForWriting) {
     const char* name;
     WriteProbe probe;
   };
+  // clang-format off
   const Case cases[] = {
       {"probe-old.tmp", kProbeWritable},
       {"probe-new.tmp", kProbeWritable},
@@ -339,6 +340,7 @@ TEST(WindowsHostTest, ProbeForWriting) {
       {"probe-old.tmp\\new.tmp", kProbeNoFolder},
       {"NUL", kProbeWritable},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(host.probe_for_writing(c.name), c.probe) << c.name;
   // The console is a device only while the process has one (a test run
@@ -349,7 +351,8 @@ TEST(WindowsHostTest, ProbeForWriting) {
   if (console != kNoHandle)
     host.close_handle(console);
   WIN32_FILE_ATTRIBUTE_DATA data;
-  ASSERT_TRUE(GetFileAttributesExA("probe-old.tmp", GetFileExInfoStandard, &data));
+  ASSERT_TRUE(
+      GetFileAttributesExA("probe-old.tmp", GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 3u);
   EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, long_ago.dwLowDateTime);
   EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, long_ago.dwHighDateTime);

@@ -57,7 +57,8 @@ class CountedCalls {
  private:
   static void put(void** entry, void* function) {
     DWORD protection;
-    ASSERT_TRUE(VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection));
+    ASSERT_TRUE(
+        VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection));
     *entry = function;
     VirtualProtect(entry, sizeof *entry, protection, &protection);
   }
@@ -68,7 +69,8 @@ void put(const char* name, const std::string& bytes) {
                             FILE_ATTRIBUTE_NORMAL, NULL);
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
   DWORD written = 0;
-  ASSERT_TRUE(WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL));
+  ASSERT_TRUE(
+      WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL));
   ASSERT_TRUE(CloseHandle(file));
 }
 
@@ -146,9 +148,9 @@ TEST(WindowsRenameTest, NoRenameWhereItWouldChangeMore) {
   // Another program holds the script open, sharing reads and writes but
   // not its deletion: ReplaceFile cannot put the new file in its place.
   put(kScript, "old");
-  HANDLE held = CreateFileA(kScript, GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE held =
+      CreateFileA(kScript, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(host.replace_by_rename(kWork, kScript), -1);
   CloseHandle(held);
