@@ -10,6 +10,7 @@
 set -u
 
 exe=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
 work=$(realpath -m "$2")
 unset DISPLAY WAYLAND_DISPLAY
 command -v wine >/dev/null || { echo "SKIPPED: wine is missing"; exit 77; }
@@ -24,7 +25,10 @@ run() {
   rm -rf "$dir"
   mkdir -p "$dir"
   printf '%b' "$original" >"$dir/CMD.TXT"
-  (cd "$dir" && wine "$exe" "$1" >"$dir.console" 2>"$dir.errors" </dev/null)
+  # Through wine_start.sh, which starts the program again when Wine itself
+  # refuses the start on a loaded machine.
+  (cd "$dir" &&
+    bash "$here/wine_start.sh" "$exe" "$1" >"$dir.console" 2>"$dir.errors" </dev/null)
   status=$?
   console=$(cat "$dir.console")
   calls=$(sed -n 's/^calls \([0-9]*\).*/\1/p' "$dir.errors" | tr -d '\r')

@@ -8,6 +8,9 @@
 set -uo pipefail
 
 checker=$(realpath "$1")
+# Each start goes through wine_start.sh, which starts it again when Wine
+# itself refuses a start on a loaded machine.
+wine_start="$(dirname "$(realpath "$0")")/wine_start.sh"
 work=$(realpath -m "$2")
 unset DISPLAY WAYLAND_DISPLAY
 if ! command -v wine >/dev/null; then
@@ -31,7 +34,7 @@ wine cmd /c 'attrib +h W\H.CMD' >/dev/null 2>&1
 failed=0
 # expect STATUS EXPECTED-FILE ARGUMENT: one run and what it must give.
 expect() {
-  wine "$checker" "$3" >"$work/out.txt" 2>/dev/null
+  bash "$wine_start" "$checker" "$3" >"$work/out.txt" 2>/dev/null
   local status=$?
   if [ "$status" -ne "$1" ]; then
     echo "FAIL: $3: status $status, expected $1"
@@ -66,7 +69,7 @@ printf 'W\\C%s.TXT:1:1: no end command (EXIT, OFF or QUIT): the script gets no O
 expect 1 "$work/expected.txt" 'W\C?.TXT'
 printf 'W\\NONE*.CMD: no file matches\r\n' >"$work/expected.txt"
 expect 2 "$work/expected.txt" 'W\NONE*.CMD'
-wine "$checker" /? >"$work/out.txt" 2>/dev/null
+bash "$wine_start" "$checker" /? >"$work/out.txt" 2>/dev/null
 status=$?
 if [ "$status" -ne 0 ] || ! head -1 "$work/out.txt" | grep -q '^usage: cmd2chk'; then
   echo "FAIL: /?: status $status, and no usage"

@@ -38,7 +38,10 @@ fail() {
 expect() {
   local status=$1 bytes=$2 program=$3
   shift 3
-  wine "$program" "$@" >"$work/out.txt" 2>/dev/null </dev/null
+  # wine_start.sh starts it again when Wine itself refuses the start on a
+  # loaded machine (the output goes to a file either way).
+  bash "$(dirname "$(realpath "$0")")/wine_start.sh" "$program" "$@" \
+    >"$work/out.txt" 2>/dev/null </dev/null
   local got=$?
   printf '%b' "$bytes" >"$work/expected.txt"
   [ "$got" -eq "$status" ] ||
