@@ -355,7 +355,9 @@ run_with_break() {
   sleep 0.5
   kill -INT -- -"$tool" 2>/dev/null
   sleep 0.5
-  printf 'FORUM B\r\nMAIL C\r\n' >&3 2>/dev/null
+  # The tool may have ended at the Ctrl-C and closed the FIFO: the write
+  # then gets SIGPIPE, which must end the subshell, not this script.
+  (printf 'FORUM B\r\nMAIL C\r\n' >&3) 2>/dev/null || true
   exec 3>&-
   wait "$tool"
   status=$?
