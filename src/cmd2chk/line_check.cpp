@@ -1,5 +1,6 @@
 #include "cmd2chk/line_check.h"
 
+#include "cmd2chk/byte_scans.h"
 #include "dostext/text.h"
 #include "translate/byte_classes.h"
 #include "translate/tokenizer.h"
@@ -181,15 +182,6 @@ static FieldKind tag_kind(int tag) {
 }
 
 // -- Script lines ---------------------------------------------------------
-
-// The length of the script line at `line`, its CR LF not counted.
-static int script_line_length(const char* line) {
-  int length = 0;
-  while (line[length] != 0 &&
-         !(line[length] == '\r' && line[length + 1] == '\n'))
-    ++length;
-  return length;
-}
 
 // The line after `line`, or the script's end.
 static const char* next_script_line(const char* line) {

@@ -1,0 +1,90 @@
+// Two scans that the checker makes over every byte of most lines: the run
+// of bytes of a first piece that change nothing in "-ATO"'s reading, and
+// the length of a script line. Each has a plain loop, which every build
+// has and the small (DOS) build and 32-bit Windows use, and a fast variant
+// for the x86-64 builds (Linux, 64-bit Windows): the run classed 16 bytes
+// at a time with SSE2, the script line looked through by the C library's
+// strchr. The tests compare both variants natively on random bytes.
+#ifndef CMD2SCR_CMD2CHK_BYTE_SCANS_H_
+#define CMD2SCR_CMD2CHK_BYTE_SCANS_H_
+
+#if defined(__SSE2__) && !defined(CMD2SCR_COMPACT)
+#define CMD2CHK_FAST_SCANS 1
+#include <emmintrin.h>
+#endif
+
+// True for the bytes that end a run of quiet bytes, blanks and tabs: a
+// "#", a CR, the zero byte, and any byte from 0x80 on (which may open a
+// double-byte character).
+inline bool is_step_byte(char byte) {
+  return byte == '#' || byte == '\r' || byte == 0 ||
+         (unsigned char)byte >= 0x80;
+}
+
+// The first step byte of `text` from `from` up to `end`, or `end`.
+inline int plain_step_byte(const char* text, int from, int end) {
+  while (from < end && !is_step_byte(text[from]))
+    ++from;
+  return from;
+}
+
+// The length of the script line at `line`, its CR LF not counted: its
+// bytes up to its CR LF or the script's end (a zero byte).
+inline int plain_script_line_length(const char* line) {
+  int length = 0;
+  while (line[length] != 0 &&
+         !(line[length] == '\r' && line[length + 1] == '\n'))
+    ++length;
+  return length;
+}
+
+#if defined(CMD2CHK_FAST_SCANS)
+// plain_step_byte, 16 bytes at a time while 16 are left before `end` (no
+// byte behind `end` is read): a byte from 0x80 on has its top bit set,
+// which the mask takes as it stands.
+inline int fast_step_byte(const char* text, int from, int end) {
+  while (end - from >= 16) {
+    __m128i bytes = _mm_loadu_si128((const __m128i*)(text + from));
+    __m128i marks =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    unsigned bits = (unsigned)_mm_movemask_epi8(_mm_or_si128(marks, bytes));
+    if (bits != 0)
+      return from + __builtin_ctz(bits);
+    from += 16;
+  }
+  return plain_step_byte(text, from, end);
+}
+
+// plain_script_line_length, from one CR to the next.
+inline int fast_script_line_length(const char* line) {
+  const char* at = line;
+  for (;;) {
+    const char* cr = __builtin_strchr(at, '\r');
+    if (cr == 0)
+      return (int)(at - line) + (int)__builtin_strlen(at);
+    if (cr[1] == '\n')
+      return (int)(cr - line);
+    at = cr + 1;
+  }
+}
+#endif
+
+inline int step_byte(const char* text, int from, int end) {
+#if defined(CMD2CHK_FAST_SCANS)
+  return fast_step_byte(text, from, end);
+#else
+  return plain_step_byte(text, from, end);
+#endif
+}
+
+inline int script_line_length(const char* line) {
+#if defined(CMD2CHK_FAST_SCANS)
+  return fast_script_line_length(line);
+#else
+  return plain_script_line_length(line);
+#endif
+}
+
+#endif  // CMD2SCR_CMD2CHK_BYTE_SCANS_H_
