@@ -1,12 +1,15 @@
-// Two scans that the checker makes over every byte of most lines: the run
-// of bytes of a first piece that change nothing in "-ATO"'s reading, and
-// the length of a script line. Each has a plain loop, which every build
-// has and the small (DOS) build and 32-bit Windows use, and a fast variant
-// for the x86-64 builds (Linux, 64-bit Windows): the run classed 16 bytes
-// at a time with SSE2, the script line looked through by the C library's
-// strchr. The tests compare both variants natively on random bytes.
+// Scans that the checker makes over every byte of most lines: the run of
+// bytes of a first piece that change nothing in "-ATO"'s reading, the
+// length of a script line, the first of one byte in a line, and whether
+// two scripts are the same. Each has a plain loop, which every build has
+// and the small (DOS) build and 32-bit Windows use, and a fast variant for
+// the x86-64 builds (Linux, 64-bit Windows): the run classed 16 bytes at a
+// time with SSE2, the others by the C library's strchr, memchr and
+// strcmp. The tests compare both variants natively on random bytes.
 #ifndef CMD2SCR_CMD2CHK_BYTE_SCANS_H_
 #define CMD2SCR_CMD2CHK_BYTE_SCANS_H_
+
+#include "dostext/text.h"
 
 #if defined(__SSE2__) && !defined(CMD2SCR_COMPACT)
 #define CMD2CHK_FAST_SCANS 1
@@ -21,8 +24,11 @@ inline bool is_step_byte(char byte) {
          (unsigned char)byte >= 0x80;
 }
 
-// The first step byte of `text` from `from` up to `end`, or `end`.
-inline int plain_step_byte(const char* text, int from, int end) {
+// The first step byte of `text` from `from` up to `end`, or `end`. The
+// fast variant reads as far as `readable` bytes from `text` (at least
+// `end`), the plain loop no further than `end`.
+inline int plain_step_byte(const char* text, int from, int end, int readable) {
+  (void)readable;
   while (from < end && !is_step_byte(text[from]))
     ++from;
   return from;
@@ -38,23 +44,39 @@ inline int plain_script_line_length(const char* line) {
   return length;
 }
 
+// The first of `end` bytes at `bytes` that is `byte`, or `end`.
+inline int plain_byte_at(const char* bytes, char byte, int end) {
+  int at = 0;
+  while (at < end && bytes[at] != byte)
+    ++at;
+  return at;
+}
+
+// True when the scripts `a` and `b` (each ended by a zero byte) are the
+// same.
+inline bool plain_scripts_equal(const char* a, const char* b) {
+  return texts_equal(a, b);
+}
+
 #if defined(CMD2CHK_FAST_SCANS)
-// plain_step_byte, 16 bytes at a time while 16 are left before `end` (no
-// byte behind `end` is read): a byte from 0x80 on has its top bit set,
+// plain_step_byte, 16 bytes at a time while 16 are readable, the bits of
+// bytes from `end` on cleared: a byte from 0x80 on has its top bit set,
 // which the mask takes as it stands.
-inline int fast_step_byte(const char* text, int from, int end) {
-  while (end - from >= 16) {
+inline int fast_step_byte(const char* text, int from, int end, int readable) {
+  while (from < end && readable - from >= 16) {
     __m128i bytes = _mm_loadu_si128((const __m128i*)(text + from));
     __m128i marks =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')),
                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
                      _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
     unsigned bits = (unsigned)_mm_movemask_epi8(_mm_or_si128(marks, bytes));
+    if (end - from < 16)
+      bits &= (1u << (end - from)) - 1;
     if (bits != 0)
       return from + __builtin_ctz(bits);
     from += 16;
   }
-  return plain_step_byte(text, from, end);
+  return plain_step_byte(text, from < end ? from : end, end, readable);
 }
 
 // plain_script_line_length, from one CR to the next.
@@ -69,13 +91,22 @@ inline int fast_script_line_length(const char* line) {
     at = cr + 1;
   }
 }
+
+inline int fast_byte_at(const char* bytes, char byte, int end) {
+  const void* found = __builtin_memchr(bytes, byte, (unsigned)end);
+  return found != 0 ? (int)((const char*)found - bytes) : end;
+}
+
+inline bool fast_scripts_equal(const char* a, const char* b) {
+  return __builtin_strcmp(a, b) == 0;
+}
 #endif
 
-inline int step_byte(const char* text, int from, int end) {
+inline int step_byte(const char* text, int from, int end, int readable) {
 #if defined(CMD2CHK_FAST_SCANS)
-  return fast_step_byte(text, from, end);
+  return fast_step_byte(text, from, end, readable);
 #else
-  return plain_step_byte(text, from, end);
+  return plain_step_byte(text, from, end, readable);
 #endif
 }
 
@@ -84,6 +115,22 @@ inline int script_line_length(const char* line) {
   return fast_script_line_length(line);
 #else
   return plain_script_line_length(line);
+#endif
+}
+
+inline int byte_at(const char* bytes, char byte, int end) {
+#if defined(CMD2CHK_FAST_SCANS)
+  return fast_byte_at(bytes, byte, end);
+#else
+  return plain_byte_at(bytes, byte, end);
+#endif
+}
+
+inline bool scripts_equal(const char* a, const char* b) {
+#if defined(CMD2CHK_FAST_SCANS)
+  return fast_scripts_equal(a, b);
+#else
+  return plain_scripts_equal(a, b);
 #endif
 }
 

@@ -171,7 +171,7 @@ static void follow_piece(CheckContext& context) {
     if (line.pieces == 0 && !leading && follow_byte(byte) == kQuietByte &&
         !context.plain_path_only && !line.in_double && !line.part.leading &&
         !line.part.after_zero && !line.part.mark.hash_last) {
-      int end = step_byte(piece.text, i + 1, count);
+      int end = step_byte(piece.text, i + 1, count, kPieceBufferSize);
       __builtin_memcpy(line.bytes + position, piece.text + i,
                        (unsigned)(end - i));
       line.characters += end - i;

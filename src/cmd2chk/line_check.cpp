@@ -1208,14 +1208,10 @@ static void compare_readings(Diagnosis& diagnosis) {
   LineState& line = context.line;
   context.plain.copies = context.plain_path_only;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
-  int text_end = 0;
-  while (text_end < first && line.bytes[text_end] != 0)
-    ++text_end;
+  int text_end = byte_at(line.bytes, 0, first);
   diagnosis.text_end = text_end;
   bool cut = line.length > kMaxPieceLength;
-  int part_end = 0;
-  while (part_end < text_end && line.bytes[part_end] != '\r')
-    ++part_end;
+  int part_end = byte_at(line.bytes, '\r', text_end);
   // The readings that need a script of their own come first: they write it
   // where the plain reading's script goes next.
   diagnosis.list_behind_cut = -1;
@@ -1242,7 +1238,7 @@ static void compare_readings(Diagnosis& diagnosis) {
       cut && (line.strays > 0 ||
               (line.rest_has_text && context.plain.kind != kPlainComment));
   bool differs = long_line || zero_cuts ||
-                 !texts_equal(diagnosis.script, context.plain_script.bytes);
+                 !scripts_equal(diagnosis.script, context.plain_script.bytes);
   if (zero_cuts)
     note(diagnosis, kZeroByte, text_end, -1, 0);
   if (diagnosis.part_end < text_end)  // the plain reading holds the last part

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cmd2chk/byte_scans.h"
 
@@ -29,13 +30,17 @@ TEST(ByteScansTest, TheStepByteIsThePlainLoopsAnswer) {
   for (int round = 0; round < 20000; ++round) {
     int length = (int)(random() % 80);
     std::string text = random_bytes(random, length);
-    // Bytes behind the end that the scans must not stop at.
-    std::string memory = text + std::string(32, '#');
+    // Readable bytes behind the end, where the scans must not stop.
+    int readable = length + (int)(random() % 33);
+    // A vector of just that size: the sanitizers' build sees a read past it.
+    std::string bytes = text + random_bytes(random, readable - length);
+    std::vector<char> memory(bytes.begin(), bytes.end());
     for (int from = 0; from <= length; from += 1 + (int)(random() % 5)) {
       SCOPED_TRACE(::testing::PrintToString(text) + " from " +
-                   std::to_string(from));
-      ASSERT_EQ(step_byte(memory.data(), from, length),
-                plain_step_byte(memory.data(), from, length));
+                   std::to_string(from) + " readable " +
+                   std::to_string(readable));
+      ASSERT_EQ(step_byte(memory.data(), from, length, readable),
+                plain_step_byte(memory.data(), from, length, readable));
     }
   }
 }
@@ -52,6 +57,28 @@ TEST(ByteScansTest, TheScriptLineLengthIsThePlainLoopsAnswer) {
   EXPECT_EQ(script_line_length("gosub A\r\nB"), 7);
   EXPECT_EQ(script_line_length("A\rB\r\r\nC"), 4);
   EXPECT_EQ(script_line_length("AB\r"), 3);
+}
+
+TEST(ByteScansTest, TheByteFoundAndTheScriptsComparedAreThePlainLoopsAnswers) {
+  std::mt19937 random(32);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = random_bytes(random, (int)(random() % 80));
+    int end = text.empty() ? 0 : (int)(random() % (text.size() + 1));
+    SCOPED_TRACE(::testing::PrintToString(text) + " end " +
+                 std::to_string(end));
+    for (char byte : {'\0', '\r', '#'})
+      ASSERT_EQ(byte_at(text.data(), byte, end),
+                plain_byte_at(text.data(), byte, end));
+    // The same script, one that differs in one byte, one cut short.
+    std::string same = text;
+    std::string other = text;
+    if (end < (int)other.size())
+      other[end] = (char)(other[end] + 1 + random() % 255);
+    std::string shorter = text.substr(0, end);
+    for (const std::string* b : {&same, &other, &shorter})
+      ASSERT_EQ(scripts_equal(text.c_str(), b->c_str()),
+                plain_scripts_equal(text.c_str(), b->c_str()));
+  }
 }
 
 }  // namespace
