@@ -4,8 +4,8 @@
 // two scripts are the same. Each has a plain loop, which every build has
 // and the small (DOS) build and 32-bit Windows use, and a fast variant for
 // the x86-64 builds (Linux, 64-bit Windows): the run classed 16 bytes at a
-// time with SSE2, the others by the C library's strchr, memchr and
-// strcmp. The tests compare both variants natively on random bytes.
+// time with SSE2, the others by the C library's strlen, memchr and
+// memcmp. The tests compare both variants natively on random bytes.
 #ifndef CMD2SCR_CMD2CHK_BYTE_SCANS_H_
 #define CMD2SCR_CMD2CHK_BYTE_SCANS_H_
 
@@ -79,16 +79,19 @@ inline int fast_step_byte(const char* text, int from, int end, int readable) {
   return plain_step_byte(text, from < end ? from : end, end, readable);
 }
 
-// plain_script_line_length, from one CR to the next.
+// plain_script_line_length, from one CR to the next within the bytes
+// before the script's end.
 inline int fast_script_line_length(const char* line) {
-  const char* at = line;
+  int length = (int)__builtin_strlen(line);
+  int at = 0;
   for (;;) {
-    const char* cr = __builtin_strchr(at, '\r');
+    const void* cr = __builtin_memchr(line + at, '\r', (unsigned)(length - at));
     if (cr == 0)
-      return (int)(at - line) + (int)__builtin_strlen(at);
-    if (cr[1] == '\n')
-      return (int)(cr - line);
-    at = cr + 1;
+      return length;
+    at = (int)((const char*)cr - line);
+    if (line[at + 1] == '\n')
+      return at;
+    ++at;
   }
 }
 
@@ -98,7 +101,8 @@ inline int fast_byte_at(const char* bytes, char byte, int end) {
 }
 
 inline bool fast_scripts_equal(const char* a, const char* b) {
-  return __builtin_strcmp(a, b) == 0;
+  unsigned length = (unsigned)__builtin_strlen(a);
+  return length == __builtin_strlen(b) && __builtin_memcmp(a, b, length) == 0;
 }
 #endif
 
