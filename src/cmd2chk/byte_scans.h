@@ -114,22 +114,6 @@ inline int step_byte(const char* text, int from, int end, int readable) {
 #endif
 }
 
-inline int script_line_length(const char* line) {
-#if defined(CMD2CHK_FAST_SCANS)
-  return fast_script_line_length(line);
-#else
-  return plain_script_line_length(line);
-#endif
-}
-
-inline int byte_at(const char* bytes, char byte, int end) {
-#if defined(CMD2CHK_FAST_SCANS)
-  return fast_byte_at(bytes, byte, end);
-#else
-  return plain_byte_at(bytes, byte, end);
-#endif
-}
-
 inline bool scripts_equal(const char* a, const char* b) {
 #if defined(CMD2CHK_FAST_SCANS)
   return fast_scripts_equal(a, b);

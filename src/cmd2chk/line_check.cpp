@@ -183,6 +183,16 @@ static FieldKind tag_kind(int tag) {
 
 // -- Script lines ---------------------------------------------------------
 
+// The length of the script line at `line`, its CR LF not counted (a
+// function of this file's own, as the small build has it).
+static int script_line_length(const char* line) {
+#if defined(CMD2CHK_FAST_SCANS)
+  return fast_script_line_length(line);
+#else
+  return plain_script_line_length(line);
+#endif
+}
+
 // The line after `line`, or the script's end.
 static const char* next_script_line(const char* line) {
   line += script_line_length(line);
@@ -1208,10 +1218,24 @@ static void compare_readings(Diagnosis& diagnosis) {
   LineState& line = context.line;
   context.plain.copies = context.plain_path_only;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
-  int text_end = byte_at(line.bytes, 0, first);
+  // A zero byte ends the first piece's text, its first CR the first part
+  // (the small build keeps its loops: a call would cost it code).
+#if defined(CMD2CHK_FAST_SCANS)
+  int text_end = fast_byte_at(line.bytes, 0, first);
+#else
+  int text_end = 0;
+  while (text_end < first && line.bytes[text_end] != 0)
+    ++text_end;
+#endif
   diagnosis.text_end = text_end;
   bool cut = line.length > kMaxPieceLength;
-  int part_end = byte_at(line.bytes, '\r', text_end);
+#if defined(CMD2CHK_FAST_SCANS)
+  int part_end = fast_byte_at(line.bytes, '\r', text_end);
+#else
+  int part_end = 0;
+  while (part_end < text_end && line.bytes[part_end] != '\r')
+    ++part_end;
+#endif
   // The readings that need a script of their own come first: they write it
   // where the plain reading's script goes next.
   diagnosis.list_behind_cut = -1;
