@@ -21,6 +21,7 @@ set(CMD2SCR_UNIT_TEST_SOURCES
   cmd2scr/interrupt_test.cpp
   cmd2scr/program_main_test.cpp)
 set(CMD2CHK_UNIT_TEST_SOURCES
+  cmd2chk/byte_scans_test.cpp
   cmd2chk/checker_test.cpp
   cmd2chk/line_views_test.cpp
   cmd2chk/marked_lines_test.cpp)

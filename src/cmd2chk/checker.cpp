@@ -1,5 +1,6 @@
 #include "cmd2chk/checker.h"
 
+#include "cmd2chk/byte_scans.h"
 #include "cmd2chk/header_check.h"
 #include "cmd2chk/line_check.h"
 #include "common/usage.h"
@@ -170,9 +171,7 @@ static void follow_piece(CheckContext& context) {
     if (line.pieces == 0 && !leading && follow_byte(byte) == kQuietByte &&
         !context.plain_path_only && !line.in_double && !line.part.leading &&
         !line.part.after_zero && !line.part.mark.hash_last) {
-      int end = i + 1;
-      while (end < count && follow_byte(piece.text[end]) != kStepByte)
-        ++end;
+      int end = step_byte(piece.text, i + 1, count, kPieceBufferSize);
       __builtin_memcpy(line.bytes + position, piece.text + i,
                        (unsigned)(end - i));
       line.characters += end - i;

@@ -1,5 +1,6 @@
 #include "cmd2chk/line_check.h"
 
+#include "cmd2chk/byte_scans.h"
 #include "dostext/text.h"
 #include "translate/byte_classes.h"
 #include "translate/tokenizer.h"
@@ -182,13 +183,14 @@ static FieldKind tag_kind(int tag) {
 
 // -- Script lines ---------------------------------------------------------
 
-// The length of the script line at `line`, its CR LF not counted.
+// The length of the script line at `line`, its CR LF not counted (a
+// function of this file's own, as the small build has it).
 static int script_line_length(const char* line) {
-  int length = 0;
-  while (line[length] != 0 &&
-         !(line[length] == '\r' && line[length + 1] == '\n'))
-    ++length;
-  return length;
+#if defined(CMD2CHK_FAST_SCANS)
+  return fast_script_line_length(line);
+#else
+  return plain_script_line_length(line);
+#endif
 }
 
 // The line after `line`, or the script's end.
@@ -1216,14 +1218,24 @@ static void compare_readings(Diagnosis& diagnosis) {
   LineState& line = context.line;
   context.plain.copies = context.plain_path_only;
   int first = line.length < kMaxPieceLength ? line.length : kMaxPieceLength;
+  // A zero byte ends the first piece's text, its first CR the first part
+  // (the small build keeps its loops: a call would cost it code).
+#if defined(CMD2CHK_FAST_SCANS)
+  int text_end = fast_byte_at(line.bytes, 0, first);
+#else
   int text_end = 0;
   while (text_end < first && line.bytes[text_end] != 0)
     ++text_end;
+#endif
   diagnosis.text_end = text_end;
   bool cut = line.length > kMaxPieceLength;
+#if defined(CMD2CHK_FAST_SCANS)
+  int part_end = fast_byte_at(line.bytes, '\r', text_end);
+#else
   int part_end = 0;
   while (part_end < text_end && line.bytes[part_end] != '\r')
     ++part_end;
+#endif
   // The readings that need a script of their own come first: they write it
   // where the plain reading's script goes next.
   diagnosis.list_behind_cut = -1;
@@ -1250,7 +1262,7 @@ static void compare_readings(Diagnosis& diagnosis) {
       cut && (line.strays > 0 ||
               (line.rest_has_text && context.plain.kind != kPlainComment));
   bool differs = long_line || zero_cuts ||
-                 !texts_equal(diagnosis.script, context.plain_script.bytes);
+                 !scripts_equal(diagnosis.script, context.plain_script.bytes);
   if (zero_cuts)
     note(diagnosis, kZeroByte, text_end, -1, 0);
   if (diagnosis.part_end < text_end)  // the plain reading holds the last part
