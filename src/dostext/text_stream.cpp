@@ -33,11 +33,10 @@ bool is_open(const TextStream& stream) {
   return stream.mode != kStreamClosed;
 }
 
-int open_file(TextStream& stream, Host& host, const char* name, StreamMode mode,
-              OpenWait wait) {
-  init_stream(stream);
-  HostHandle handle = mode == kStreamReading ? host.open_existing(name, wait)
-                                             : host.create_truncate(name, wait);
+// Gives `stream` the handle that `host` just opened for `mode`, to close
+// with the stream; -1 when the open failed. The opens' one tail.
+int own_handle(TextStream& stream, Host& host, HostHandle handle,
+               StreamMode mode) {
   if (handle == kNoHandle)
     return -1;
   stream.host = &host;
@@ -47,16 +46,18 @@ int open_file(TextStream& stream, Host& host, const char* name, StreamMode mode,
   return 0;
 }
 
+int open_file(TextStream& stream, Host& host, const char* name, StreamMode mode,
+              OpenWait wait) {
+  init_stream(stream);
+  HostHandle handle = mode == kStreamReading ? host.open_existing(name, wait)
+                                             : host.create_truncate(name, wait);
+  return own_handle(stream, host, handle, mode);
+}
+
 int open_over_existing(TextStream& stream, Host& host, const char* name) {
   init_stream(stream);
-  HostHandle handle = host.open_for_overwrite(name);
-  if (handle == kNoHandle)
-    return -1;
-  stream.host = &host;
-  stream.handle = handle;
-  stream.mode = kStreamWriting;
-  stream.closes_handle = true;
-  return 0;
+  return own_handle(stream, host, host.open_for_overwrite(name),
+                    kStreamWriting);
 }
 
 int cut_behind_written(TextStream& stream) {

@@ -118,6 +118,7 @@ class TextStream {
   friend int open_file(TextStream&, Host&, const char*, StreamMode, OpenWait);
   friend void open_console(TextStream&, Host&);
   friend int open_over_existing(TextStream&, Host&, const char*);
+  friend int own_handle(TextStream&, Host&, HostHandle, StreamMode);
   friend int cut_behind_written(TextStream&);
   friend int flush_stream(TextStream&);
   friend int close_file(TextStream&);
