@@ -64,7 +64,7 @@ expect() {
   fi
   [ -z "$2" ] && return
   local status
-  status=$(tr -d '\r\n' <"$base/d/$1.EL" 2>/dev/null)
+  status=$(recorded_errorlevel "$base/d/$1.EL")
   if [ "$status" != "$2" ]; then
     echo "FAIL: $1: errorlevel ${status:-not recorded}, expected $2" >&2
     failed=1

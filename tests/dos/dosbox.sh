@@ -77,3 +77,10 @@ errorlevel_lines() {
   for n in $(seq 1 "$highest"); do echo "if errorlevel $n set EL=$n"; done
   echo "echo %EL%>$target"
 }
+
+# recorded_errorlevel FILE: the errorlevel that a batch file's ladder (such
+# as errorlevel_lines') wrote into FILE (the host's path of it), or nothing
+# when the batch file never got there.
+recorded_errorlevel() {
+  tr -d '\r\n' <"$1" 2>/dev/null
+}

@@ -181,7 +181,7 @@ if [ "$mode" = names ]; then
   prepare_runs 3
   run_batch "${tails[@]}"
   for index in 0 1 2; do
-    result="$(tr -d '\r\n' <"$base/c/R$index/EL.TXT"):$(cat "$base/c/R$index/OUT.TXT")"
+    result="$(recorded_errorlevel "$base/c/R$index/EL.TXT"):$(cat "$base/c/R$index/OUT.TXT")"
     [ "$result" = "${wanted[$index]}" ] ||
       fail "${tails[$index]}" "gave [$result], not [${wanted[$index]}]"
   done
@@ -230,7 +230,7 @@ if [ "$mode" = check ]; then
   mv "$base/c/R0" "$clean"
   record_fails "$clean" clean && { echo "kept $base for a look" >&2; exit 1; }
   all_calls=$(sed -n 's/^count \([0-9]*\).*/\1/p' <<<"$record")
-  [ "$(tr -d '\r\n' <"$clean/EL.TXT")" = 1 ] ||
+  [ "$(recorded_errorlevel "$clean/EL.TXT")" = 1 ] ||
     fail clean "errorlevel $(cat "$clean/EL.TXT"), expected 1 (findings)"
   echo "$scenario: $all_calls file calls"
   orders=()
@@ -249,7 +249,7 @@ if [ "$mode" = check ]; then
     [ -n "${name:-}" ] || continue
     other=A.TXT
     [ "$name" != A.TXT ] || other=B.TXT
-    status=$(tr -d '\r\n' <"$dir/EL.TXT")
+    status=$(recorded_errorlevel "$dir/EL.TXT")
     [ "$status" = 1 ] || [ "$status" = 2 ] ||
       fail "$order" "errorlevel $status, expected 1 (findings) or 2"
     [ "$(findings_of "$dir" "$other")" = "$(findings_of "$clean" "$other")" ] ||
@@ -267,7 +267,7 @@ prepare_runs 1
 run_batch "@Q0 $arguments"
 clean=$base/clean
 mv "$base/c/R0" "$clean"
-clean_status=$(tr -d '\r\n' <"$clean/EL.TXT" 2>/dev/null)
+clean_status=$(recorded_errorlevel "$clean/EL.TXT")
 read -r _ all_calls opens reads writes closes deletes seeks \
   < <(grep '^count' "$clean/FAULT.TXT" | tr -d '\r')
 if [ -z "${all_calls:-}" ]; then
@@ -415,7 +415,7 @@ for index in "${!orders[@]}"; do
     C) points=$closes ;; D) points=$deletes ;; S) points=$seeks ;;
     *) points=$all_calls ;;
   esac
-  status=$(tr -d '\r\n' <"$dir/EL.TXT" 2>/dev/null)
+  status=$(recorded_errorlevel "$dir/EL.TXT")
   record_fails "$dir" "$order (errorlevel ${status:-none})" && continue
   hit=$(grep '^hit ' <<<"$record")
   deleted=$(sed -n 's/^deleted //p' <<<"$record")

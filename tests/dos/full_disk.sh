@@ -104,7 +104,7 @@ fail() {
 [ "$(cat "$base/dosbox.status" 2>/dev/null)" = 0 ] ||
   fail "dosbox ended with $(cat "$base/dosbox.status" 2>/dev/null)" \
        "(124: timed out); see $base/dosbox.log"
-status=$(tr -d '\r\n' <"$base/d/EL.TXT" 2>/dev/null)
+status=$(recorded_errorlevel "$base/d/EL.TXT")
 [ "$status" = 1 ] || fail "errorlevel ${status:-none}, expected 1"
 [ "$(cat "$base/d/OUT.TXT" 2>/dev/null)" = "$console" ] ||
   fail "console [$(cat "$base/d/OUT.TXT" 2>/dev/null)], expected [$console]"

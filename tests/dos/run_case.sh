@@ -111,7 +111,7 @@ if [ ! -f "$base/d/EL.TXT" ] || [ ! -f "$base/d/OUT.TXT" ]; then
   echo "FAIL ($case_name): the batch file did not record the run; kept $base" >&2
   exit 1
 fi
-dos_status=$(tr -d '\r\n' <"$base/d/EL.TXT")
+dos_status=$(recorded_errorlevel "$base/d/EL.TXT")
 
 if [ -n "$dos_only" ]; then
   reference_status=$status

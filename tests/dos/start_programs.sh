@@ -47,7 +47,7 @@ for program in "${programs[@]}"; do
     CMD2CHK | FAULTCHK) expected="cmd2chk $version" ;;
     *) expected="cmd2scr $version" ;;
   esac
-  status=$(tr -d '\r\n' <"$base/d/$name.EL" 2>/dev/null)
+  status=$(recorded_errorlevel "$base/d/$name.EL")
   if [ "$status" != 0 ]; then
     echo "FAIL: $name.COM --version: errorlevel ${status:-not recorded}," \
          "expected 0" >&2

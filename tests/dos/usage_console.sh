@@ -94,7 +94,7 @@ fail() {
 # expect_level NAME LEVEL: the run NAME ended with errorlevel LEVEL.
 expect_level() {
   local status
-  status=$(tr -d '\r\n' <"$base/d/$1.EL" 2>/dev/null)
+  status=$(recorded_errorlevel "$base/d/$1.EL")
   [ "$status" = "$2" ] ||
     fail "$1: errorlevel ${status:-not recorded}, expected $2"
 }
