@@ -19,7 +19,7 @@
 // True for the bytes that end a run of quiet bytes, blanks and tabs: a
 // "#", a CR, the zero byte, and any byte from 0x80 on (which may open a
 // double-byte character).
-inline bool is_step_byte(char byte) {
+constexpr bool is_step_byte(char byte) {
   return byte == '#' || byte == '\r' || byte == 0 ||
          (unsigned char)byte >= 0x80;
 }

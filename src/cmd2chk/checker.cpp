@@ -116,15 +116,12 @@ static bool ends_line(const PieceBuffer& piece) {
 // tab, "#", CR or zero byte and cannot open a double-byte character.
 enum FollowByte : unsigned char { kStepByte, kQuietByte, kBlankOrTab };
 
+// The step bytes are byte_scans.h's, so the run that scan finds and the
+// bytes taken here are the same.
 constexpr FollowByte follow_byte_of(int code) {
-  switch (code) {
-    case ' ':
-    case '\t': return kBlankOrTab;
-    case '#':
-    case '\r':
-    case 0: return kStepByte;
-    default: return code < 0x80 ? kQuietByte : kStepByte;
-  }
+  return is_step_byte((char)code)      ? kStepByte
+         : code == ' ' || code == '\t' ? kBlankOrTab
+                                       : kQuietByte;
 }
 
 constexpr ByteTable<FollowByte> kFollowBytes = make_byte_table(follow_byte_of);
